@@ -1,0 +1,1 @@
+#include "framework/text_file.h"

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/document.h"
+
+// The web browser as the automation object drives it. Every request reports whether it succeeded. A
+// handle is released when it is destroyed, and releasing never closes a window: only Quit does.
+namespace platform {
+
+constexpr int32_t kReadyStateComplete = 4;
+
+struct NavigateArguments {
+    int32_t flags = 0;
+    std::string targetFrame;
+    std::string headers;
+    std::optional<std::vector<uint8_t>> postData;  // none: no post data at all
+};
+
+class WebBrowser {
+public:
+    virtual ~WebBrowser() = default;
+    virtual bool PutVisible(bool visible) = 0;
+    virtual bool Navigate(const std::string& url, const NavigateArguments& arguments) = 0;
+    // 0 to 4, as Internet Explorer counts: 4 is complete.
+    virtual bool GetReadyState(int32_t& state) = 0;
+    virtual bool GetDocument(std::unique_ptr<Document>& document) = 0;
+    virtual bool GetFullName(std::string& text) = 0;
+    virtual bool GetType(std::string& text) = 0;
+    virtual bool GetLocationName(std::string& text) = 0;
+    virtual bool GetLocationURL(std::string& text) = 0;
+    virtual bool GetBusy(bool& busy) = 0;
+    // The caption of the browser's top-level window; false when it has no window that can be asked.
+    virtual bool GetWindowCaption(std::string& caption) = 0;
+    virtual bool Refresh() = 0;
+    virtual bool Stop() = 0;
+    virtual bool GoBack() = 0;
+    virtual bool GoForward() = 0;
+    virtual bool Quit() = 0;
+};
+
+// One entry of the list of open shell windows; not every one is a web browser.
+class ShellWindow {
+public:
+    virtual ~ShellWindow() = default;
+    virtual bool QueryWebBrowser(std::unique_ptr<WebBrowser>& browser) = 0;
+};
+
+class ShellWindows {
+public:
+    virtual ~ShellWindows() = default;
+    virtual bool GetCount(int32_t& count) = 0;
+    virtual bool Item(int32_t index, std::unique_ptr<ShellWindow>& window) = 0;
+};
+
+// The automation runtime of the calling thread: it must be initialised before browsers can be made.
+class AutomationRuntime {
+public:
+    virtual ~AutomationRuntime() = default;
+    // False when automation cannot be used on this thread (already initialised counts as success).
+    virtual bool Initialize() = 0;
+    virtual void Uninitialize() = 0;
+    // A new browser window, not yet visible.
+    virtual bool CreateBrowser(std::unique_ptr<WebBrowser>& browser) = 0;
+    virtual bool CreateShellWindows(std::unique_ptr<ShellWindows>& windows) = 0;
+};
+
+}  // namespace platform

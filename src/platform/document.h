@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The HTML document model as the element operations see it. Every request reports whether it succeeded;
+// a text read that fails leaves its string untouched. A handle is released when it is destroyed. An
+// implementation may read ahead (several elements' texts per round trip) and answer later reads from
+// what it brought; the caller cannot tell.
+namespace platform {
+
+class HtmlElement {
+public:
+    virtual ~HtmlElement() = default;
+    virtual bool GetTagName(std::string& text) = 0;
+    virtual bool GetOuterHTML(std::string& text) = 0;
+    virtual bool GetInnerHTML(std::string& text) = 0;
+    virtual bool GetTitle(std::string& text) = 0;
+    virtual bool GetOuterText(std::string& text) = 0;
+    virtual bool Click() = 0;
+};
+
+class InputElement {
+public:
+    virtual ~InputElement() = default;
+    virtual bool GetType(std::string& text) = 0;
+    virtual bool GetName(std::string& text) = 0;
+    virtual bool GetValue(std::string& text) = 0;
+    virtual bool PutValue(const std::string& value) = 0;
+    virtual bool PutChecked(bool checked) = 0;
+    virtual bool Select() = 0;
+};
+
+class AnchorElement {
+public:
+    virtual ~AnchorElement() = default;
+    virtual bool GetName(std::string& text) = 0;
+    virtual bool GetHref(std::string& text) = 0;
+    virtual bool Focus() = 0;
+};
+
+class OptionElement {
+public:
+    virtual ~OptionElement() = default;
+    virtual bool GetValue(std::string& text) = 0;
+    virtual bool GetText(std::string& text) = 0;
+    virtual bool PutSelected(bool selected) = 0;
+};
+
+// One entry of the element list; it is asked for the interfaces it answers to.
+class ElementItem {
+public:
+    virtual ~ElementItem() = default;
+    virtual bool QueryElement(std::unique_ptr<HtmlElement>& element) = 0;
+    virtual bool QueryInput(std::unique_ptr<InputElement>& input) = 0;
+    virtual bool QueryAnchor(std::unique_ptr<AnchorElement>& anchor) = 0;
+    virtual bool QueryOption(std::unique_ptr<OptionElement>& option) = 0;
+};
+
+// All elements of a document in document order, a parent before its descendants, indexed from 0.
+class ElementCollection {
+public:
+    virtual ~ElementCollection() = default;
+    virtual bool GetLength(int32_t& length) = 0;
+    virtual bool Item(int32_t index, std::unique_ptr<ElementItem>& item) = 0;
+};
+
+class HtmlDocument {
+public:
+    virtual ~HtmlDocument() = default;
+    virtual bool GetTitle(std::string& title) = 0;
+    virtual bool GetAll(std::unique_ptr<ElementCollection>& all) = 0;
+};
+
+// The document a browser shows, which may or may not be an HTML page.
+class Document {
+public:
+    virtual ~Document() = default;
+    virtual bool QueryHtmlDocument(std::unique_ptr<HtmlDocument>& document) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/browser.h"
+#include "platform/clock.h"
+#include "platform/drive_map.h"
+#include "platform/launcher.h"
+#include "platform/message_box.h"
+#include "platform/process_list.h"
+
+namespace platform {
+
+// Every platform service the program's logic uses. The application fills it with the real
+// implementations; tests fill it with the fakes of tests/fakes/.
+struct Services {
+    Clock& clock;
+    ProcessList& processes;
+    Launcher& launcher;
+    DriveMap& drives;
+    AutomationRuntime& automation;
+    MessageBox& messageBox;
+};
+
+}  // namespace platform

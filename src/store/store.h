@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The launcher's stored files, all in the current directory: the settings file, the last-used file,
+// one character list per account and one character prefs template per character.
+namespace store {
+
+constexpr const char* kSettingsFileName = "OV.ini";
+constexpr const char* kLastUsedFileName = "OVlastused.hal";
+constexpr const char* kTemplateSuffix = ".def";
+
+struct Settings {
+    int32_t timingDelay = 1500;
+    int32_t retries = 30;
+    int32_t discoveryMode = 0;
+    int32_t expressMode = 0;
+    int32_t closeBrowser = 0;
+};
+
+// False for a name that would leave the current folder: one holding '/' or '\', a NUL or another
+// control character, or "." or "..", or the empty name. Such a name reads as missing and writes nothing.
+bool CanBeFileName(const std::string& name);
+
+// The settings line conversion: leading white space, an optional sign, digits up to the first
+// non-digit; no digits give 0, and a number beyond 32 bits saturates.
+int32_t ParseSettingsNumber(const std::string& line);
+
+bool ReadSettings(Settings& settings, std::vector<std::string>& accounts);
+void WriteSettings(const Settings& settings, const std::vector<std::string>& accounts);
+
+bool ReadLastUsed(std::string& username, std::string& character);
+void WriteLastUsed(const std::string& username, const std::string& character);
+
+bool ReadCharacterList(const std::string& account, std::vector<std::string>& characters);
+void AppendCharacter(const std::string& account, const std::string& character);
+
+std::string TemplateName(const std::string& character);
+bool TemplateExists(const std::string& character);
+
+}  // namespace store

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "fakes/fake_clock.h"
+#include "fakes/fake_drive_map.h"
+#include "fakes/fake_launcher.h"
+#include "fakes/fake_message_box.h"
+#include "fakes/fake_process_list.h"
+#include "fakes/null_automation.h"
+#include "platform/services.h"
+
+namespace fakes {
+
+// The whole fake platform in one place; services() hands it to the code under test. A test that needs a
+// scripted browser passes its own automation runtime.
+struct FakeServices {
+    FakeClock clock;
+    FakeProcessList processes;
+    FakeLauncher launcher;
+    FakeDriveMap drives;
+    NullAutomation nullAutomation;
+    FakeMessageBox messageBox;
+    platform::AutomationRuntime* automation = &nullAutomation;
+
+    platform::Services services() {
+        return platform::Services{clock, processes, launcher, drives, *automation, messageBox};
+    }
+};
+
+}  // namespace fakes
