@@ -1,1 +1,22 @@
-int main() { return 0; }
+// Wires the real platform services into the application and runs it.
+
+#include "app/login_app.h"
+#include "framework/qt_message_box.h"
+#include "platform/linux/event_loop_clock.h"
+#include "platform/linux/placeholder_services.h"
+
+namespace {
+
+platform::EventLoopClock g_clock;
+platform::PlaceholderProcessList g_processes;
+platform::PlaceholderLauncher g_launcher;
+platform::PlaceholderDriveMap g_drives;
+platform::PlaceholderAutomation g_automation;
+framework::QtMessageBox g_messageBox;
+platform::Services g_services{g_clock, g_processes, g_launcher, g_drives, g_automation, g_messageBox};
+
+}  // namespace
+
+app::LoginApp theApp(g_services);
+
+int main(int argc, char** argv) { return theApp.Run(argc, argv); }

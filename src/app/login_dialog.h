@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "framework/controls.h"
+#include "framework/dialog.h"
+#include "platform/services.h"
+
+namespace app {
+
+// The main dialog: the account, password and character, the five settings, and the commands.
+class LoginDialog : public framework::Dialog {
+public:
+    LoginDialog(framework::Dialog* parent, platform::Services& services);
+
+    void DoDataExchange(framework::DataExchange& dx) override;
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnSysCommand(uint32_t id, intptr_t param) override;
+    void OnPaint() override;
+    framework::IconHandle OnQueryDragIcon() override;
+    virtual bool IsGameRunning();
+    virtual void CaptureCharacterPrefs();
+
+    void OnAdd();
+    void OnAccountCloseUp();
+    void OnSettings();
+    void OnExpressLogin();
+
+    framework::Button m_btnExpress;
+    framework::ComboBox m_cbCharacter;
+    framework::ComboBox m_cbUsername;
+    std::string m_password;
+    std::string m_username;
+    std::string m_character;
+    std::string m_lastCharacter;
+    std::string m_lastUsername;
+    std::string m_lastPassword;
+    std::string m_work;
+    // Set by OnInitDialog before any command can run.
+    int32_t m_timingDelay = 0;
+    int32_t m_retries = 0;
+    int32_t m_discoveryMode = 0;
+    int32_t m_expressMode = 0;
+    int32_t m_closeBrowser = 0;
+    framework::IconHandle m_hIcon;
+
+protected:
+    platform::Services& m_services;
+
+private:
+    void AddAboutToSystemMenu();
+    void RestoreLastUsed();
+    void LoadSettings();
+    void RunFirstTimeSetup();
+};
+
+}  // namespace app

@@ -1,0 +1,48 @@
+#include "framework/caption_button.h"
+
+#include <QRegularExpression>
+
+namespace framework {
+
+CaptionButton::CaptionButton(const QString& caption, bool multiLine, QWidget* parent)
+    : QPushButton(parent), m_multiLine(multiLine) {
+    setCaption(caption);
+}
+
+void CaptionButton::setCaption(const QString& caption) {
+    m_caption = caption;
+    Rewrap();
+}
+
+void CaptionButton::resizeEvent(QResizeEvent* event) {
+    QPushButton::resizeEvent(event);
+    Rewrap();
+}
+
+void CaptionButton::Rewrap() {
+    if (!m_multiLine) {
+        setText(m_caption);
+        return;
+    }
+    int room = width() - 8;
+    if (fontMetrics().horizontalAdvance(QString(m_caption).remove(QLatin1Char('&'))) <= room) {
+        setText(m_caption);
+        return;
+    }
+    QStringList words = m_caption.split(QRegularExpression(QStringLiteral(" +")), Qt::SkipEmptyParts);
+    QStringList lines;
+    QString line;
+    for (const QString& word : words) {
+        QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && fontMetrics().horizontalAdvance(QString(candidate).remove(QLatin1Char('&'))) > room) {
+            lines << line;
+            line = word;
+        } else {
+            line = candidate;
+        }
+    }
+    if (!line.isEmpty()) lines << line;
+    setText(lines.join(QLatin1Char('\n')));
+}
+
+}  // namespace framework

@@ -1,0 +1,129 @@
+#include "framework/combo_widget.h"
+
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QValidator>
+
+namespace framework {
+namespace {
+
+// Without horizontal auto-scroll a Windows edit field takes only what fits in it.
+class FitsFieldValidator : public QValidator {
+public:
+    explicit FitsFieldValidator(QLineEdit* edit) : QValidator(edit), m_edit(edit) {}
+    State validate(QString& input, int&) const override {
+        int room = m_edit->contentsRect().width() - m_edit->textMargins().left() - m_edit->textMargins().right() - 4;
+        return m_edit->fontMetrics().horizontalAdvance(input) <= room ? Acceptable : Invalid;
+    }
+
+private:
+    QLineEdit* m_edit;
+};
+
+}  // namespace
+
+ComboWidget::ComboWidget(QWidget* parent, bool limitTextToField) : QComboBox(parent) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setDuplicatesEnabled(true);  // also stops Enter from picking an item that matches the field
+    setCompleter(nullptr);
+    if (limitTextToField) lineEdit()->setValidator(new FitsFieldValidator(lineEdit()));
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { SelectKeepingField(-1); });
+    view()->installEventFilter(this);
+    view()->window()->installEventFilter(this);
+}
+
+int ComboWidget::AddString(const QString& text) {
+    int position = 0;
+    while (position < count() && QString::compare(itemText(position), text, Qt::CaseInsensitive) <= 0) ++position;
+    // Adding changes neither the field nor the selection, though Qt selects the first item added.
+    int selected = currentIndex();
+    QString field = FieldText();
+    insertItem(position, text);
+    if (selected < 0) {
+        setCurrentIndex(-1);
+        SetFieldText(field);
+    }
+    return position;
+}
+
+void ComboWidget::ResetContent() {
+    clear();
+    SetFieldText(QString());
+}
+
+int ComboWidget::SelectString(int startAfter, const QString& text) {
+    int n = count();
+    for (int step = 1; step <= n; ++step) {
+        int index = ((startAfter < 0 ? -1 : startAfter) + step) % n;
+        if (itemText(index).startsWith(text, Qt::CaseInsensitive)) {
+            SetCurSel(index);
+            return index;
+        }
+    }
+    return -1;
+}
+
+void ComboWidget::SetCurSel(int index) {
+    setCurrentIndex(index);
+    SetFieldText(index >= 0 ? itemText(index) : QString());
+}
+
+QString ComboWidget::FieldText() const { return lineEdit()->text(); }
+
+void ComboWidget::SetFieldText(const QString& text) { lineEdit()->setText(text); }
+
+void ComboWidget::SelectKeepingField(int index) {
+    QString field = FieldText();
+    int cursor = lineEdit()->cursorPosition();
+    setCurrentIndex(index);
+    if (FieldText() != field) {
+        SetFieldText(field);
+        lineEdit()->setCursorPosition(cursor);
+    }
+}
+
+void ComboWidget::showPopup() {
+    int match = -1;
+    QString field = FieldText();
+    if (!field.isEmpty())
+        for (int i = 0; i < count() && match < 0; ++i)
+            if (itemText(i).startsWith(field, Qt::CaseInsensitive)) match = i;
+    SelectKeepingField(match);
+    QComboBox::showPopup();
+}
+
+bool ComboWidget::IsToggleKey(const QKeyEvent& event) {
+    bool alt = event.modifiers() & Qt::AltModifier;
+    return event.key() == Qt::Key_F4 || (alt && (event.key() == Qt::Key_Down || event.key() == Qt::Key_Up));
+}
+
+void ComboWidget::keyPressEvent(QKeyEvent* event) {
+    if (IsToggleKey(*event)) {
+        showPopup();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+bool ComboWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view() && event->type() == QEvent::KeyPress && IsToggleKey(*static_cast<QKeyEvent*>(event))) {
+        // Closing with the toggle keys keeps the highlighted item, as moving through a Windows list does.
+        QModelIndex highlighted = view()->currentIndex();
+        hidePopup();
+        if (highlighted.isValid()) SetCurSel(highlighted.row());
+        return true;
+    }
+    if (watched == view()->window() && event->type() == QEvent::Hide) {
+        // Reported after the event that closed the list is done, so a pick is already in place.
+        QMetaObject::invokeMethod(
+            this, [this] {
+                if (onCloseUp) onCloseUp();
+            },
+            Qt::QueuedConnection);
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+}  // namespace framework

@@ -1,0 +1,116 @@
+#include "framework/controls.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "framework/caption_button.h"
+#include "framework/combo_widget.h"
+#include "framework/dialog_impl.h"
+
+namespace framework {
+namespace {
+
+template <class W>
+W* WidgetOf(Dialog* dialog, int id) {
+    if (!dialog) return nullptr;
+    return dynamic_cast<W*>(DialogAccess::Of(*dialog).ControlWidget(id));
+}
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+void Control::SetFocus() {
+    if (auto* widget = WidgetOf<QWidget>(m_dialog, m_id)) widget->setFocus(Qt::OtherFocusReason);
+}
+
+std::string Button::GetWindowText() const {
+    auto* button = WidgetOf<CaptionButton>(m_dialog, m_id);
+    return button ? button->caption().toStdString() : std::string();
+}
+
+void Button::SetWindowText(const std::string& caption) {
+    if (auto* button = WidgetOf<CaptionButton>(m_dialog, m_id)) button->setCaption(Q(caption));
+}
+
+std::string Edit::GetWindowText() const {
+    auto* edit = WidgetOf<QLineEdit>(m_dialog, m_id);
+    return edit ? edit->text().toStdString() : std::string();
+}
+
+void Edit::SetWindowText(const std::string& text) {
+    if (auto* edit = WidgetOf<QLineEdit>(m_dialog, m_id)) edit->setText(Q(text));
+}
+
+int CheckBox::GetCheck() const {
+    auto* box = WidgetOf<QCheckBox>(m_dialog, m_id);
+    return box && box->isChecked() ? 1 : 0;
+}
+
+void CheckBox::SetCheck(int check) {
+    if (auto* box = WidgetOf<QCheckBox>(m_dialog, m_id)) box->setChecked(check != 0);
+}
+
+int ComboBox::AddString(const std::string& text) {
+    auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id);
+    return combo ? combo->AddString(Q(text)) : CB_ERR;
+}
+
+void ComboBox::ResetContent() {
+    if (auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id)) combo->ResetContent();
+}
+
+int ComboBox::SelectString(int startAfter, const std::string& text) {
+    auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id);
+    return combo ? combo->SelectString(startAfter, Q(text)) : CB_ERR;
+}
+
+int ComboBox::GetCurSel() const {
+    auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id);
+    return combo ? combo->currentIndex() : CB_ERR;
+}
+
+int ComboBox::SetCurSel(int index) {
+    auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id);
+    if (!combo) return CB_ERR;
+    if (index >= combo->count()) index = -1;
+    combo->SetCurSel(index);
+    return index;
+}
+
+int ComboBox::GetCount() const {
+    auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id);
+    return combo ? combo->count() : 0;
+}
+
+std::string ComboBox::GetLBText(int index) const {
+    auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id);
+    if (!combo || index < 0 || index >= combo->count()) return {};
+    return combo->itemText(index).toStdString();
+}
+
+std::string ComboBox::GetWindowText() const {
+    auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id);
+    return combo ? combo->FieldText().toStdString() : std::string();
+}
+
+void ComboBox::SetWindowText(const std::string& text) {
+    if (auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id)) combo->SetFieldText(Q(text));
+}
+
+void ComboBox::ShowDropDown(bool show) {
+    auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id);
+    if (!combo) return;
+    if (show)
+        combo->showPopup();
+    else
+        combo->hidePopup();
+}
+
+bool ComboBox::GetDroppedState() const {
+    auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id);
+    return combo && combo->view()->isVisible();
+}
+
+}  // namespace framework

@@ -1,0 +1,120 @@
+// Turns a dialog template into widgets.
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QShortcut>
+
+#include "framework/caption_button.h"
+#include "framework/combo_widget.h"
+#include "framework/dialog_font.h"
+#include "framework/dialog_impl.h"
+#include "framework/resources.h"
+
+namespace framework {
+namespace {
+
+QRect ToPixels(const ControlTemplate& c, const DialogBaseUnits& base) {
+    PixelRect r = DialogRectToPixels(c.x, c.y, c.cx, c.cy, base);
+    return {r.x, r.y, r.width, r.height};
+}
+
+QWidget* MakeControl(Dialog::Impl& impl, const ControlTemplate& c, const DialogBaseUnits& base, QWidget* window) {
+    QString text = QString::fromStdString(c.text);
+    QRect rect = ToPixels(c, base);
+    switch (c.kind) {
+        case ControlKind::PushButton:
+        case ControlKind::DefPushButton: {
+            auto* button = new CaptionButton(text, c.style & kMultiLine, window);
+            button->setDefault(c.kind == ControlKind::DefPushButton);
+            button->setGeometry(rect);
+            int id = c.id;
+            QObject::connect(button, &QPushButton::clicked, window, [&impl, id] { impl.Command(id); });
+            return button;
+        }
+        case ControlKind::AutoCheckBox: {
+            auto* box = new QCheckBox(text, window);
+            box->setGeometry(rect);
+            return box;
+        }
+        case ControlKind::Edit: {
+            auto* edit = new QLineEdit(window);
+            edit->setFrame(c.style & kBorder);
+            if (c.style & kPassword) edit->setEchoMode(QLineEdit::Password);
+            edit->setGeometry(rect);
+            return edit;
+        }
+        case ControlKind::ComboBox: {
+            auto* combo = new ComboWidget(window, !(c.style & kAutoHScroll));
+            // The template's height includes the dropped list; the field takes the height it needs.
+            int fieldHeight = std::min(combo->sizeHint().height(), rect.height());
+            combo->setGeometry(rect.x(), rect.y(), rect.width(), fieldHeight);
+            int itemHeight = combo->fontMetrics().height() + 2;
+            combo->setMaxVisibleItems(std::max(1, (rect.height() - fieldHeight) / itemHeight));
+            int id = c.id;
+            combo->onCloseUp = [&impl, id] { impl.CloseUp(id); };
+            return combo;
+        }
+        case ControlKind::Label: {
+            auto* label = new QLabel(window);
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setText(c.style & kNoPrefix ? text : QString(text).remove(QLatin1Char('&')));
+            label->setGeometry(rect);
+            return label;
+        }
+        case ControlKind::GroupBox: {
+            auto* group = new QGroupBox(text, window);
+            group->setGeometry(rect);
+            return group;
+        }
+        case ControlKind::Picture: {
+            auto* picture = new QLabel(window);
+            QPixmap pixmap(QString::fromStdString(BitmapPath(c.imageId)));
+            picture->setPixmap(pixmap);
+            // A picture control takes its bitmap's own size.
+            picture->setGeometry(rect.x(), rect.y(), pixmap.width(), pixmap.height());
+            return picture;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool Dialog::Impl::Build() {
+    dialogTemplate = FindDialogTemplate(templateId);
+    if (!dialogTemplate) return false;
+    const DialogTemplate& t = *dialogTemplate;
+    window = new DialogWindow(*this, OwnerWidget());
+    window->setWindowTitle(QString::fromStdString(t.caption));
+    QFont font = DialogFont(t.fontName, t.fontPointSize);
+    window->setFont(font);
+    DialogBaseUnits base = BaseUnitsOf(font);
+    window->setFixedSize(DialogUnitsToPixelsX(t.cx, base), DialogUnitsToPixelsY(t.cy, base));
+
+    QWidget* previousTabStop = nullptr;
+    for (const ControlTemplate& c : t.controls) {
+        QWidget* widget = MakeControl(*this, c, base, window);
+        if (c.id != kNoId) controls[c.id] = widget;
+        if (c.style & kTabStop) {
+            widget->setFocusPolicy(Qt::StrongFocus);
+            if (previousTabStop) QWidget::setTabOrder(previousTabStop, widget);
+            previousTabStop = widget;
+        } else if (widget->focusPolicy() != Qt::NoFocus) {
+            widget->setFocusPolicy(Qt::ClickFocus);
+        }
+        // Group boxes frame other controls and must not cover them.
+        if (c.kind == ControlKind::GroupBox) widget->lower();
+    }
+    auto* menuKey = new QShortcut(QKeySequence(Qt::AltModifier | Qt::Key_Space), window);
+    QObject::connect(menuKey, &QShortcut::activated, window,
+                     [this] { ShowSystemMenu(window->mapToGlobal(QPoint(0, 0))); });
+    ApplyIcons();
+    return true;
+}
+
+}  // namespace framework

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The program's string table and pictures; defined with the resources in res/.
+namespace framework {
+
+// Empty for an unknown id.
+std::string LoadString(int id);
+
+// Resource paths of an icon's images, the biggest first; empty for an unknown id.
+std::vector<std::string> IconImagePaths(int id);
+
+// Resource path of a bitmap; empty for an unknown id.
+std::string BitmapPath(int id);
+
+}  // namespace framework
