@@ -1,8 +1,5 @@
 #include "game/express_login.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "framework/text_file.h"
 #include "game/game_client.h"
 #include "store/store.h"
@@ -10,13 +7,11 @@
 namespace game {
 namespace {
 
-// TextFile reports a failed open only as false; the system's reason is still in errno then.
 bool OpenFile(framework::TextFile& file, const std::string& name, framework::TextFile::Mode mode,
               framework::TextFile::Access access, std::string& reason) {
-    errno = 0;
     if (file.Open(name, mode, access)) return true;
-    const int error = errno;
-    reason = error != 0 ? std::strerror(error) : "the file could not be opened";
+    reason = file.OpenErrorText();
+    if (reason.empty()) reason = "the file could not be opened";
     return false;
 }
 
