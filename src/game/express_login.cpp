@@ -33,23 +33,24 @@ ExpressLaunchResult LaunchExpress(const platform::DriveMap& drives, platform::La
     using framework::TextFile;
     ExpressLaunchResult result;
 
-    const std::string prefsName = drives.Resolve(kPrefsPath);
-    TextFile prefs;
-    if (!OpenFile(prefs, prefsName, TextFile::Mode::Rewrite, TextFile::Access::OwnerOnly, result.reason)) {
-        result.outcome = ExpressLaunchResult::Outcome::PrefsNotWritable;
-        result.fileName = prefsName;
-        return result;
-    }
-
+    // The template is opened before the preference file: a rewrite that is left without Close() would
+    // still replace the file, and the game's preferences must stay whole when the template is gone.
     const std::string templateName = store::TemplateName(character);
     TextFile source;
     bool opened = store::CanBeFileName(templateName);
     if (!opened) result.reason = "the character's name cannot be a file name";
     if (opened) opened = OpenFile(source, templateName, TextFile::Mode::Read, TextFile::Access::Default, result.reason);
     if (!opened) {
-        // The unfinished rewrite is dropped with prefs, so the game preference file stays as it was.
         result.outcome = ExpressLaunchResult::Outcome::TemplateNotReadable;
         result.fileName = templateName;
+        return result;
+    }
+
+    const std::string prefsName = drives.Resolve(kPrefsPath);
+    TextFile prefs;
+    if (!OpenFile(prefs, prefsName, TextFile::Mode::Rewrite, TextFile::Access::OwnerOnly, result.reason)) {
+        result.outcome = ExpressLaunchResult::Outcome::PrefsNotWritable;
+        result.fileName = prefsName;
         return result;
     }
 
