@@ -21,7 +21,8 @@ std::string ExpressLine(const std::string& templateLine, const std::string& pass
     return PrefsLineKey(templateLine) == kPasswordKey ? PasswordLine(password) : templateLine;
 }
 
-std::vector<std::string> ExpressLines(const std::vector<std::string>& templateLines, const std::string& password) {
+std::vector<std::string> ExpressLines(const std::vector<std::string>& templateLines,
+                                      const std::string& password) {
     std::vector<std::string> lines;
     lines.reserve(templateLines.size());
     for (const std::string& line : templateLines) lines.push_back(ExpressLine(line, password));
@@ -39,7 +40,9 @@ ExpressLaunchResult LaunchExpress(const platform::DriveMap& drives, platform::La
     TextFile source;
     bool opened = store::CanBeFileName(templateName);
     if (!opened) result.reason = "the character's name cannot be a file name";
-    if (opened) opened = OpenFile(source, templateName, TextFile::Mode::Read, TextFile::Access::Default, result.reason);
+    if (opened)
+        opened =
+            OpenFile(source, templateName, TextFile::Mode::Read, TextFile::Access::Default, result.reason);
     if (!opened) {
         result.outcome = ExpressLaunchResult::Outcome::TemplateNotReadable;
         result.fileName = templateName;

@@ -14,13 +14,14 @@ namespace game {
 // password line; every other line (savePassword, comments, ...) is copied unchanged.
 std::string ExpressLine(const std::string& templateLine, const std::string& password);
 
-std::vector<std::string> ExpressLines(const std::vector<std::string>& templateLines, const std::string& password);
+std::vector<std::string> ExpressLines(const std::vector<std::string>& templateLines,
+                                      const std::string& password);
 
 struct ExpressLaunchResult {
     enum class Outcome {
-        Started,               // both files written and closed, folder changed, client start attempted
-        PrefsNotWritable,      // the game preference file could not be opened for writing
-        TemplateNotReadable,   // the template could not be opened again for reading
+        Started,              // both files written and closed, folder changed, client start attempted
+        PrefsNotWritable,     // the game preference file could not be opened for writing
+        TemplateNotReadable,  // the template could not be opened again for reading
     };
     Outcome outcome = Outcome::Started;
     std::string fileName;  // the file that could not be opened, as it was opened

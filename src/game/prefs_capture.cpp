@@ -6,7 +6,8 @@
 
 namespace game {
 
-std::string CaptureLine(const std::string& prefsLine, const std::string& lastUsername, int32_t discoveryMode) {
+std::string CaptureLine(const std::string& prefsLine, const std::string& lastUsername,
+                        int32_t discoveryMode) {
     const std::string_view key = PrefsLineKey(prefsLine);
     if (key == kUserNameKey) return UserNameLine(lastUsername);
     if (key == kRequireCommandLineParamsKey) return std::string(kRequireCommandLineParamsLine);
@@ -16,11 +17,12 @@ std::string CaptureLine(const std::string& prefsLine, const std::string& lastUse
     return prefsLine;
 }
 
-std::vector<std::string> CaptureLines(const std::vector<std::string>& prefsLines, const std::string& lastUsername,
-                                      int32_t discoveryMode) {
+std::vector<std::string> CaptureLines(const std::vector<std::string>& prefsLines,
+                                      const std::string& lastUsername, int32_t discoveryMode) {
     std::vector<std::string> lines;
     lines.reserve(prefsLines.size());
-    for (const std::string& line : prefsLines) lines.push_back(CaptureLine(line, lastUsername, discoveryMode));
+    for (const std::string& line : prefsLines)
+        lines.push_back(CaptureLine(line, lastUsername, discoveryMode));
     return lines;
 }
 

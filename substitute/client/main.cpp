@@ -38,7 +38,8 @@ void Log(const std::string& message) {
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", std::localtime(&now));
     std::string line = std::string(stamp) + " pid=" + std::to_string(getpid()) + " " + message + "\n";
     // One append per line, so concurrent clients do not interleave within a line.
-    int fd = open((ExecutableFolder() + "/client.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    int fd =
+        open((ExecutableFolder() + "/client.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) return;
     ssize_t ignored = write(fd, line.data(), line.size());
     (void)ignored;
@@ -103,9 +104,9 @@ std::vector<Account> ReadAccounts(const std::string& path) {
         size_t tab = line.find('\t');
         if (tab == std::string::npos) continue;
         size_t second = line.find('\t', tab + 1);
-        accounts.push_back({line.substr(0, tab), line.substr(tab + 1, second == std::string::npos
-                                                                          ? std::string::npos
-                                                                          : second - tab - 1)});
+        accounts.push_back(
+            {line.substr(0, tab),
+             line.substr(tab + 1, second == std::string::npos ? std::string::npos : second - tab - 1)});
     }
     return accounts;
 }
@@ -154,7 +155,8 @@ int RunFromLauncher(int argc, char** argv) {
     if (const char* value = std::getenv(kStayVariable); value && *value) stay = std::atoi(value);
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
-        if (argument.rfind(kStayOption, 0) == 0) stay = std::atoi(argument.c_str() + std::string(kStayOption).size());
+        if (argument.rfind(kStayOption, 0) == 0)
+            stay = std::atoi(argument.c_str() + std::string(kStayOption).size());
     }
     // The arguments may carry a session ticket, so only their number is recorded.
     Log("started arguments=" + std::to_string(argc - 1) + " stay-seconds=" + std::to_string(stay));

@@ -74,10 +74,12 @@ TEST_F(CaptureCharacterPrefsTest, CapturesNothingWithoutSourceOrUsableName) {
 
     testsupport::WriteBytes(prefsFile, " \tstring userName = \"x\"\n");
     fs::create_directories("sub");
-    for (const char* character : {"sub/Aldric", "..\\Aldric", "Al\ndric"}) game::CaptureCharacterPrefs(drives, character, "a", 0);
+    for (const char* character : {"sub/Aldric", "..\\Aldric", "Al\ndric"})
+        game::CaptureCharacterPrefs(drives, character, "a", 0);
     EXPECT_FALSE(fs::exists("sub/Aldric.def"));
     std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(temp.path())) files.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(temp.path()))
+        files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"Aldric.def", "Program Files", "sub"}));
 }

@@ -38,7 +38,8 @@ TEST(CaptureLine, RewritesOnlyLinesWhoseKeyMatchesExactly) {
          "// userName, password and netEnabled are set by the launcher"},
         {"", ""},
     };
-    for (const auto& [line, expected] : cases) EXPECT_EQ(game::CaptureLine(line, "wanderer", 0), expected) << line;
+    for (const auto& [line, expected] : cases)
+        EXPECT_EQ(game::CaptureLine(line, "wanderer", 0), expected) << line;
 }
 
 TEST(CaptureLine, NetworkingFollowsDiscoveryModeZeroOrOneOnly) {
@@ -51,12 +52,16 @@ TEST(CaptureLine, NetworkingFollowsDiscoveryModeZeroOrOneOnly) {
 
 TEST(ExpressLine, ReplacesOnlyThePasswordKey) {
     const std::string typed = "p\"%s\\%d\"";
-    const std::vector<std::string> lines = {
-        "\tstring password = \"\"", "\tbool savePassword = true", "\tstring Password = \"x\"",
-        "// password goes here",   "password=",                  "\tstring userName = \"a\""};
+    const std::vector<std::string> lines = {"\tstring password = \"\"",
+                                            "\tbool savePassword = true",
+                                            "\tstring Password = \"x\"",
+                                            "// password goes here",
+                                            "password=",
+                                            "\tstring userName = \"a\""};
     const std::vector<std::string> expected = {
-        "\tstring password = \"p\"%s\\%d\"\"", "\tbool savePassword = true", "\tstring Password = \"x\"",
-        "// password goes here",              "\tstring password = \"p\"%s\\%d\"\"", "\tstring userName = \"a\""};
+        "\tstring password = \"p\"%s\\%d\"\"", "\tbool savePassword = true",
+        "\tstring Password = \"x\"",           "// password goes here",
+        "\tstring password = \"p\"%s\\%d\"\"", "\tstring userName = \"a\""};
     EXPECT_EQ(game::ExpressLines(lines, typed), expected);
     EXPECT_EQ(game::ExpressLine("password = x", ""), "\tstring password = \"\"");
 }

@@ -38,7 +38,8 @@ void WriteScript(const fs::path& file, const std::string& body) {
 
 // The started program writes its report to a temporary name and renames it, so a report seen is whole.
 std::string WaitForReport(const fs::path& file) {
-    for (int i = 0; i < 500 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 500 && !fs::exists(file); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return testsupport::ReadBytes(file);
 }
 
@@ -81,13 +82,16 @@ TEST_F(PosixLauncherTest, ChildInheritsDirectoryAndEnvironmentButNoDescriptor) {
     ASSERT_GE(leaked, 3);
     ScopedVariable variable("ORVELIN_LAUNCH_TEST", "inherited value");
     const std::string fd = std::to_string(leaked);
-    WriteScript(temp.path() / "game/horizons.exe",
-                "leak=closed; [ -e /proc/$$/fd/" + fd + " ] && leak=open\n"
-                "printf '%s\\n' \"$(pwd)\" \"$ORVELIN_LAUNCH_TEST\" \"$leak\" \"$(readlink /proc/$$/fd/1)\" > '" +
-                    report.string() + ".tmp' && mv '" + report.string() + ".tmp' '" + report.string() + "'\n");
+    WriteScript(
+        temp.path() / "game/horizons.exe",
+        "leak=closed; [ -e /proc/$$/fd/" + fd +
+            " ] && leak=open\n"
+            "printf '%s\\n' \"$(pwd)\" \"$ORVELIN_LAUNCH_TEST\" \"$leak\" \"$(readlink /proc/$$/fd/1)\" > '" +
+            report.string() + ".tmp' && mv '" + report.string() + ".tmp' '" + report.string() + "'\n");
     ASSERT_TRUE(launcher.ChangeDirectory((temp.path() / "game").string()));
     ASSERT_TRUE(launcher.SpawnNoWait("horizons.exe", {"horizons.exe"}));
-    EXPECT_EQ(WaitForReport(report), (temp.path() / "game").string() + "\ninherited value\nclosed\n/dev/null\n");
+    EXPECT_EQ(WaitForReport(report),
+              (temp.path() / "game").string() + "\ninherited value\nclosed\n/dev/null\n");
     close(leaked);
 
     // The start leaves no child of ours behind, running or dead.
@@ -97,15 +101,15 @@ TEST_F(PosixLauncherTest, ChildInheritsDirectoryAndEnvironmentButNoDescriptor) {
 }
 
 TEST_F(PosixLauncherTest, StartsAWindowsExecutableThroughWine) {
-    WriteScript(temp.path() / "bin/wine",
-                "printf '%s\\n' \"$WINEPREFIX\" \"$@\" > '" + report.string() + ".tmp' && mv '" + report.string() +
-                    ".tmp' '" + report.string() + "'\n");
+    WriteScript(temp.path() / "bin/wine", "printf '%s\\n' \"$WINEPREFIX\" \"$@\" > '" + report.string() +
+                                              ".tmp' && mv '" + report.string() + ".tmp' '" +
+                                              report.string() + "'\n");
     testsupport::WriteBytes(temp.path() / "game/horizons.exe", "MZ\x90\x00 not really a program");
     ScopedVariable prefix("WINEPREFIX", (temp.path() / "wine").string());
     ASSERT_TRUE(launcher.ChangeDirectory((temp.path() / "game").string()));
     ASSERT_TRUE(launcher.SpawnNoWait("horizons.exe", {"horizons.exe"}));
-    EXPECT_EQ(WaitForReport(report), (temp.path() / "wine").string() + "\n" +
-                                         (temp.path() / "game/horizons.exe").string() + "\n");
+    EXPECT_EQ(WaitForReport(report),
+              (temp.path() / "wine").string() + "\n" + (temp.path() / "game/horizons.exe").string() + "\n");
 }
 
 TEST_F(PosixLauncherTest, FailedStartsReportFalse) {

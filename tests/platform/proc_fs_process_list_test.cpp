@@ -49,12 +49,13 @@ TEST(ProcFsProcessList, NamesEachProcessByWhatItRuns) {
     platform::ProcFsProcessList processes(root.string());
     std::vector<std::string> names{"stale"};
     ASSERT_TRUE(processes.Snapshot(names));
-    const std::vector<std::string> expected{"/usr/lib/systemd/systemd",
-                                            "/games/Horizons/horizons.exe",
-                                            "C:\\Program Files\\Artifact Entertainment\\Horizons\\horizons.exe",
-                                            "/opt/start-horizons.sh",
-                                            "kworker/0:1",
-                                            "/games/Horizons/horizons.exe"};
+    const std::vector<std::string> expected{
+        "/usr/lib/systemd/systemd",
+        "/games/Horizons/horizons.exe",
+        "C:\\Program Files\\Artifact Entertainment\\Horizons\\horizons.exe",
+        "/opt/start-horizons.sh",
+        "kworker/0:1",
+        "/games/Horizons/horizons.exe"};
     EXPECT_EQ(names, expected);
 }
 

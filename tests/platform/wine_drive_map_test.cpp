@@ -52,11 +52,14 @@ TEST_F(WineDriveMapTest, ResolvesComponentsAgainstWhatExists) {
         {game::kPrefsPath, prefs.c_str()},
         {game::kGameFolder, "/drive_c/Program Files/Artifact Entertainment/Horizons"},
         {"C:/PROGRAM FILES/artifact entertainment/HORIZONS/clientprefs.DEF", prefs.c_str()},
-        {"c:\\Program Files\\\\Artifact Entertainment\\Horizons\\", "/drive_c/Program Files/Artifact Entertainment/Horizons"},
-        {"c:\\Program Files\\Other\\..\\.\\Artifact Entertainment\\horizons", "/drive_c/Program Files/Artifact Entertainment/Horizons"},
+        {"c:\\Program Files\\\\Artifact Entertainment\\Horizons\\",
+         "/drive_c/Program Files/Artifact Entertainment/Horizons"},
+        {"c:\\Program Files\\Other\\..\\.\\Artifact Entertainment\\horizons",
+         "/drive_c/Program Files/Artifact Entertainment/Horizons"},
         {"c:\\..\\..\\etc\\passwd", "/drive_c/etc/passwd"},
         // Missing components are kept as written, and so is everything below them.
-        {"c:\\Program Files\\Artifact Entertainment\\Horizons\\New.def", "/drive_c/Program Files/Artifact Entertainment/Horizons/New.def"},
+        {"c:\\Program Files\\Artifact Entertainment\\Horizons\\New.def",
+         "/drive_c/Program Files/Artifact Entertainment/Horizons/New.def"},
         {"c:\\Missing\\program files\\horizons", "/drive_c/Missing/program files/horizons"},
         // The exact spelling wins; otherwise the first match in sorted order.
         {"c:\\both\\abc", "/drive_c/Both/abc"},

@@ -44,7 +44,8 @@ std::string Absolute(const std::string& path) {
 // Everything the child does between fork and exec is async-signal-safe: the parent may have threads.
 [[noreturn]] void RunChild(const char* path, char* const* argv, int reportFd) {
     setsid();
-    if (reportFd < 3) reportFd = fcntl(reportFd, F_DUPFD_CLOEXEC, 3);  // started with a standard descriptor closed
+    if (reportFd < 3)
+        reportFd = fcntl(reportFd, F_DUPFD_CLOEXEC, 3);  // started with a standard descriptor closed
     int null = open("/dev/null", O_RDWR);
     if (null >= 0) {
         dup2(null, 0);
@@ -55,8 +56,9 @@ std::string Absolute(const std::string& path) {
     if (reportFd > 3) close_range(3, static_cast<unsigned>(reportFd - 1), 0);
     if (close_range(static_cast<unsigned>(reportFd + 1), ~0U, 0) != 0) {
         struct rlimit limit;
-        int last = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 65536 ? static_cast<int>(limit.rlim_cur)
-                                                                                   : 65536;
+        int last = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 65536
+                       ? static_cast<int>(limit.rlim_cur)
+                       : 65536;
         for (int fd = 3; fd < last; ++fd)
             if (fd != reportFd) close(fd);
     }

@@ -29,7 +29,8 @@ std::string ReadLink(const std::string& path) {
     if (length <= 0) return {};
     std::string target(buffer, static_cast<size_t>(length));
     constexpr std::string_view kDeleted = " (deleted)";
-    if (target.size() > kDeleted.size() && target.ends_with(kDeleted)) target.resize(target.size() - kDeleted.size());
+    if (target.size() > kDeleted.size() && target.ends_with(kDeleted))
+        target.resize(target.size() - kDeleted.size());
     return target;
 }
 
