@@ -41,6 +41,7 @@ TEST(ProcFsProcessList, NamesEachProcessByWhatItRuns) {
     // A script runs its interpreter; comm keeps only 15 bytes of the script's name.
     AddProcess(root, "88", "start-horizons.", "/usr/bin/bash", "/bin/bash\0/opt/start-horizons.sh\0-v\0"s);
     AddProcess(root, "99", "kworker/0:1", "", "");
+    AddProcess(root, "110", "sshd", "", "sshd: player [priv]\0"s);  // a title over argv, exe unreadable
     AddProcess(root, "120", "horizons.exe", "/games/Horizons/horizons.exe (deleted)", "");
     AddProcess(root, "130", "", "", "");  // ended while the list was read
     fs::create_directories(root / "sys");
@@ -55,6 +56,7 @@ TEST(ProcFsProcessList, NamesEachProcessByWhatItRuns) {
         "C:\\Program Files\\Artifact Entertainment\\Horizons\\horizons.exe",
         "/opt/start-horizons.sh",
         "kworker/0:1",
+        "sshd",
         "/games/Horizons/horizons.exe"};
     EXPECT_EQ(names, expected);
 }

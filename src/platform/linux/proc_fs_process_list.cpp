@@ -40,9 +40,13 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// comm holds at most 15 bytes of the name, so a longer name only begins with it.
+// comm holds at most 15 bytes of the name, so a name of that length may go on. Anything else that
+// is not the name (an interpreter, a process title set over argv) does not count.
 bool CarriesName(const std::string& path, const std::string& comm) {
-    return !path.empty() && !comm.empty() && BaseName(path).starts_with(comm);
+    constexpr size_t kCommLength = 15;
+    if (path.empty() || comm.empty()) return false;
+    const std::string base = BaseName(path);
+    return comm.size() >= kCommLength ? base.starts_with(comm) : base == comm;
 }
 
 std::string ProcessName(const std::string& folder) {
