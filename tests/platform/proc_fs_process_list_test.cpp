@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "game/game_process.h"
 #include "support/temp_dir.h"
@@ -76,9 +78,13 @@ TEST(ProcFsProcessList, SeesARealGameClient) {
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
 
+    // posix_spawn returns once the exec has begun, a moment before the kernel names the new program.
     platform::ProcFsProcessList processes;
     std::vector<std::string> names;
-    ASSERT_TRUE(processes.Snapshot(names));
+    for (int i = 0; i < 200 && !Contains(names, fs::canonical(client).string()); ++i) {
+        if (i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(processes.Snapshot(names));
+    }
     EXPECT_TRUE(Contains(names, fs::canonical(client).string()));
     EXPECT_TRUE(game::IsGameRunning(processes, 1));
 
