@@ -4,13 +4,16 @@
 #include "framework/qt_message_box.h"
 #include "platform/linux/event_loop_clock.h"
 #include "platform/linux/placeholder_services.h"
+#include "platform/linux/posix_launcher.h"
+#include "platform/linux/proc_fs_process_list.h"
+#include "platform/linux/wine_drive_map.h"
 
 namespace {
 
 platform::EventLoopClock g_clock;
-platform::PlaceholderProcessList g_processes;
-platform::PlaceholderLauncher g_launcher;
-platform::PlaceholderDriveMap g_drives;
+platform::ProcFsProcessList g_processes;
+platform::PosixLauncher g_launcher;
+platform::WineDriveMap g_drives;
 platform::PlaceholderAutomation g_automation;
 framework::QtMessageBox g_messageBox;
 platform::Services g_services{g_clock, g_processes, g_launcher, g_drives, g_automation, g_messageBox};

@@ -16,6 +16,16 @@
 namespace framework {
 namespace {
 
+// The stand-in font is a little wider than the Windows one for running text; a label whose wrapped text
+// would be clipped by its rectangle takes a slightly smaller size instead.
+void FitLabelText(QLabel* label) {
+    QFont font = label->font();
+    while (label->heightForWidth(label->width()) > label->height() && font.pointSizeF() > 6.0) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        label->setFont(font);
+    }
+}
+
 QRect ToPixels(const ControlTemplate& c, const DialogBaseUnits& base) {
     PixelRect r = DialogRectToPixels(c.x, c.y, c.cx, c.cy, base);
     return {r.x, r.y, r.width, r.height};
@@ -64,6 +74,7 @@ QWidget* MakeControl(Dialog::Impl& impl, const ControlTemplate& c, const DialogB
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             label->setText(c.style & kNoPrefix ? text : QString(text).remove(QLatin1Char('&')));
             label->setGeometry(rect);
+            FitLabelText(label);
             return label;
         }
         case ControlKind::GroupBox: {
