@@ -92,6 +92,8 @@ void ComboWidget::showPopup() {
             if (itemText(i).startsWith(field, Qt::CaseInsensitive)) match = i;
     SelectKeepingField(match);
     QComboBox::showPopup();
+    // With nothing selected no item is highlighted, so the first Down reaches the top item.
+    if (match < 0) view()->setCurrentIndex(QModelIndex());
 }
 
 bool ComboWidget::IsToggleKey(const QKeyEvent& event) {

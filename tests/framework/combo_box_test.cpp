@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QTest>
+
+#include "framework/controls.h"
+#include "framework/data_exchange.h"
+#include "support/dialog_driver.h"
+
+namespace {
+
+using testsupport::Activate;
+using testsupport::ComboOf;
+using testsupport::PressKey;
+using testsupport::Settle;
+
+constexpr int kTemplate = 102;  // the main dialog's template: two drop-down combo boxes
+constexpr int kCombo = 1002;
+
+// A dialog on the template with its combo box bound and every close-up counted.
+class ComboDialog : public framework::Dialog {
+public:
+    ComboDialog() : framework::Dialog(kTemplate, nullptr) {
+        MapComboCloseUp(kCombo, [this] {
+            ++closeUps;
+            selectionAtCloseUp = m_combo.GetCurSel();
+        });
+    }
+    void DoDataExchange(framework::DataExchange& dx) override {
+        dx.Control(kCombo, m_combo);
+        dx.ComboString(kCombo, m_text);
+    }
+    framework::ComboBox m_combo;
+    std::string m_text;
+    int closeUps = 0;
+    int selectionAtCloseUp = -2;
+};
+
+class ComboBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dialog.Create());
+        Activate(dialog);
+        combo = ComboOf(dialog, kCombo);
+    }
+    void Fill(std::initializer_list<const char*> items) {
+        for (const char* item : items) dialog.m_combo.AddString(item);
+    }
+    std::vector<std::string> Items() {
+        std::vector<std::string> items;
+        for (int i = 0; i < dialog.m_combo.GetCount(); ++i) items.push_back(dialog.m_combo.GetLBText(i));
+        return items;
+    }
+    ComboDialog dialog;
+    QComboBox* combo = nullptr;
+};
+
+TEST_F(ComboBoxTest, ListStaysSortedIgnoringCaseAndAddingLeavesFieldAndSelectionAlone) {
+    dialog.m_combo.SetWindowText("typed");
+    Fill({"delta", "Bravo", "alpha", "Charlie", "bravo2"});
+    EXPECT_EQ(Items(), (std::vector<std::string>{"alpha", "Bravo", "bravo2", "Charlie", "delta"}));
+    EXPECT_EQ(dialog.m_combo.GetCurSel(), -1);
+    EXPECT_EQ(dialog.m_combo.GetWindowText(), "typed");
+
+    dialog.m_combo.SetCurSel(2);
+    dialog.m_combo.AddString("aardvark");  // goes before the selected item, which stays selected
+    EXPECT_EQ(dialog.m_combo.GetCurSel(), 3);
+    EXPECT_EQ(dialog.m_combo.GetWindowText(), "bravo2");
+    EXPECT_EQ(dialog.m_combo.AddString("zulu"), 6);
+}
+
+TEST_F(ComboBoxTest, DuplicatesAndEmptyItemsAreKept) {
+    Fill({"x", "", "x"});
+    EXPECT_EQ(Items(), (std::vector<std::string>{"", "x", "x"}));
+}
+
+TEST_F(ComboBoxTest, ResetContentEmptiesListAndField) {
+    Fill({"a", "b"});
+    dialog.m_combo.SetCurSel(1);
+    dialog.m_combo.ResetContent();
+    EXPECT_EQ(dialog.m_combo.GetCount(), 0);
+    EXPECT_EQ(dialog.m_combo.GetCurSel(), -1);
+    EXPECT_EQ(dialog.m_combo.GetWindowText(), "");
+}
+
+struct SelectCase {
+    const char* member;
+    int selectedBefore;
+    int expectedSelection;
+    const char* expectedField;
+};
+
+class ExchangeToComboTest : public ComboBoxTest, public ::testing::WithParamInterface<SelectCase> {};
+
+// Items, sorted: "Alfred", "alice", "Bob", "bobby", "Carl".
+TEST_P(ExchangeToComboTest, SelectsFirstItemBeginningWithTheTextElseShowsTheText) {
+    const SelectCase& c = GetParam();
+    Fill({"Bob", "alice", "Carl", "bobby", "Alfred"});
+    dialog.m_combo.SetCurSel(c.selectedBefore);
+    dialog.m_text = c.member;
+    dialog.UpdateData(false);
+    EXPECT_EQ(dialog.m_combo.GetCurSel(), c.expectedSelection);
+    EXPECT_EQ(dialog.m_combo.GetWindowText(), c.expectedField);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExchangeToComboTest,
+    ::testing::Values(SelectCase{"bob", -1, 2, "Bob"},          // first from the top, case ignored
+                      SelectCase{"BOBB", -1, 3, "bobby"},       // a prefix shows the full name
+                      SelectCase{"al", 4, 0, "Alfred"},         // the search starts at the top
+                      SelectCase{"Alice", -1, 1, "alice"},      //
+                      SelectCase{"Dave", 3, 3, "Dave"},         // no match: selection stays, field shows text
+                      SelectCase{"Bobby Jr", -1, -1, "Bobby Jr"},  // longer than any item: no match
+                      SelectCase{"", -1, 0, "Alfred"}));        // every item begins with the empty text
+
+TEST_F(ComboBoxTest, ExchangeFromComboTakesTheFieldText) {
+    Fill({"Bob"});
+    dialog.m_combo.SetCurSel(0);
+    testsupport::TypeInto(dialog, kCombo, "Bo");
+    dialog.UpdateData(true);
+    EXPECT_EQ(dialog.m_text, "Bo");
+    EXPECT_EQ(dialog.m_combo.GetCurSel(), -1);  // typing leaves no item selected
+}
+
+TEST_F(ComboBoxTest, TypedTextNeverJoinsTheList) {
+    Fill({"Bob"});
+    testsupport::TypeInto(dialog, kCombo, "Newcomer");
+    PressKey(dialog, Qt::Key_Return);
+    EXPECT_EQ(Items(), std::vector<std::string>{"Bob"});
+}
+
+TEST_F(ComboBoxTest, FieldTakesOnlyWhatFitsWhenItDoesNotScroll) {
+    testsupport::TypeInto(dialog, kCombo, std::string(300, 'W'));
+    std::string field = dialog.m_combo.GetWindowText();
+    EXPECT_GT(field.size(), 3u);
+    EXPECT_LT(field.size(), 300u);
+}
+
+TEST_F(ComboBoxTest, DroppingTheListSelectsTheFirstItemBeginningWithTheField) {
+    Fill({"Bob", "bobby", "Carl"});
+    testsupport::TypeInto(dialog, kCombo, "BOBB");
+    PressKey(dialog, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(dialog.m_combo.GetDroppedState());
+    EXPECT_EQ(dialog.m_combo.GetCurSel(), 1);
+    EXPECT_EQ(dialog.m_combo.GetWindowText(), "BOBB");
+    PressKey(dialog, Qt::Key_Escape);
+    Settle();
+    EXPECT_FALSE(dialog.m_combo.GetDroppedState());
+    EXPECT_TRUE(framework::WindowOf(dialog)->isVisible());  // Escape closed the list, not the dialog
+    EXPECT_EQ(dialog.closeUps, 1);
+    EXPECT_EQ(dialog.selectionAtCloseUp, 1);
+}
+
+// Each way of closing the list reports one close-up, after a pick has been taken.
+TEST_F(ComboBoxTest, CloseUpIsReportedForEveryWayOfClosingTheList) {
+    Fill({"alpha", "bravo", "charlie"});
+
+    PressKey(dialog, Qt::Key_Tab);  // any focus will do; open with the keyboard
+    dialog.m_combo.SetFocus();
+    PressKey(dialog, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(dialog.m_combo.GetDroppedState());
+    PressKey(dialog, Qt::Key_Down);
+    PressKey(dialog, Qt::Key_Down);
+    PressKey(dialog, Qt::Key_Return);  // keyboard pick
+    Settle();
+    EXPECT_EQ(dialog.closeUps, 1);
+    EXPECT_EQ(dialog.selectionAtCloseUp, 1);
+    EXPECT_EQ(dialog.m_combo.GetWindowText(), "bravo");
+
+    PressKey(dialog, Qt::Key_Up, Qt::AltModifier);  // Alt+Up opens as well
+    ASSERT_TRUE(dialog.m_combo.GetDroppedState());
+    PressKey(dialog, Qt::Key_Down);
+    PressKey(dialog, Qt::Key_Up, Qt::AltModifier);  // and closes, keeping the highlighted item
+    Settle();
+    EXPECT_FALSE(dialog.m_combo.GetDroppedState());
+    EXPECT_EQ(dialog.closeUps, 2);
+    EXPECT_EQ(dialog.selectionAtCloseUp, 2);
+    EXPECT_EQ(dialog.m_combo.GetWindowText(), "charlie");
+
+    dialog.m_combo.ShowDropDown(true);
+    QAbstractItemView* view = combo->view();
+    QRect first = view->visualRect(view->model()->index(0, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first.center());  // mouse pick
+    Settle();
+    EXPECT_EQ(dialog.closeUps, 3);
+    EXPECT_EQ(dialog.selectionAtCloseUp, 0);
+    EXPECT_EQ(dialog.m_combo.GetWindowText(), "alpha");
+
+    dialog.m_combo.ShowDropDown(true);
+    dialog.m_combo.ShowDropDown(false);  // closed without a pick
+    Settle();
+    EXPECT_EQ(dialog.closeUps, 4);
+    EXPECT_EQ(dialog.selectionAtCloseUp, 0);
+}
+
+TEST_F(ComboBoxTest, ArrowKeysInTheClosedBoxChangeTheSelectionWithoutCloseUp) {
+    Fill({"alpha", "bravo"});
+    dialog.m_combo.SetFocus();
+    PressKey(dialog, Qt::Key_Down);
+    PressKey(dialog, Qt::Key_Down);
+    Settle();
+    EXPECT_EQ(dialog.m_combo.GetCurSel(), 1);
+    EXPECT_EQ(dialog.closeUps, 0);
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "framework/data_exchange.h"
+#include "support/dialog_driver.h"
+
+namespace {
+
+using framework::IDCANCEL;
+using framework::IDOK;
+using testsupport::Activate;
+using testsupport::FocusedId;
+using testsupport::PressKey;
+
+constexpr int kMain = 102;
+const std::vector<int> kMainTabOrder{1, 2, 1000, 1002, 1003, 1004, 1010, 1012};
+
+// A dialog on the main template that records the commands it gets instead of acting on them.
+class RecordingDialog : public framework::Dialog {
+public:
+    explicit RecordingDialog(int templateId = kMain) : framework::Dialog(templateId, nullptr) {
+        for (int id : {1000, 1010, 1012}) MapCommand(id, [this, id] { commands.push_back(id); });
+    }
+    void OnOK() override { commands.push_back(IDOK); }
+    void OnCancel() override { commands.push_back(IDCANCEL); }
+    std::vector<int> commands;
+};
+
+class DialogKeyboardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dialog.Create());
+        Activate(dialog);
+    }
+    int Focused() { return FocusedId(dialog, kMainTabOrder); }
+    RecordingDialog dialog;
+};
+
+TEST_F(DialogKeyboardTest, FirstControlInTabOrderHasTheFocusAndTabFollowsTheTemplate) {
+    std::vector<int> visited{Focused()};
+    for (size_t i = 0; i < kMainTabOrder.size(); ++i) {
+        PressKey(dialog, Qt::Key_Tab);
+        visited.push_back(Focused());
+    }
+    std::vector<int> expected = kMainTabOrder;
+    expected.push_back(kMainTabOrder.front());  // and round again
+    EXPECT_EQ(visited, expected);
+
+    PressKey(dialog, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(Focused(), 1012);
+}
+
+TEST_F(DialogKeyboardTest, EnterPressesTheDefaultButtonUnlessAPushButtonHasTheFocus) {
+    framework::ControlOf(dialog, 1003)->setFocus();  // the password box
+    PressKey(dialog, Qt::Key_Return);
+    framework::ControlOf(dialog, 1002)->setFocus();  // a combo box's field
+    PressKey(dialog, Qt::Key_Enter);
+    framework::ControlOf(dialog, 1000)->setFocus();  // "ADD"
+    PressKey(dialog, Qt::Key_Return);
+    framework::ControlOf(dialog, 2)->setFocus();  // "Cancel"
+    PressKey(dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog.commands, (std::vector<int>{IDOK, IDOK, 1000, IDCANCEL}));
+}
+
+TEST_F(DialogKeyboardTest, SpacePressesTheFocusedButton) {
+    framework::ControlOf(dialog, 1012)->setFocus();
+    PressKey(dialog, Qt::Key_Space);
+    EXPECT_EQ(dialog.commands, std::vector<int>{1012});
+}
+
+TEST_F(DialogKeyboardTest, EscapeAndTheCloseBoxCancel) {
+    framework::ControlOf(dialog, 1003)->setFocus();
+    PressKey(dialog, Qt::Key_Escape);
+    framework::ControlOf(dialog, 1004)->setFocus();
+    PressKey(dialog, Qt::Key_Escape);
+    framework::WindowOf(dialog)->close();
+    EXPECT_EQ(dialog.commands, (std::vector<int>{IDCANCEL, IDCANCEL, IDCANCEL}));
+    EXPECT_TRUE(dialog.IsWindowVisible());  // this dialog's OnCancel does not end it
+}
+
+TEST_F(DialogKeyboardTest, SystemMenuHasCloseWhichCancels) {
+    framework::SystemMenu* menu = dialog.GetSystemMenu(false);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->items().back().id, framework::SC_CLOSE);
+    dialog.framework::Dialog::OnSysCommand(framework::SC_CLOSE, 0);
+    EXPECT_EQ(dialog.commands, std::vector<int>{IDCANCEL});
+}
+
+TEST(DialogDefaults, OkAndCancelEndTheDialogWithTheirResults) {
+    framework::Dialog about(100, nullptr);  // the About box: nothing of its own
+    {
+        testsupport::ModalScript script({{100, [](framework::Dialog& d) { PressKey(d, Qt::Key_Return); }}});
+        EXPECT_EQ(about.DoModal(), IDOK);
+    }
+    {
+        testsupport::ModalScript script({{100, [](framework::Dialog& d) { PressKey(d, Qt::Key_Escape); }}});
+        EXPECT_EQ(about.DoModal(), IDCANCEL);
+    }
+    {
+        testsupport::ModalScript script({{100, [](framework::Dialog& d) { framework::WindowOf(d)->close(); }}});
+        EXPECT_EQ(about.DoModal(), IDCANCEL);
+    }
+}
+
+TEST(DialogDefaults, UnknownTemplateCannotBeShown) {
+    framework::Dialog missing(4242, nullptr);
+    EXPECT_EQ(missing.DoModal(), -1);
+}
+
+// A dialog opened from a dialog's handler runs its own loop and is owned by the opener.
+TEST(DialogDefaults, NestedModalDialogsRunInTurn) {
+    class Opener : public framework::Dialog {
+    public:
+        Opener() : framework::Dialog(kMain, nullptr) {
+            MapCommand(1010, [this] {
+                framework::Dialog inner(132, this);
+                innerResult = inner.DoModal();
+                innerOwnedByOpener = inner.parent() == this;
+            });
+        }
+        int innerResult = 0;
+        bool innerOwnedByOpener = false;
+    } opener;
+    testsupport::ModalScript script({
+        {kMain,
+         [](framework::Dialog& d) {
+             QTest::mouseClick(framework::ControlOf(d, 1010), Qt::LeftButton);
+             PressKey(d, Qt::Key_Escape);
+         }},
+        {132, [](framework::Dialog& d) { PressKey(d, Qt::Key_Return); }},
+    });
+    EXPECT_EQ(opener.DoModal(), IDCANCEL);
+    EXPECT_EQ(script.opened, (std::vector<int>{kMain, 132}));
+    EXPECT_EQ(opener.innerResult, IDOK);
+    EXPECT_TRUE(opener.innerOwnedByOpener);
+}
+
+}  // namespace
