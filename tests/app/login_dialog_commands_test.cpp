@@ -1,0 +1,150 @@
+#include "app/express_captions.h"
+#include "app/icon_origin.h"
+#include "login_dialog_fixture.h"
+
+namespace {
+
+class CloseUpTest : public LoginDialogTest {
+protected:
+    void SetUp() override {
+        Write("OV.ini", "1500\r\n30\r\n0\r\n0\r\n0\r\nalice\r\nbob\r\ncarol\r\n");
+        Write("alice", "Zara\r\nanna\r\n");
+        Write("carol", "Bea\r\n");
+        Write("anna.def", "");
+        Open();
+    }
+};
+
+TEST_F(CloseUpTest, PickingAnAccountLoadsItsCharactersAndJudgesTheFirst) {
+    PickAccount(1);  // alice
+    EXPECT_EQ(dialog->m_lastUsername, "alice");
+    EXPECT_EQ(Items(dialog->m_cbCharacter), (std::vector<std::string>{"anna", "Zara"}));
+    EXPECT_EQ(dialog->m_cbCharacter.GetCurSel(), 0);
+    EXPECT_EQ(dialog->m_cbCharacter.GetWindowText(), "anna");
+    EXPECT_EQ(dialog->m_btnExpress.GetWindowText(), app::kExpressLogin);
+    EXPECT_EQ(dialog->m_username, "");  // no exchange is made
+
+    PickAccount(2);  // carol: Bea has no template
+    EXPECT_EQ(Items(dialog->m_cbCharacter), std::vector<std::string>{"Bea"});
+    EXPECT_EQ(dialog->m_btnExpress.GetWindowText(), app::kExpressUnavailable);
+}
+
+TEST_F(CloseUpTest, AccountWithoutCharacterListKeepsThePreviousCharacters) {
+    PickAccount(1);  // alice
+    testsupport::TypeInto(*dialog, res::IDC_CHARACTER, "Zara");  // picking another does not judge again
+    PickAccount(1);  // bob, the next one down: no character list file
+    EXPECT_EQ(dialog->m_lastUsername, "bob");
+    EXPECT_EQ(Items(dialog->m_cbCharacter), (std::vector<std::string>{"anna", "Zara"}));
+    EXPECT_EQ(dialog->m_cbCharacter.GetWindowText(), "Zara");
+    EXPECT_EQ(dialog->m_btnExpress.GetWindowText(), app::kExpressLogin);  // judged on item 0, "anna"
+}
+
+TEST_F(CloseUpTest, ClosingWithoutAPickUsesTheItemTheFieldBegins) {
+    testsupport::TypeInto(*dialog, res::IDC_USERNAME, "CAR");
+    testsupport::PressKey(*dialog, Qt::Key_Down, Qt::AltModifier);
+    testsupport::PressKey(*dialog, Qt::Key_Escape);
+    testsupport::Settle();
+    EXPECT_EQ(dialog->m_lastUsername, "carol");
+    EXPECT_EQ(Items(dialog->m_cbCharacter), std::vector<std::string>{"Bea"});
+    EXPECT_EQ(dialog->m_cbUsername.GetWindowText(), "CAR");
+}
+
+TEST_F(CloseUpTest, ArrowKeysInTheClosedBoxDoNotReload) {
+    dialog->m_cbUsername.SetFocus();
+    testsupport::PressKey(*dialog, Qt::Key_Down);
+    testsupport::Settle();
+    EXPECT_EQ(dialog->m_cbUsername.GetWindowText(), "alice");
+    EXPECT_EQ(dialog->m_cbCharacter.GetCount(), 0);
+    EXPECT_EQ(dialog->m_lastUsername, "");
+}
+
+TEST_F(LoginDialogTest, AddAppendsToTheTypedAccountThenSelectsWhatTheTextsBegin) {
+    Write("OV.ini", "1500\r\n30\r\n0\r\n0\r\n0\r\nAlexander\r\n");
+    Write("OVlastused.hal", "alex\r\n\r\n");
+    Write("alex", "Maximilian\r\n");
+    Open();
+    testsupport::TypeInto(*dialog, res::IDC_CHARACTER, "max");
+    Click(res::IDC_ADD);
+    EXPECT_EQ(Read("alex"), "Maximilian\r\nmax\r\n");
+    EXPECT_FALSE(Exists("Alexander"));
+    EXPECT_EQ(dialog->m_username, "alex");
+    EXPECT_EQ(dialog->m_cbUsername.GetWindowText(), "Alexander");
+    EXPECT_EQ(dialog->m_cbCharacter.GetWindowText(), "Maximilian");
+    EXPECT_EQ(Items(dialog->m_cbCharacter), std::vector<std::string>{"Maximilian"});  // not refreshed
+    EXPECT_EQ(Items(dialog->m_cbUsername), std::vector<std::string>{"Alexander"});    // never joins the list
+}
+
+TEST_F(LoginDialogTest, AddTwiceAppendsTwoEqualLines) {
+    Write("OV.ini", "1500\r\n30\r\n0\r\n0\r\n0\r\n");
+    Open();
+    testsupport::TypeInto(*dialog, res::IDC_USERNAME, "newbie");
+    testsupport::TypeInto(*dialog, res::IDC_CHARACTER, "Hero");
+    Click(res::IDC_ADD);
+    Click(res::IDC_ADD);
+    EXPECT_EQ(Read("newbie"), "Hero\r\nHero\r\n");
+    EXPECT_EQ(dialog->m_cbCharacter.GetWindowText(), "Hero");
+}
+
+// Enter in the password box is the OK command; the About entry of the system menu opens the About box.
+class RoutedLoginDialog : public app::LoginDialog {
+public:
+    using app::LoginDialog::LoginDialog;
+    void OnOK() override { ++oks; }
+    int oks = 0;
+};
+
+TEST_F(LoginDialogTest, EnterInThePasswordBoxIsLogin) {
+    Write("OV.ini", "1500\r\n30\r\n0\r\n0\r\n0\r\n");
+    RoutedLoginDialog routed(nullptr, services);
+    ASSERT_TRUE(routed.Create());
+    testsupport::Activate(routed);
+    testsupport::TypeInto(routed, res::IDC_PASSWORD, "secret");
+    testsupport::PressKey(routed, Qt::Key_Return);
+    EXPECT_EQ(routed.oks, 1);
+    EXPECT_EQ(testsupport::EditOf(routed, res::IDC_PASSWORD)->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(LoginDialogTest, SystemMenuEntryOpensTheAboutBoxForCommands16To31) {
+    Write("OV.ini", "1500\r\n30\r\n0\r\n0\r\n0\r\n");
+    Open();
+    framework::SystemMenu* menu = dialog->GetSystemMenu(false);
+    ASSERT_NE(menu, nullptr);
+    const auto& items = menu->items();
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_TRUE(items[items.size() - 2].separator);
+    EXPECT_EQ(items.back().id, 16u);
+    EXPECT_EQ(items.back().text, "&About ORVELIN...");
+
+    testsupport::ModalScript script({{res::IDD_ABOUTBOX, [](framework::Dialog& about) {
+                                          testsupport::PressKey(about, Qt::Key_Return);
+                                      }}});
+    for (uint32_t id : {0x10u, 0x1Fu}) dialog->OnSysCommand(id, 0);
+    dialog->OnSysCommand(0x20, 0);
+    EXPECT_EQ(script.opened, (std::vector<int>{res::IDD_ABOUTBOX, res::IDD_ABOUTBOX}));
+    EXPECT_TRUE(dialog->IsWindowVisible());
+    dialog->OnSysCommand(framework::SC_CLOSE, 0);
+    EXPECT_EQ(dialog->ModalResult(), framework::IDCANCEL);
+}
+
+TEST_F(LoginDialogTest, IconIsTheBigSmallAndDragIcon) {
+    Write("OV.ini", "1500\r\n30\r\n0\r\n0\r\n0\r\n");
+    Open();
+    EXPECT_EQ(dialog->m_hIcon.resourceId, res::IDR_MAINFRAME);
+    EXPECT_EQ(dialog->GetIcon(true), dialog->m_hIcon);
+    EXPECT_EQ(dialog->GetIcon(false), dialog->m_hIcon);
+    EXPECT_EQ(dialog->OnQueryDragIcon(), dialog->m_hIcon);
+    QList<QSize> sizes = framework::WindowOf(*dialog)->windowIcon().availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(32, 32)));
+    EXPECT_TRUE(sizes.contains(QSize(16, 16)));
+}
+
+TEST(IconOrigin, CentresWithDivisionTruncatingTowardZero) {
+    EXPECT_EQ(app::CentredIconOrigin(374, 270, 32, 32).x, 171);
+    EXPECT_EQ(app::CentredIconOrigin(374, 270, 32, 32).y, 119);
+    EXPECT_EQ(app::CentredIconOrigin(33, 34, 32, 32).x, 1);
+    EXPECT_EQ(app::CentredIconOrigin(33, 34, 32, 32).y, 1);
+    EXPECT_EQ(app::CentredIconOrigin(10, 0, 32, 32).x, -10);  // -21 / 2
+    EXPECT_EQ(app::CentredIconOrigin(10, 0, 32, 32).y, -15);  // -31 / 2
+}
+
+}  // namespace
