@@ -1,8 +1,8 @@
 // Draws the program's pictures: icon 128 (32 x 32 and 16 x 16, 16 colours) and bitmap 130
 // (191 x 137, 256 colours). Run once; the PNGs are committed in src/res/.
 //
-//   g++ -std=c++20 -fPIC tools/make_res_images.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/make_res_images
-//   QT_QPA_PLATFORM=offscreen /tmp/make_res_images src/res
+//   g++ -std=c++20 -fPIC tools/make_res_images.cpp $(pkg-config --cflags --libs Qt6Gui) -o
+//   /tmp/make_res_images QT_QPA_PLATFORM=offscreen /tmp/make_res_images src/res
 
 #include <QFont>
 #include <QGuiApplication>
@@ -38,10 +38,10 @@ QImage Icon(int size) {
     p.drawEllipse(QRectF(s / 32.0 + 0.5, s / 32.0 + 0.5, s - s / 16.0 - 1, s - s / 16.0 - 1));
     p.end();
     // The 16 colours of the classic palette, plus transparency.
-    QList<QRgb> palette = {qRgba(0, 0, 0, 0), qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),
-                           qRgb(128, 128, 0), qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128),
-                           qRgb(192, 192, 192), qRgb(128, 128, 128), qRgb(255, 0, 0), qRgb(0, 255, 0),
-                           qRgb(255, 255, 0), qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(255, 255, 255)};
+    QList<QRgb> palette = {qRgba(0, 0, 0, 0),   qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),
+                           qRgb(128, 128, 0),   qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128),
+                           qRgb(192, 192, 192), qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),
+                           qRgb(255, 255, 0),   qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(255, 255, 255)};
     return image.convertToFormat(QImage::Format_Indexed8, palette, Qt::ThresholdDither);
 }
 

@@ -156,7 +156,8 @@ void LoginDialog::OnSettings() {
     m_retries = settings.m_retries;
     std::vector<std::string> accounts;
     for (int i = 0; i < m_cbUsername.GetCount(); ++i) accounts.push_back(m_cbUsername.GetLBText(i));
-    store::WriteSettings({m_timingDelay, m_retries, m_discoveryMode, m_expressMode, m_closeBrowser}, accounts);
+    store::WriteSettings({m_timingDelay, m_retries, m_discoveryMode, m_expressMode, m_closeBrowser},
+                         accounts);
 }
 
 }  // namespace app

@@ -34,7 +34,8 @@ void CaptionButton::Rewrap() {
     QString line;
     for (const QString& word : words) {
         QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (!line.isEmpty() && fontMetrics().horizontalAdvance(QString(candidate).remove(QLatin1Char('&'))) > room) {
+        if (!line.isEmpty() &&
+            fontMetrics().horizontalAdvance(QString(candidate).remove(QLatin1Char('&'))) > room) {
             lines << line;
             line = word;
         } else {

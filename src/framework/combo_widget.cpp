@@ -13,7 +13,8 @@ class FitsFieldValidator : public QValidator {
 public:
     explicit FitsFieldValidator(QLineEdit* edit) : QValidator(edit), m_edit(edit) {}
     State validate(QString& input, int&) const override {
-        int room = m_edit->contentsRect().width() - m_edit->textMargins().left() - m_edit->textMargins().right() - 4;
+        int room =
+            m_edit->contentsRect().width() - m_edit->textMargins().left() - m_edit->textMargins().right() - 4;
         return m_edit->fontMetrics().horizontalAdvance(input) <= room ? Acceptable : Invalid;
     }
 
@@ -36,7 +37,8 @@ ComboWidget::ComboWidget(QWidget* parent, bool limitTextToField) : QComboBox(par
 
 int ComboWidget::AddString(const QString& text) {
     int position = 0;
-    while (position < count() && QString::compare(itemText(position), text, Qt::CaseInsensitive) <= 0) ++position;
+    while (position < count() && QString::compare(itemText(position), text, Qt::CaseInsensitive) <= 0)
+        ++position;
     // Adding changes neither the field nor the selection, though Qt selects the first item added.
     int selected = currentIndex();
     QString field = FieldText();
@@ -110,7 +112,8 @@ void ComboWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 bool ComboWidget::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view() && event->type() == QEvent::KeyPress && IsToggleKey(*static_cast<QKeyEvent*>(event))) {
+    if (watched == view() && event->type() == QEvent::KeyPress &&
+        IsToggleKey(*static_cast<QKeyEvent*>(event))) {
         // Closing with the toggle keys keeps the highlighted item, as moving through a Windows list does.
         QModelIndex highlighted = view()->currentIndex();
         hidePopup();
@@ -120,7 +123,8 @@ bool ComboWidget::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view()->window() && event->type() == QEvent::Hide) {
         // Reported after the event that closed the list is done, so a pick is already in place.
         QMetaObject::invokeMethod(
-            this, [this] {
+            this,
+            [this] {
                 if (onCloseUp) onCloseUp();
             },
             Qt::QueuedConnection);

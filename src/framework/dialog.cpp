@@ -105,7 +105,8 @@ void Dialog::OnPaint() {}
 IconHandle Dialog::OnQueryDragIcon() { return m_impl->bigIcon; }
 
 SystemMenu* Dialog::GetSystemMenu(bool revert) {
-    if (!m_impl->window || !m_impl->dialogTemplate || !(m_impl->dialogTemplate->style & kSysMenu)) return nullptr;
+    if (!m_impl->window || !m_impl->dialogTemplate || !(m_impl->dialogTemplate->style & kSysMenu))
+        return nullptr;
     if (revert || !m_impl->systemMenu) m_impl->systemMenu = std::make_unique<SystemMenu>();
     return m_impl->systemMenu.get();
 }
@@ -141,7 +142,9 @@ platform::MessageBox& Dialog::messageBox() const {
 
 void Dialog::MapCommand(int id, std::function<void()> handler) { m_impl->commands[id] = std::move(handler); }
 
-void Dialog::MapComboCloseUp(int id, std::function<void()> handler) { m_impl->closeUps[id] = std::move(handler); }
+void Dialog::MapComboCloseUp(int id, std::function<void()> handler) {
+    m_impl->closeUps[id] = std::move(handler);
+}
 
 // ---- Dialog::Impl ----
 
@@ -174,9 +177,9 @@ void Dialog::Impl::Dispatch(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const FileError& error) {
-        owner.messageBox().Show("The file \"" + error.fileName() + "\" could not be read or written:\n" +
-                                    error.reason(),
-                                ApplicationName(), platform::MessageIcon::Error);
+        owner.messageBox().Show(
+            "The file \"" + error.fileName() + "\" could not be read or written:\n" + error.reason(),
+            ApplicationName(), platform::MessageIcon::Error);
     }
 }
 
@@ -231,7 +234,8 @@ void Dialog::Impl::ApplyIcons() {
     if (!window) return;
     QIcon icon;
     for (IconHandle handle : {bigIcon, smallIcon})
-        for (const std::string& path : IconImagePaths(handle.resourceId)) icon.addFile(QString::fromStdString(path));
+        for (const std::string& path : IconImagePaths(handle.resourceId))
+            icon.addFile(QString::fromStdString(path));
     window->setWindowIcon(icon);
 }
 

@@ -31,7 +31,8 @@ QRect ToPixels(const ControlTemplate& c, const DialogBaseUnits& base) {
     return {r.x, r.y, r.width, r.height};
 }
 
-QWidget* MakeControl(Dialog::Impl& impl, const ControlTemplate& c, const DialogBaseUnits& base, QWidget* window) {
+QWidget* MakeControl(Dialog::Impl& impl, const ControlTemplate& c, const DialogBaseUnits& base,
+                     QWidget* window) {
     QString text = QString::fromStdString(c.text);
     QRect rect = ToPixels(c, base);
     switch (c.kind) {

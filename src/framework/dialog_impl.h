@@ -21,7 +21,8 @@ class DialogWindow;
 struct ExchangeStopped {};
 
 struct Dialog::Impl {
-    Impl(Dialog& owner, int templateId, Dialog* parent) : owner(owner), templateId(templateId), parent(parent) {}
+    Impl(Dialog& owner, int templateId, Dialog* parent)
+        : owner(owner), templateId(templateId), parent(parent) {}
 
     bool Build();
     void Destroy();

@@ -18,8 +18,8 @@ enum ControlStyle : uint32_t {
     kMultiLine = 1u << 4,
     kVScroll = 1u << 5,
     kSort = 1u << 6,
-    kDropDown = 1u << 7,   // a combo box with an editable field
-    kNoPrefix = 1u << 8,   // a label that shows '&' as it is
+    kDropDown = 1u << 7,  // a combo box with an editable field
+    kNoPrefix = 1u << 8,  // a label that shows '&' as it is
 };
 
 enum DialogStyle : uint32_t {

@@ -11,8 +11,10 @@ namespace framework {
 int GetSystemMetrics(int index) {
     switch (index) {
         case SM_CXICON:
-        case SM_CYICON: return 32;
-        default: return 0;
+        case SM_CYICON:
+            return 32;
+        default:
+            return 0;
     }
 }
 
@@ -30,7 +32,8 @@ PaintDC::PaintDC(Dialog& dialog) : m_impl(std::make_unique<Impl>()) {
 PaintDC::~PaintDC() = default;
 
 void PaintDC::EraseIconBackground() {
-    if (m_impl->painter) m_impl->painter->fillRect(m_impl->window->rect(), m_impl->window->palette().window());
+    if (m_impl->painter)
+        m_impl->painter->fillRect(m_impl->window->rect(), m_impl->window->palette().window());
 }
 
 void PaintDC::DrawIcon(int x, int y, IconHandle icon) {

@@ -13,10 +13,14 @@ QtMessageBox::Answerer& TestAnswerer() {
 
 QMessageBox::Icon ToQt(platform::MessageIcon icon) {
     switch (icon) {
-        case platform::MessageIcon::Information: return QMessageBox::Information;
-        case platform::MessageIcon::Warning: return QMessageBox::Warning;
-        case platform::MessageIcon::Error: return QMessageBox::Critical;
-        case platform::MessageIcon::None: break;
+        case platform::MessageIcon::Information:
+            return QMessageBox::Information;
+        case platform::MessageIcon::Warning:
+            return QMessageBox::Warning;
+        case platform::MessageIcon::Error:
+            return QMessageBox::Critical;
+        case platform::MessageIcon::None:
+            break;
     }
     return QMessageBox::NoIcon;
 }
@@ -32,8 +36,8 @@ void QtMessageBox::Show(const std::string& text, const std::string& caption, pla
     }
     QWidget* owner = QApplication::activeModalWidget();
     if (!owner) owner = QApplication::activeWindow();
-    QMessageBox box(ToQt(icon), QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
-                    owner);
+    QMessageBox box(ToQt(icon), QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::Ok, owner);
     box.exec();
 }
 

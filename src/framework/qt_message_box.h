@@ -11,7 +11,8 @@ namespace framework {
 // is never shown and the answerer sees what it would have said.
 class QtMessageBox : public platform::MessageBox {
 public:
-    using Answerer = std::function<void(const std::string& text, const std::string& caption, platform::MessageIcon)>;
+    using Answerer =
+        std::function<void(const std::string& text, const std::string& caption, platform::MessageIcon)>;
 
     void Show(const std::string& text, const std::string& caption, platform::MessageIcon icon) override;
 

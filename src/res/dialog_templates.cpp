@@ -1,5 +1,5 @@
-#include "framework/dialog_template.h"
 #include "framework/dialog_ids.h"
+#include "framework/dialog_template.h"
 #include "res/resource.h"
 
 namespace framework {
@@ -11,19 +11,31 @@ constexpr uint32_t kComboStyle = kDropDown | kSort | kVScroll | kTabStop;
 constexpr uint32_t kModalStyle = kPopup | kCaption | kSysMenu | kModalFrame;
 constexpr const char* kFont = "MS Sans Serif";
 
-const DialogTemplate kAbout{
-    res::IDD_ABOUTBOX, "About ORVELIN", 235, 55, kFont, 8, kModalStyle,
-    {
-        {K::Label, kNoId, "ORVELIN Version 1.0", 7, 7, 74, 8, kNoPrefix},
-        {K::Label, kNoId, "Made by the ORVELIN team", 83, 7, 83, 8},
-        {K::DefPushButton, IDOK, "OK", 178, 7, 50, 14, kTabStop},
-        {K::Label, kNoId,
-         "Questions and ideas are welcome through the project's page. ORVELIN is free to use, copy and share.",
-         7, 20, 166, 28},
-    }};
+const DialogTemplate kAbout{res::IDD_ABOUTBOX,
+                            "About ORVELIN",
+                            235,
+                            55,
+                            kFont,
+                            8,
+                            kModalStyle,
+                            {
+                                {K::Label, kNoId, "ORVELIN Version 1.0", 7, 7, 74, 8, kNoPrefix},
+                                {K::Label, kNoId, "Made by the ORVELIN team", 83, 7, 83, 8},
+                                {K::DefPushButton, IDOK, "OK", 178, 7, 50, 14, kTabStop},
+                                {K::Label, kNoId,
+                                 "Questions and ideas are welcome through the project's page. ORVELIN is "
+                                 "free to use, copy and share.",
+                                 7, 20, 166, 28},
+                            }};
 
 const DialogTemplate kLogin{
-    res::IDD_LOGIN_DIALOG, "ORVELIN", 249, 166, kFont, 8, kModalStyle | kVisible | kAppWindow,
+    res::IDD_LOGIN_DIALOG,
+    "ORVELIN",
+    249,
+    166,
+    kFont,
+    8,
+    kModalStyle | kVisible | kAppWindow,
     {
         {K::DefPushButton, IDOK, "LOGIN !", 192, 13, 50, 14, kTabStop},
         {K::PushButton, IDCANCEL, "Cancel", 192, 36, 50, 14, kTabStop},
@@ -41,7 +53,13 @@ const DialogTemplate kLogin{
     }};
 
 const DialogTemplate kSettings{
-    res::IDD_SETTINGS, "ORVELIN Settings Page", 186, 90, kFont, 8, kModalStyle,
+    res::IDD_SETTINGS,
+    "ORVELIN Settings Page",
+    186,
+    90,
+    kFont,
+    8,
+    kModalStyle,
     {
         {K::DefPushButton, IDOK, "OK", 129, 7, 50, 14, kTabStop},
         {K::AutoCheckBox, res::IDC_CLOSE_BROWSER, "Close IE on Launch", 7, 7, 78, 10, kTabStop},
@@ -54,12 +72,19 @@ const DialogTemplate kSettings{
     }};
 
 const DialogTemplate kSetup{
-    res::IDD_SETUP, "Initial Setup of ORVELIN", 331, 162, kFont, 8, kModalStyle,
+    res::IDD_SETUP,
+    "Initial Setup of ORVELIN",
+    331,
+    162,
+    kFont,
+    8,
+    kModalStyle,
     {
         {K::DefPushButton, IDOK, "DONE !", 261, 141, 50, 14, kTabStop},
         {K::Label, kNoId,
          "Enter the account names you have (up to 4 of them).  Otherwise leave the boxes empty.  Default "
-         "settings will be inserted for other parameters, which you can adjust later with the [SETTINGS] button.",
+         "settings will be inserted for other parameters, which you can adjust later with the [SETTINGS] "
+         "button.",
          7, 7, 317, 20},
         {K::Edit, res::IDC_ACCOUNT1, "", 92, 61, 170, 14, kEditStyle},
         {K::Edit, res::IDC_ACCOUNT2, "", 92, 81, 170, 14, kEditStyle},
@@ -70,7 +95,8 @@ const DialogTemplate kSetup{
         {K::Label, kNoId, "Account #3", 48, 103, 38, 8},
         {K::Label, kNoId, "Account #4", 48, 124, 38, 8},
         {K::Label, kNoId,
-         "After you have done this, you can select the account and add characterson the main screen by entering "
+         "After you have done this, you can select the account and add characterson the main screen by "
+         "entering "
          "them into the character box and pressing ADD.  Make sure the first letter of each character is "
          "capatilized !",
          7, 34, 317, 28},

@@ -5,8 +5,10 @@ namespace framework {
 
 std::string LoadString(int id) {
     switch (id) {
-        case res::IDS_ABOUTBOX: return "&About ORVELIN...";
-        default: return {};
+        case res::IDS_ABOUTBOX:
+            return "&About ORVELIN...";
+        default:
+            return {};
     }
 }
 

@@ -1,6 +1,7 @@
+#include "app/login_app.h"
+
 #include <gtest/gtest.h>
 
-#include "app/login_app.h"
 #include "fakes/fake_services.h"
 #include "res/resource.h"
 #include "support/dialog_driver.h"

@@ -30,7 +30,7 @@ TEST_F(CloseUpTest, PickingAnAccountLoadsItsCharactersAndJudgesTheFirst) {
 }
 
 TEST_F(CloseUpTest, AccountWithoutCharacterListKeepsThePreviousCharacters) {
-    PickAccount(1);  // alice
+    PickAccount(1);                                              // alice
     testsupport::TypeInto(*dialog, res::IDC_CHARACTER, "Zara");  // picking another does not judge again
     PickAccount(1);  // bob, the next one down: no character list file
     EXPECT_EQ(dialog->m_lastUsername, "bob");

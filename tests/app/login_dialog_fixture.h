@@ -18,7 +18,9 @@ protected:
         ASSERT_TRUE(dialog->Create());
         testsupport::Activate(*dialog);
     }
-    void Write(const std::string& name, const std::string& bytes) { testsupport::WriteBytes(dir.path() / name, bytes); }
+    void Write(const std::string& name, const std::string& bytes) {
+        testsupport::WriteBytes(dir.path() / name, bytes);
+    }
     std::string Read(const std::string& name) { return testsupport::ReadBytes(dir.path() / name); }
     bool Exists(const std::string& name) { return std::filesystem::exists(dir.path() / name); }
 

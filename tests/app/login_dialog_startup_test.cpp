@@ -78,7 +78,8 @@ TEST_F(LoginDialogTest, FirstRunKeepsLongNamesWritesDefaultsAndSelectsAccountOne
 
 TEST_F(LoginDialogTest, FirstRunClosedWithEscapeWritesOneEmptyAccount) {
     testsupport::ModalScript script({{res::IDD_SETUP, [](framework::Dialog& setup) {
-                                          testsupport::TypeInto(setup, res::IDC_ACCOUNT1, "typed but cancelled");
+                                          testsupport::TypeInto(setup, res::IDC_ACCOUNT1,
+                                                                "typed but cancelled");
                                           testsupport::PressKey(setup, Qt::Key_Escape);
                                       }}});
     Open();

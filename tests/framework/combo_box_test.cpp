@@ -105,13 +105,13 @@ TEST_P(ExchangeToComboTest, SelectsFirstItemBeginningWithTheTextElseShowsTheText
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ExchangeToComboTest,
-    ::testing::Values(SelectCase{"bob", -1, 2, "Bob"},          // first from the top, case ignored
-                      SelectCase{"BOBB", -1, 3, "bobby"},       // a prefix shows the full name
-                      SelectCase{"al", 4, 0, "Alfred"},         // the search starts at the top
-                      SelectCase{"Alice", -1, 1, "alice"},      //
-                      SelectCase{"Dave", 3, 3, "Dave"},         // no match: selection stays, field shows text
+    ::testing::Values(SelectCase{"bob", -1, 2, "Bob"},      // first from the top, case ignored
+                      SelectCase{"BOBB", -1, 3, "bobby"},   // a prefix shows the full name
+                      SelectCase{"al", 4, 0, "Alfred"},     // the search starts at the top
+                      SelectCase{"Alice", -1, 1, "alice"},  //
+                      SelectCase{"Dave", 3, 3, "Dave"},     // no match: selection stays, field shows text
                       SelectCase{"Bobby Jr", -1, -1, "Bobby Jr"},  // longer than any item: no match
-                      SelectCase{"", -1, 0, "Alfred"}));        // every item begins with the empty text
+                      SelectCase{"", -1, 0, "Alfred"}));           // every item begins with the empty text
 
 TEST_F(ComboBoxTest, ExchangeFromComboTakesTheFieldText) {
     Fill({"Bob"});

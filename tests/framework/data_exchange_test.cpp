@@ -1,10 +1,11 @@
+#include "framework/data_exchange.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QTest>
 
 #include "fakes/fake_message_box.h"
-#include "framework/data_exchange.h"
 #include "framework/text_file.h"
 #include "support/dialog_driver.h"
 
@@ -78,10 +79,10 @@ TEST_F(DataExchangeTest, NonIntegerPromptsStopsAtThatBoxAndFocusesIt) {
     EXPECT_FALSE(dialog.UpdateData(true));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "Please enter an integer.");
-    EXPECT_EQ(dialog.first, 12);      // taken before the failing box
+    EXPECT_EQ(dialog.first, 12);  // taken before the failing box
     EXPECT_EQ(dialog.check, 1);
     EXPECT_EQ(dialog.text, "lots");
-    EXPECT_EQ(dialog.second, 99);     // the failing box leaves its member alone
+    EXPECT_EQ(dialog.second, 99);  // the failing box leaves its member alone
     EXPECT_EQ(framework::WindowOf(dialog)->focusWidget(), framework::ControlOf(dialog, 1009));
     EXPECT_EQ(EditOf(dialog, 1009)->selectedText(), "lots");
 }

@@ -98,7 +98,8 @@ TEST(DialogDefaults, OkAndCancelEndTheDialogWithTheirResults) {
         EXPECT_EQ(about.DoModal(), IDCANCEL);
     }
     {
-        testsupport::ModalScript script({{100, [](framework::Dialog& d) { framework::WindowOf(d)->close(); }}});
+        testsupport::ModalScript script(
+            {{100, [](framework::Dialog& d) { framework::WindowOf(d)->close(); }}});
         EXPECT_EQ(about.DoModal(), IDCANCEL);
     }
 }

@@ -1,6 +1,7 @@
+#include "framework/dialog_units.h"
+
 #include <gtest/gtest.h>
 
-#include "framework/dialog_units.h"
 #include "framework/integer_text.h"
 
 namespace {
@@ -29,7 +30,9 @@ struct IntegerCase {
 
 class DialogIntegerTest : public ::testing::TestWithParam<IntegerCase> {};
 
-TEST_P(DialogIntegerTest, Parses) { EXPECT_EQ(framework::ParseDialogInteger(GetParam().text), GetParam().value); }
+TEST_P(DialogIntegerTest, Parses) {
+    EXPECT_EQ(framework::ParseDialogInteger(GetParam().text), GetParam().value);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DialogIntegerTest,
@@ -40,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerCase{"abc", std::nullopt}, IntegerCase{"12abc", std::nullopt},
                       IntegerCase{"1 2", std::nullopt}, IntegerCase{"-", std::nullopt},
                       IntegerCase{"0x10", std::nullopt}, IntegerCase{"1.5", std::nullopt},
-                      IntegerCase{"2147483648", std::nullopt}, IntegerCase{"99999999999999999999", std::nullopt},
-                      IntegerCase{"\n5", std::nullopt}));
+                      IntegerCase{"2147483648", std::nullopt},
+                      IntegerCase{"99999999999999999999", std::nullopt}, IntegerCase{"\n5", std::nullopt}));
 
 }  // namespace

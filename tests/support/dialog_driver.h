@@ -58,7 +58,8 @@ inline QLineEdit* EditOf(framework::Dialog& dialog, int id) {
 }
 
 // A key pressed where the focus is, as the user would press it.
-inline void PressKey(framework::Dialog& dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+inline void PressKey(framework::Dialog& dialog, Qt::Key key,
+                     Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* target = QApplication::activePopupWidget();
     if (target && target->focusWidget()) target = target->focusWidget();
     if (!target) target = framework::WindowOf(dialog)->focusWidget();
@@ -92,8 +93,8 @@ inline void Settle() {
 class AnsweredMessageBoxes {
 public:
     AnsweredMessageBoxes() {
-        framework::QtMessageBox::SetAnswerer(
-            [this](const std::string& text, const std::string&, platform::MessageIcon) { texts.push_back(text); });
+        framework::QtMessageBox::SetAnswerer([this](const std::string& text, const std::string&,
+                                                    platform::MessageIcon) { texts.push_back(text); });
     }
     ~AnsweredMessageBoxes() { framework::QtMessageBox::SetAnswerer({}); }
     std::vector<std::string> texts;

@@ -1,0 +1,116 @@
+#include "dialogs/settings_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+
+#include "app/login_app.h"
+#include "app/login_dialog.h"
+#include "fakes/fake_services.h"
+#include "res/resource.h"
+#include "support/dialog_driver.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testsupport::EditOf;
+using testsupport::PressKey;
+using testsupport::TypeInto;
+
+bool Ticked(framework::Dialog& d, int id) {
+    return qobject_cast<QCheckBox*>(framework::ControlOf(d, id))->isChecked();
+}
+void Toggle(framework::Dialog& d, int id) { QTest::mouseClick(framework::ControlOf(d, id), Qt::LeftButton); }
+
+// The main dialog with its settings file, and the settings dialog scripted as the test says.
+class OnSettingsTest : public ::testing::Test {
+protected:
+    void Open(const std::string& settingsFile) {
+        testsupport::WriteBytes(dir.path() / "OV.ini", settingsFile);
+        dialog = std::make_unique<app::LoginDialog>(nullptr, services);
+        application.m_pMainWnd = dialog.get();
+        ASSERT_TRUE(dialog->Create());
+    }
+    void RunSettings(std::function<void(framework::Dialog&)> script) {
+        testsupport::ModalScript modal({{res::IDD_SETTINGS, std::move(script)}});
+        QTest::mouseClick(framework::ControlOf(*dialog, res::IDC_SETTINGS), Qt::LeftButton);
+        ASSERT_EQ(modal.opened, std::vector<int>{res::IDD_SETTINGS});
+    }
+    std::string SettingsFile() { return testsupport::ReadBytes(dir.path() / "OV.ini"); }
+
+    testsupport::ScopedTempDir dir;
+    fakes::FakeServices fakes;
+    platform::Services services = fakes.services();
+    app::LoginApp application{services};
+    std::unique_ptr<app::LoginDialog> dialog;
+};
+
+TEST_F(OnSettingsTest, ShowsTheSettingsAndOkTakesEveryOneBack) {
+    Open("250\r\n5\r\n1\r\n0\r\n1\r\nzed\r\nAlice\r\n\r\n");
+    RunSettings([](framework::Dialog& settings) {
+        EXPECT_EQ(EditOf(settings, res::IDC_TIMING_DELAY)->text(), "250");
+        EXPECT_EQ(EditOf(settings, res::IDC_RETRIES)->text(), "5");
+        EXPECT_TRUE(Ticked(settings, res::IDC_DISCOVERY_MODE));
+        EXPECT_FALSE(Ticked(settings, res::IDC_EXPRESS_MODE));
+        EXPECT_TRUE(Ticked(settings, res::IDC_CLOSE_BROWSER));
+        EXPECT_EQ(testsupport::FocusedId(settings, {1, 1005, 1006, 1007, 1008, 1009}), 1);
+        TypeInto(settings, res::IDC_TIMING_DELAY, "-40");
+        TypeInto(settings, res::IDC_RETRIES, "0");
+        Toggle(settings, res::IDC_DISCOVERY_MODE);
+        Toggle(settings, res::IDC_EXPRESS_MODE);
+        PressKey(settings, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialog->m_timingDelay, -40);
+    EXPECT_EQ(dialog->m_retries, 0);
+    EXPECT_EQ(dialog->m_discoveryMode, 0);
+    EXPECT_EQ(dialog->m_expressMode, 1);
+    EXPECT_EQ(dialog->m_closeBrowser, 1);
+    // Written in the file's order, accounts in the list's sorted order.
+    EXPECT_EQ(SettingsFile(), "-40\r\n0\r\n0\r\n1\r\n1\r\n\r\nAlice\r\nzed\r\n");
+}
+
+TEST_F(OnSettingsTest, CancelKeepsTheSettingsButStillRewritesTheFile) {
+    Open("250\r\n5\r\n1\r\n0\r\n1\r\nzed\r\nAlice\r\n");
+    RunSettings([](framework::Dialog& settings) {
+        TypeInto(settings, res::IDC_TIMING_DELAY, "999");
+        PressKey(settings, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialog->m_timingDelay, 250);
+    EXPECT_EQ(SettingsFile(), "250\r\n5\r\n1\r\n0\r\n1\r\nAlice\r\nzed\r\n");
+}
+
+TEST_F(OnSettingsTest, NonIntegerPromptsThenCancelKeepsWhatTheFailedOkTook) {
+    Open("250\r\n5\r\n0\r\n0\r\n0\r\n");
+    RunSettings([this](framework::Dialog& settings) {
+        TypeInto(settings, res::IDC_TIMING_DELAY, "1000");
+        Toggle(settings, res::IDC_CLOSE_BROWSER);
+        TypeInto(settings, res::IDC_RETRIES, "ten");
+        PressKey(settings, Qt::Key_Return);
+        EXPECT_TRUE(settings.IsWindowVisible());
+        // The settings dialog has no parent: the prompt goes through the main dialog's service.
+        ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
+        EXPECT_EQ(fakes.messageBox.shown[0].text, "Please enter an integer.");
+        EXPECT_EQ(testsupport::FocusedId(settings, {1, 1005, 1006, 1007, 1008, 1009}), res::IDC_RETRIES);
+        PressKey(settings, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialog->m_timingDelay, 1000);
+    EXPECT_EQ(dialog->m_closeBrowser, 1);
+    EXPECT_EQ(dialog->m_retries, 5);
+    EXPECT_EQ(SettingsFile(), "1000\r\n5\r\n0\r\n0\r\n1\r\n");  // an empty list: just the five numbers
+}
+
+TEST(SettingsDialog, StartsAtZeroAndExchangesItsFiveMembers) {
+    dialogs::SettingsDialog settings(nullptr);
+    EXPECT_EQ(settings.m_timingDelay | settings.m_retries | settings.m_discoveryMode |
+                  settings.m_expressMode | settings.m_closeBrowser,
+              0);
+    settings.m_closeBrowser = 7;  // hand-edited: any value but 0 shows ticked, and OK gives back 1
+    testsupport::ModalScript modal({{res::IDD_SETTINGS, [](framework::Dialog& d) {
+                                         EXPECT_TRUE(Ticked(d, res::IDC_CLOSE_BROWSER));
+                                         PressKey(d, Qt::Key_Return);
+                                     }}});
+    EXPECT_EQ(settings.DoModal(), framework::IDOK);
+    EXPECT_EQ(settings.m_closeBrowser, 1);
+}
+
+}  // namespace
