@@ -60,13 +60,12 @@ bool SiteServer::Start(std::string& error) {
         error = "cannot listen on 127.0.0.1:" + std::to_string(m_options.port);
         return false;
     }
-    std::atomic<bool> ended = false;
-    m_thread = std::thread([this, &ended] {
+    m_thread = std::thread([this] {
         m_server.listen_after_bind();
-        ended = true;
+        m_serveEnded = true;
     });
-    while (!m_server.is_running() && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (ended) {
+    while (!m_server.is_running() && !m_serveEnded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (m_serveEnded) {
         m_thread.join();
         error = "cannot serve on 127.0.0.1:" + std::to_string(m_port);
         return false;

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -45,6 +46,7 @@ private:
     httplib::Server m_server;
     std::thread m_thread;
     int m_port = -1;
+    std::atomic<bool> m_serveEnded = false;
 
     std::mutex m_stopMutex;
     std::condition_variable m_stopSignal;
