@@ -129,7 +129,7 @@ public:
     bool PutValue(const std::string& value) override {
         if (!AskOn("Input.PutValue")) return false;
         Node().value = value;
-        Acted("PutValue", value);
+        m_world.Acted("PutValue " + m_who + " " + value);
         return true;
     }
     bool PutChecked(bool checked) override {
