@@ -275,7 +275,11 @@ public:
         const std::vector<int32_t>& script = m_window->readyStates;
         const int32_t next = script.empty() ? 0 : script[std::min(m_window->readyReads, script.size() - 1)];
         ++m_window->readyReads;
-        if (!AskHere("Browser.GetReadyState") || next == FakeWindow::kFailedRead) return false;
+        // A failed read leaves "complete" behind, so that only its result can tell it failed.
+        if (!AskHere("Browser.GetReadyState") || next == FakeWindow::kFailedRead) {
+            state = platform::kReadyStateComplete;
+            return false;
+        }
         state = next;
         return true;
     }

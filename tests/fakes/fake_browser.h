@@ -61,7 +61,7 @@ std::shared_ptr<FakePage> MakePage(std::vector<FakeNode> roots, std::string titl
 
 // A top-level window in the shell window list, usually a browser.
 struct FakeWindow {
-    // A ready state that makes its read fail.
+    // A ready state that makes its read fail (leaving "complete" in the caller's variable).
     static constexpr int32_t kFailedRead = -1;
     struct Navigation {
         std::string url;
