@@ -29,7 +29,8 @@ struct ElementComparison {
 // Empties the caller's scratch strings however the search ends.
 class ScratchEmptier {
 public:
-    ScratchEmptier(std::string& a, std::string& b, std::string& c, std::string& d) : m_strings{&a, &b, &c, &d} {}
+    ScratchEmptier(std::string& a, std::string& b, std::string& c, std::string& d)
+        : m_strings{&a, &b, &c, &d} {}
     ~ScratchEmptier() {
         for (std::string* s : m_strings) s->clear();
     }
@@ -48,10 +49,11 @@ std::string PatternCopy(const char* pattern, bool keepCase) {
 
 }  // namespace
 
-bool BrowserAutomation::ApplyToElement(Switch exact, Switch wildcard, Switch keepCase, Switch click, Switch matchTag,
-                                       Switch matchOuterHTML, Switch matchInnerHTML, Switch matchTitle,
-                                       const char* tagPattern, const char* outerHTMLPattern,
-                                       const char* innerHTMLPattern, const char* titlePattern, std::string& tagOut,
+bool BrowserAutomation::ApplyToElement(Switch exact, Switch wildcard, Switch keepCase, Switch click,
+                                       Switch matchTag, Switch matchOuterHTML, Switch matchInnerHTML,
+                                       Switch matchTitle, const char* tagPattern,
+                                       const char* outerHTMLPattern, const char* innerHTMLPattern,
+                                       const char* titlePattern, std::string& tagOut,
                                        std::string& outerHTMLOut, std::string& innerHTMLOut,
                                        std::string& titleOut) {
     if (m_browser == nullptr) return false;

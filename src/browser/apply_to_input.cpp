@@ -7,8 +7,8 @@ namespace browser {
 
 bool BrowserAutomation::ApplyToInput(Switch click, Switch select, Switch setValue, Switch setChecked,
                                      Switch matchType, Switch matchName, Switch matchValue,
-                                     const char* typePattern, const char* namePattern, const char* valuePattern,
-                                     Switch checkedValue, const char* newValue) {
+                                     const char* typePattern, const char* namePattern,
+                                     const char* valuePattern, Switch checkedValue, const char* newValue) {
     return WalkElements([&](platform::ElementItem& item, platform::HtmlElement& element) {
         if (LowerCase(ReadText(element, &platform::HtmlElement::GetTagName)) != "input") return false;
         std::unique_ptr<platform::InputElement> input;

@@ -5,8 +5,8 @@
 
 namespace browser {
 
-bool BrowserAutomation::ApplyToOption(Switch click, Switch matchValue, Switch matchText, const char* valuePattern,
-                                      const char* textPattern) {
+bool BrowserAutomation::ApplyToOption(Switch click, Switch matchValue, Switch matchText,
+                                      const char* valuePattern, const char* textPattern) {
     return WalkElements([&](platform::ElementItem& item, platform::HtmlElement& element) {
         if (LowerCase(ReadText(element, &platform::HtmlElement::GetTagName)) != "option") return false;
         std::unique_ptr<platform::OptionElement> option;

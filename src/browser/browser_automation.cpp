@@ -96,7 +96,9 @@ std::string BrowserAutomation::GetType() { return ReadBrowserText(&platform::Web
 std::string BrowserAutomation::GetLocationName() {
     return ReadBrowserText(&platform::WebBrowser::GetLocationName);
 }
-std::string BrowserAutomation::GetLocationURL() { return ReadBrowserText(&platform::WebBrowser::GetLocationURL); }
+std::string BrowserAutomation::GetLocationURL() {
+    return ReadBrowserText(&platform::WebBrowser::GetLocationURL);
+}
 
 std::unique_ptr<platform::Document> BrowserAutomation::GetDocument() {
     std::unique_ptr<platform::Document> document;

@@ -61,10 +61,10 @@ public:
     // else by wildcard when wildcard is on, else by substring; keepCase off lower-cases both sides first.
     // The four out strings are scratch space and are always empty on return while a browser is held.
     bool ApplyToElement(Switch exact, Switch wildcard, Switch keepCase, Switch click, Switch matchTag,
-                        Switch matchOuterHTML, Switch matchInnerHTML, Switch matchTitle, const char* tagPattern,
-                        const char* outerHTMLPattern, const char* innerHTMLPattern, const char* titlePattern,
-                        std::string& tagOut, std::string& outerHTMLOut, std::string& innerHTMLOut,
-                        std::string& titleOut);
+                        Switch matchOuterHTML, Switch matchInnerHTML, Switch matchTitle,
+                        const char* tagPattern, const char* outerHTMLPattern, const char* innerHTMLPattern,
+                        const char* titlePattern, std::string& tagOut, std::string& outerHTMLOut,
+                        std::string& innerHTMLOut, std::string& titleOut);
     // The first link whose criteria pass is given the focus, then clicked.
     bool ApplyToAnchor(Switch click, Switch focus, Switch matchName, Switch matchOuterText, Switch matchTitle,
                        Switch matchHref, const char* namePattern, const char* outerTextPattern,

@@ -10,11 +10,12 @@ using fakes::Option;
 using fakes::Tag;
 
 std::shared_ptr<fakes::FakePage> LinkPage() {
-    return MakePage({Tag("BODY", {
-                                     Tag("html:a").Label("prefixed"),
-                                     Anchor("http://site/news", "News").Title("Latest").Name("top").Label("news"),
-                                     Anchor("http://site/play", "Play now").Title("Start").Name("go").Label("play"),
-                                 })});
+    return MakePage(
+        {Tag("BODY", {
+                         Tag("html:a").Label("prefixed"),
+                         Anchor("http://site/news", "News").Title("Latest").Name("top").Label("news"),
+                         Anchor("http://site/play", "Play now").Title("Start").Name("go").Label("play"),
+                     })});
 }
 
 TEST_F(BrowserTest, AnchorKindIsTheTagNameAsReportedAndTheLinkInterface) {
@@ -37,7 +38,7 @@ TEST_F(BrowserTest, AnchorReadsItsTextsInOrderAndFocusesBeforeTheClick) {
     OpenOn(LinkPage());
     EXPECT_TRUE(Automation().ApplyToAnchor(1, 1, 1, 0, 0, 0, "g", nullptr, nullptr, nullptr));
     EXPECT_EQ(world.actions, (Strings{"Focus play", "Click play"}));
-    const Strings reads{"Collection.Item",       "Item.QueryElement", "Element.GetTagName", "Item.QueryAnchor",
+    const Strings reads{"Collection.Item",      "Item.QueryElement", "Element.GetTagName", "Item.QueryAnchor",
                         "Element.GetOuterText", "Element.GetTitle",  "Anchor.GetName",     "Anchor.GetHref"};
     EXPECT_EQ(world.RequestsOn("news"), reads);
     Strings acted = reads;
@@ -65,22 +66,23 @@ TEST_F(BrowserTest, AnchorCriteriaEachTestTheirOwnText) {
         {0, 0, 0, 1, nullptr, nullptr, nullptr, "Latest", nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.matchName) << int(c.matchOuterText) << int(c.matchTitle)
-                                        << int(c.matchHref));
+        SCOPED_TRACE(testing::Message()
+                     << int(c.matchName) << int(c.matchOuterText) << int(c.matchTitle) << int(c.matchHref));
         OpenOn(LinkPage());
-        EXPECT_EQ(Automation().ApplyToAnchor(1, 0, c.matchName, c.matchOuterText, c.matchTitle, c.matchHref, c.name,
-                                             c.outerText, c.title, c.href),
+        EXPECT_EQ(Automation().ApplyToAnchor(1, 0, c.matchName, c.matchOuterText, c.matchTitle, c.matchHref,
+                                             c.name, c.outerText, c.title, c.href),
                   c.found != nullptr);
         EXPECT_EQ(world.actions, c.found ? Strings{std::string("Click ") + c.found} : Strings{});
     }
 }
 
 std::shared_ptr<fakes::FakePage> SelectPage() {
-    return MakePage({Tag("SELECT", {
-                                       Option("eu", "Europe").Label("eu"),
-                                       Option("us-east", "America East").Label("east"),
-                                       Option("us-west", "America West").Label("west"),
-                                   })
+    return MakePage({Tag("SELECT",
+                         {
+                             Option("eu", "Europe").Label("eu"),
+                             Option("us-east", "America East").Label("east"),
+                             Option("us-west", "America West").Label("west"),
+                         })
                          .Label("select")});
 }
 

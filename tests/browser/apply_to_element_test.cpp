@@ -13,8 +13,9 @@ protected:
     bool Apply(unsigned char exact, unsigned char wildcard, unsigned char keepCase, unsigned char matchTag,
                unsigned char matchOuter, unsigned char matchInner, unsigned char matchTitle, const char* tag,
                const char* outer, const char* inner, const char* title) {
-        return Automation().ApplyToElement(exact, wildcard, keepCase, 1, matchTag, matchOuter, matchInner, matchTitle,
-                                           tag, outer, inner, title, tagOut, outerOut, innerOut, titleOut);
+        return Automation().ApplyToElement(exact, wildcard, keepCase, 1, matchTag, matchOuter, matchInner,
+                                           matchTitle, tag, outer, inner, title, tagOut, outerOut, innerOut,
+                                           titleOut);
     }
     Strings Clicked() const { return world.actions; }
     void ExpectScratchEmpty() const {
@@ -36,25 +37,25 @@ struct ModeCase {
 // Titles chosen so that every comparison mode finds a different element.
 TEST_F(ElementTest, EachComparisonModeFindsItsOwnElement) {
     const ModeCase cases[] = {
-        {1, 0, 0, "BOB", "bob"},      // equal once lower-cased: the first of "bob" and "BOB"
-        {1, 1, 0, "Bob", "bob"},      // exact wins over wildcard
-        {1, 0, 1, "BOB", "BOB"},      // equal byte for byte
-        {1, 0, 1, "Bob", nullptr},
-        {1, 1, 0, "bob*", nullptr},   // no wildcards when exact
-        {1, 0, 0, "", nullptr},       // the empty pattern is equal only to an empty text
-        {0, 1, 0, "BOB", "bobby"},    // a prefix, lower-cased
-        {0, 1, 1, "BOB", "bobby"},    // wildcard ignores ASCII case even when case is kept
-        {0, 1, 1, "*b?B", "xbob"},
-        {0, 1, 0, "", "xbob"},
-        {0, 0, 0, "BOB", "xbob"},     // anywhere in the text, lower-cased
-        {0, 0, 1, "BOB", "BOB"},      // anywhere, case counting
-        {0, 0, 1, "y", "bobby"},
-        {0, 0, 1, "b*b", nullptr},    // no wildcards in a substring search
-        {0, 0, 0, "", "xbob"},
+        {1, 0, 0, "BOB", "bob"},     // equal once lower-cased: the first of "bob" and "BOB"
+        {1, 1, 0, "Bob", "bob"},     // exact wins over wildcard
+        {1, 0, 1, "BOB", "BOB"},     // equal byte for byte
+        {1, 0, 1, "Bob", nullptr},   // case counts
+        {1, 1, 0, "bob*", nullptr},  // no wildcards when exact
+        {1, 0, 0, "", nullptr},      // the empty pattern is equal only to an empty text
+        {0, 1, 0, "BOB", "bobby"},   // a prefix, lower-cased
+        {0, 1, 1, "BOB", "bobby"},   // wildcard ignores ASCII case even when case is kept
+        {0, 1, 1, "*b?B", "xbob"},   // a search anywhere
+        {0, 1, 0, "", "xbob"},       // the empty pattern matches every text
+        {0, 0, 0, "BOB", "xbob"},    // anywhere in the text, lower-cased
+        {0, 0, 1, "BOB", "BOB"},     // anywhere, case counting
+        {0, 0, 1, "y", "bobby"},     // not only at the start
+        {0, 0, 1, "b*b", nullptr},   // no wildcards in a substring search
+        {0, 0, 0, "", "xbob"},       // the empty pattern occurs in every text
     };
     for (const ModeCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "exact " << int(c.exact) << " wildcard " << int(c.wildcard) << " keepCase "
-                                        << int(c.keepCase) << " '" << c.title << "'");
+        SCOPED_TRACE(testing::Message() << "exact " << int(c.exact) << " wildcard " << int(c.wildcard)
+                                        << " keepCase " << int(c.keepCase) << " '" << c.title << "'");
         OpenOn(MakePage({
             Tag("P").Title("xBob").Label("xbob"),
             Tag("P").Title("Bobby").Label("bobby"),
@@ -102,8 +103,8 @@ TEST_F(ElementTest, EachCriterionTestsItsOwnText) {
 TEST_F(ElementTest, TextsAreReadInOrderForEveryElementExamined) {
     OpenOn(MakePage({Tag("HTML", {Tag("BODY").Title("page")})}));
     EXPECT_TRUE(Apply(1, 0, 0, 0, 0, 0, 1, nullptr, nullptr, nullptr, "page"));
-    const Strings examined{"Collection.Item",       "Item.QueryElement",     "Element.GetTagName",
-                           "Element.GetOuterHTML",  "Element.GetInnerHTML",  "Element.GetTitle"};
+    const Strings examined{"Collection.Item",      "Item.QueryElement",    "Element.GetTagName",
+                           "Element.GetOuterHTML", "Element.GetInnerHTML", "Element.GetTitle"};
     EXPECT_EQ(world.RequestsOn("#0"), examined);
     Strings found = examined;
     found.push_back("Element.Click");
@@ -135,7 +136,8 @@ TEST_F(ElementTest, ParentsComeBeforeTheElementThatHoldsTheText) {
 }
 
 TEST_F(ElementTest, EveryItemAnsweringAsAnHtmlElementIsExaminedWhateverItsTag) {
-    std::shared_ptr<fakes::FakePage> page = MakePage({Tag("!").Label("comment"), Tag("svg:rect").Label("rect")});
+    std::shared_ptr<fakes::FakePage> page =
+        MakePage({Tag("!").Label("comment"), Tag("svg:rect").Label("rect")});
     page->Element("comment").answersElement = false;
     OpenOn(page);
     EXPECT_TRUE(Apply(0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr));

@@ -10,16 +10,18 @@ using fakes::Tag;
 
 // A login form, with an element named like an input before it that is no input.
 std::shared_ptr<fakes::FakePage> LoginPage() {
-    return MakePage({Tag("HTML", {Tag("BODY", {
+    return MakePage(
+        {Tag("HTML", {Tag("BODY", {
                                       Tag("DIV").Label("div").Name("user"),
-                                      Tag("FORM", {
-                                                      Input("hidden", "token", "t0k").Label("token"),
-                                                      Input("text", "Username", "").Label("username"),
-                                                      Input("text", "user", "").Label("user"),
-                                                      Input("password", "pass", "").Label("pass"),
-                                                      Input("checkbox", "remember").Checked(true).Label("remember"),
-                                                      Input("submit", "go", "Log in").Label("submit"),
-                                                  }),
+                                      Tag("FORM",
+                                          {
+                                              Input("hidden", "token", "t0k").Label("token"),
+                                              Input("text", "Username", "").Label("username"),
+                                              Input("text", "user", "").Label("user"),
+                                              Input("password", "pass", "").Label("pass"),
+                                              Input("checkbox", "remember").Checked(true).Label("remember"),
+                                              Input("submit", "go", "Log in").Label("submit"),
+                                          }),
                                   })})});
 }
 
@@ -45,14 +47,14 @@ TEST_F(BrowserTest, InputCriteriaEachTestTheirOwnText) {
         const char* found;  // nullptr: nothing
     };
     const Case cases[] = {
-        {1, 0, 0, "pass", nullptr, nullptr, "pass"},
-        {0, 1, 0, nullptr, "pass", nullptr, "pass"},
-        {0, 0, 1, nullptr, nullptr, "log", "submit"},
-        {1, 1, 1, "SUB", "g", "log in", "submit"},
-        {1, 1, 0, "text", "pass", nullptr, nullptr},
-        {0, 1, 0, nullptr, "text", nullptr, nullptr},
-        {0, 0, 1, nullptr, nullptr, "submit", nullptr},
-        {1, 0, 0, "go", nullptr, nullptr, nullptr},
+        {1, 0, 0, "pass", nullptr, nullptr, "pass"},     // type
+        {0, 1, 0, nullptr, "pass", nullptr, "pass"},     // name
+        {0, 0, 1, nullptr, nullptr, "log", "submit"},    // value
+        {1, 1, 1, "SUB", "g", "log in", "submit"},       // all three
+        {1, 1, 0, "text", "pass", nullptr, nullptr},     // every criterion must pass
+        {0, 1, 0, nullptr, "text", nullptr, nullptr},    // a type is no name
+        {0, 0, 1, nullptr, nullptr, "submit", nullptr},  // a type is no value
+        {1, 0, 0, "go", nullptr, nullptr, nullptr},      // a name is no type
         {1, 1, 1, "t*", "*e", "", "username"},
     };
     for (const Case& c : cases) {
@@ -60,8 +62,8 @@ TEST_F(BrowserTest, InputCriteriaEachTestTheirOwnText) {
                                         << (c.type ? c.type : "-") << " " << (c.name ? c.name : "-") << " "
                                         << (c.value ? c.value : "-"));
         OpenOn(LoginPage());
-        const bool found =
-            Automation().ApplyToInput(1, 0, 0, 0, c.matchType, c.matchName, c.matchValue, c.type, c.name, c.value, 0, nullptr);
+        const bool found = Automation().ApplyToInput(1, 0, 0, 0, c.matchType, c.matchName, c.matchValue,
+                                                     c.type, c.name, c.value, 0, nullptr);
         EXPECT_EQ(found, c.found != nullptr);
         EXPECT_EQ(world.actions, c.found ? Strings{std::string("Click ") + c.found} : Strings{});
     }
@@ -70,8 +72,8 @@ TEST_F(BrowserTest, InputCriteriaEachTestTheirOwnText) {
 TEST_F(BrowserTest, InputActionsComeInTheirOrderAndNullValueEmptiesTheInput) {
     std::shared_ptr<fakes::FakeWindow> window = OpenOn(LoginPage());
     EXPECT_TRUE(Automation().ApplyToInput(1, 1, 1, 1, 0, 1, 0, nullptr, "remember", nullptr, 0, nullptr));
-    EXPECT_EQ(world.actions,
-              (Strings{"PutChecked remember false", "PutValue remember ", "Select remember", "Click remember"}));
+    EXPECT_EQ(world.actions, (Strings{"PutChecked remember false", "PutValue remember ", "Select remember",
+                                      "Click remember"}));
     EXPECT_FALSE(window->page->Element("remember").checked);
 
     world.actions.clear();
@@ -86,8 +88,8 @@ TEST_F(BrowserTest, InputActionsAreAllAttemptedWhenOneFails) {
     EXPECT_EQ(world.actions, (Strings{"Select pass", "Click pass"}));
     EXPECT_EQ(world.RequestsOn("pass"),
               (Strings{"Collection.Item", "Item.QueryElement", "Element.GetTagName", "Item.QueryInput",
-                       "Input.GetType", "Input.GetName", "Input.GetValue", "Input.PutChecked", "Input.PutValue",
-                       "Input.Select", "Element.Click"}));
+                       "Input.GetType", "Input.GetName", "Input.GetValue", "Input.PutChecked",
+                       "Input.PutValue", "Input.Select", "Element.Click"}));
 }
 
 TEST_F(BrowserTest, InputTextsAreAllReadBeforeAnyCriterionAndTheWalkStopsAtTheFirstPass) {
@@ -98,15 +100,21 @@ TEST_F(BrowserTest, InputTextsAreAllReadBeforeAnyCriterionAndTheWalkStopsAtTheFi
     EXPECT_EQ(world.RequestsOn("token"), examined);
     EXPECT_EQ(world.RequestsOn("pass"), examined);
     // The div is no input by its tag name, and nothing after the found input is looked at.
-    EXPECT_EQ(world.RequestsOn("div"), (Strings{"Collection.Item", "Item.QueryElement", "Element.GetTagName"}));
+    EXPECT_EQ(world.RequestsOn("div"),
+              (Strings{"Collection.Item", "Item.QueryElement", "Element.GetTagName"}));
     EXPECT_TRUE(world.RequestsOn("remember").empty());
-    EXPECT_EQ(world.releases, (Strings{"Element #0", "Item #0", "Element #1", "Item #1", "Element div", "Item div",
-                                       "Element #3", "Item #3",
-                                       "Input token", "Element token", "Item token",
-                                       "Input username", "Element username", "Item username",
-                                       "Input user", "Element user", "Item user",
-                                       "Input pass", "Element pass", "Item pass",
-                                       "Collection browser1", "HtmlDocument browser1", "Document browser1"}));
+    EXPECT_EQ(world.releases, (Strings{"Element #0",          "Item #0",
+                                       "Element #1",          "Item #1",
+                                       "Element div",         "Item div",
+                                       "Element #3",          "Item #3",
+                                       "Input token",         "Element token",
+                                       "Item token",          "Input username",
+                                       "Element username",    "Item username",
+                                       "Input user",          "Element user",
+                                       "Item user",           "Input pass",
+                                       "Element pass",        "Item pass",
+                                       "Collection browser1", "HtmlDocument browser1",
+                                       "Document browser1"}));
     ExpectOnlyBrowserAlive();
 }
 

@@ -24,10 +24,11 @@ TEST_F(BrowserTest, UnusableRuntimeIsReportedOnceAndNothingOpens) {
     browser::BrowserAutomation& automation = Automation();
     ASSERT_EQ(fake.messageBox.shown.size(), 1u);
     EXPECT_EQ(fake.messageBox.shown[0].caption, "Quorvane");
-    EXPECT_EQ(fake.messageBox.shown[0].text,
-              std::string("Failed to initialize the COM Library to create the Internet Explorer object.\r\n\r\n"
-                          "Please contact to ") +
-                  ORVELIN_SUPPORT_ADDRESS + " for more information.");
+    EXPECT_EQ(
+        fake.messageBox.shown[0].text,
+        std::string("Failed to initialize the COM Library to create the Internet Explorer object.\r\n\r\n"
+                    "Please contact to ") +
+            ORVELIN_SUPPORT_ADDRESS + " for more information.");
     EXPECT_EQ(fake.messageBox.shown[0].icon, platform::MessageIcon::Error);
     EXPECT_EQ(automation.GetName(), "dummy string");
 
@@ -56,7 +57,8 @@ TEST_F(BrowserTest, OpenBrowserShowsTheWindowAndASecondOpenLeavesTheFirstOpen) {
     Automation().Navigate("next", 0, nullptr, nullptr, nullptr, 0);
     EXPECT_TRUE(world.windows[0]->navigations.empty());
     EXPECT_EQ(world.windows[1]->navigations.size(), 1u);
-    EXPECT_EQ(world.actions, (Strings{"PutVisible browser1 true", "PutVisible browser2 true", "Navigate browser2 next"}));
+    EXPECT_EQ(world.actions,
+              (Strings{"PutVisible browser1 true", "PutVisible browser2 true", "Navigate browser2 next"}));
 
     // Destruction lets go of the window without closing it, before the runtime goes.
     DestroyAutomation();
@@ -200,7 +202,7 @@ TEST_F(BrowserTest, PropertiesAreForwardedAndAFailedRequestGivesTheEmptyValue) {
         EXPECT_EQ(world.LiveHandles("Document"), 1);
     }
 
-    window->failing = {"Browser.GetFullName", "Browser.GetType",  "Browser.GetLocationName",
+    window->failing = {"Browser.GetFullName",    "Browser.GetType", "Browser.GetLocationName",
                        "Browser.GetLocationURL", "Browser.GetBusy", "Browser.GetReadyState",
                        "Browser.GetDocument"};
     EXPECT_EQ(automation.GetFullName(), "");

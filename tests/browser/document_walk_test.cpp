@@ -51,7 +51,9 @@ const std::vector<Operation>& Operations() {
          },
          "anchor1", "anchor2", "Item.QueryAnchor", "Click"},
         {"option",
-         [](browser::BrowserAutomation& a, std::string&) { return a.ApplyToOption(0, 0, 0, nullptr, nullptr); },
+         [](browser::BrowserAutomation& a, std::string&) {
+             return a.ApplyToOption(0, 0, 0, nullptr, nullptr);
+         },
          "option1", "option2", "Item.QueryOption", "PutSelected"},
     };
     return operations;
@@ -78,7 +80,8 @@ TEST_F(BrowserTest, EveryOperationFindsNothingWhereThereIsNoElementList) {
             std::string scratch = "scratch";
             EXPECT_FALSE(operation.apply(Automation(), scratch));
             EXPECT_TRUE(world.actions.empty());
-            for (const std::string& request : world.requests) EXPECT_NE(request.rfind("Collection.Item", 0), 0u);
+            for (const std::string& request : world.requests)
+                EXPECT_NE(request.rfind("Collection.Item", 0), 0u);
             EXPECT_EQ(world.LiveHandles(), 1);
             if (std::string(operation.name) == "element") {
                 EXPECT_EQ(scratch, "");

@@ -1,8 +1,8 @@
+#include "browser/wildcard.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "browser/wildcard.h"
 
 namespace {
 

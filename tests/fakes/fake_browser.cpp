@@ -21,9 +21,11 @@ bool IsVoidTag(const std::string& lowerTag) {
 
 std::string OpeningTag(const FakeNode& node) {
     std::string html = "<" + Lower(node.tagName);
-    const std::pair<const char*, const std::string*> attributes[] = {
-        {"type", &node.type}, {"name", &node.name}, {"value", &node.value},
-        {"href", &node.href}, {"title", &node.title}};
+    const std::pair<const char*, const std::string*> attributes[] = {{"type", &node.type},
+                                                                     {"name", &node.name},
+                                                                     {"value", &node.value},
+                                                                     {"href", &node.href},
+                                                                     {"title", &node.title}};
     for (const auto& [attribute, value] : attributes)
         if (!value->empty()) html += std::string(" ") + attribute + "=\"" + *value + "\"";
     if (node.checked) html += " checked";
@@ -107,12 +109,19 @@ protected:
 
 class FakeHtmlElement : public platform::HtmlElement, ElementHandle {
 public:
-    FakeHtmlElement(FakeAutomation& w, std::shared_ptr<FakePage> p, size_t i) : ElementHandle(w, "Element", p, i) {}
+    FakeHtmlElement(FakeAutomation& w, std::shared_ptr<FakePage> p, size_t i)
+        : ElementHandle(w, "Element", p, i) {}
     bool GetTagName(std::string& t) override { return ReadOn("Element.GetTagName", Node().tagName, t); }
-    bool GetOuterHTML(std::string& t) override { return ReadOn("Element.GetOuterHTML", *Node().outerHTML, t); }
-    bool GetInnerHTML(std::string& t) override { return ReadOn("Element.GetInnerHTML", *Node().innerHTML, t); }
+    bool GetOuterHTML(std::string& t) override {
+        return ReadOn("Element.GetOuterHTML", *Node().outerHTML, t);
+    }
+    bool GetInnerHTML(std::string& t) override {
+        return ReadOn("Element.GetInnerHTML", *Node().innerHTML, t);
+    }
     bool GetTitle(std::string& t) override { return ReadOn("Element.GetTitle", Node().title, t); }
-    bool GetOuterText(std::string& t) override { return ReadOn("Element.GetOuterText", *Node().outerText, t); }
+    bool GetOuterText(std::string& t) override {
+        return ReadOn("Element.GetOuterText", *Node().outerText, t);
+    }
     bool Click() override {
         if (!AskOn("Element.Click")) return false;
         Acted("Click");
@@ -122,7 +131,8 @@ public:
 
 class FakeInputElement : public platform::InputElement, ElementHandle {
 public:
-    FakeInputElement(FakeAutomation& w, std::shared_ptr<FakePage> p, size_t i) : ElementHandle(w, "Input", p, i) {}
+    FakeInputElement(FakeAutomation& w, std::shared_ptr<FakePage> p, size_t i)
+        : ElementHandle(w, "Input", p, i) {}
     bool GetType(std::string& t) override { return ReadOn("Input.GetType", Node().type, t); }
     bool GetName(std::string& t) override { return ReadOn("Input.GetName", Node().name, t); }
     bool GetValue(std::string& t) override { return ReadOn("Input.GetValue", Node().value, t); }
@@ -147,7 +157,8 @@ public:
 
 class FakeAnchorElement : public platform::AnchorElement, ElementHandle {
 public:
-    FakeAnchorElement(FakeAutomation& w, std::shared_ptr<FakePage> p, size_t i) : ElementHandle(w, "Anchor", p, i) {}
+    FakeAnchorElement(FakeAutomation& w, std::shared_ptr<FakePage> p, size_t i)
+        : ElementHandle(w, "Anchor", p, i) {}
     bool GetName(std::string& t) override { return ReadOn("Anchor.GetName", Node().name, t); }
     bool GetHref(std::string& t) override { return ReadOn("Anchor.GetHref", Node().href, t); }
     bool Focus() override {
@@ -159,7 +170,8 @@ public:
 
 class FakeOptionElement : public platform::OptionElement, ElementHandle {
 public:
-    FakeOptionElement(FakeAutomation& w, std::shared_ptr<FakePage> p, size_t i) : ElementHandle(w, "Option", p, i) {}
+    FakeOptionElement(FakeAutomation& w, std::shared_ptr<FakePage> p, size_t i)
+        : ElementHandle(w, "Option", p, i) {}
     bool GetValue(std::string& t) override { return ReadOn("Option.GetValue", Node().value, t); }
     bool GetText(std::string& t) override { return ReadOn("Option.GetText", *Node().outerText, t); }
     bool PutSelected(bool selected) override {
@@ -172,7 +184,8 @@ public:
 
 class FakeElementItem : public platform::ElementItem, ElementHandle {
 public:
-    FakeElementItem(FakeAutomation& w, std::shared_ptr<FakePage> p, size_t i) : ElementHandle(w, "Item", p, i) {}
+    FakeElementItem(FakeAutomation& w, std::shared_ptr<FakePage> p, size_t i)
+        : ElementHandle(w, "Item", p, i) {}
     bool QueryElement(std::unique_ptr<platform::HtmlElement>& element) override {
         return Query<FakeHtmlElement>("Item.QueryElement", Node().answersElement.value_or(true), element);
     }
@@ -215,7 +228,8 @@ public:
             return false;
         }
         const size_t at = static_cast<size_t>(index);
-        if (!m_world.Ask("Collection.Item", ElementLabel(*m_page, at), {&m_page->elements[at].failing})) return false;
+        if (!m_world.Ask("Collection.Item", ElementLabel(*m_page, at), {&m_page->elements[at].failing}))
+            return false;
         item = std::make_unique<FakeElementItem>(m_world, m_page, at);
         return true;
     }
@@ -286,18 +300,25 @@ public:
     bool GetDocument(std::unique_ptr<platform::Document>& document) override {
         if (!AskHere("Browser.GetDocument")) return false;
         // A window that shows nothing answers with no document at all.
-        if (m_window->page != nullptr) document = std::make_unique<FakeDocument>(m_world, m_who, m_window->page);
+        if (m_window->page != nullptr)
+            document = std::make_unique<FakeDocument>(m_world, m_who, m_window->page);
         return true;
     }
-    bool GetFullName(std::string& t) override { return Read("Browser.GetFullName", {&m_window->failing}, m_window->fullName, t); }
-    bool GetType(std::string& t) override { return Read("Browser.GetType", {&m_window->failing}, m_window->type, t); }
+    bool GetFullName(std::string& t) override {
+        return Read("Browser.GetFullName", {&m_window->failing}, m_window->fullName, t);
+    }
+    bool GetType(std::string& t) override {
+        return Read("Browser.GetType", {&m_window->failing}, m_window->type, t);
+    }
     bool GetLocationName(std::string& t) override {
         return Read("Browser.GetLocationName", {&m_window->failing}, m_window->locationName, t);
     }
     bool GetLocationURL(std::string& t) override {
         return Read("Browser.GetLocationURL", {&m_window->failing}, m_window->locationURL, t);
     }
-    bool GetBusy(bool& busy) override { return Read("Browser.GetBusy", {&m_window->failing}, m_window->busy, busy); }
+    bool GetBusy(bool& busy) override {
+        return Read("Browser.GetBusy", {&m_window->failing}, m_window->busy, busy);
+    }
     bool GetWindowCaption(std::string& caption) override {
         if (!AskHere("Browser.GetWindowCaption") || !m_window->hasCaption) return false;
         caption = m_window->caption;
@@ -352,7 +373,8 @@ public:
     }
     bool Item(int32_t index, std::unique_ptr<platform::ShellWindow>& window) override {
         const std::vector<std::shared_ptr<FakeWindow>> open = Open();
-        if (!Ask("ShellWindows.Item", {}) || index < 0 || static_cast<size_t>(index) >= open.size()) return false;
+        if (!Ask("ShellWindows.Item", {}) || index < 0 || static_cast<size_t>(index) >= open.size())
+            return false;
         window = std::make_unique<FakeShellWindow>(m_world, open[static_cast<size_t>(index)]);
         return true;
     }
@@ -428,14 +450,17 @@ bool FakeAutomation::Initialize() {
 void FakeAutomation::Uninitialize() {
     ++uninitializeCalls;
     requests.push_back("Runtime.Uninitialize");
-    if (m_initialized == 0) ADD_FAILURE() << "the runtime was uninitialised more often than initialised";
-    else --m_initialized;
+    if (m_initialized == 0)
+        ADD_FAILURE() << "the runtime was uninitialised more often than initialised";
+    else
+        --m_initialized;
 }
 
 bool FakeAutomation::CreateBrowser(std::unique_ptr<platform::WebBrowser>& browser) {
     // Like COM, nothing can be made on a thread whose runtime was not initialised.
     if (!Ask("Runtime.CreateBrowser", "", {}) || m_initialized == 0) return false;
-    browser = std::make_unique<FakeWebBrowser>(*this, AddWindow("browser" + std::to_string(++m_browsersMade)));
+    browser =
+        std::make_unique<FakeWebBrowser>(*this, AddWindow("browser" + std::to_string(++m_browsersMade)));
     return true;
 }
 
@@ -467,7 +492,8 @@ std::vector<std::string> FakeAutomation::RequestsOn(const std::string& label) co
     const std::string suffix = " " + label;
     std::vector<std::string> on;
     for (const std::string& request : requests)
-        if (request.size() > suffix.size() && request.compare(request.size() - suffix.size(), suffix.size(), suffix) == 0)
+        if (request.size() > suffix.size() &&
+            request.compare(request.size() - suffix.size(), suffix.size(), suffix) == 0)
             on.push_back(request.substr(0, request.size() - suffix.size()));
     return on;
 }

@@ -30,15 +30,42 @@ struct FakeNode {
     std::optional<bool> answersElement, answersInput, answersAnchor, answersOption;
     std::set<std::string> failing;  // requests that fail on this element only, e.g. "Element.GetTitle"
 
-    FakeNode& Label(std::string v) { label = std::move(v); return *this; }
-    FakeNode& Text(std::string v) { text = std::move(v); return *this; }
-    FakeNode& Title(std::string v) { title = std::move(v); return *this; }
-    FakeNode& Name(std::string v) { name = std::move(v); return *this; }
-    FakeNode& Value(std::string v) { value = std::move(v); return *this; }
-    FakeNode& Checked(bool v) { checked = v; return *this; }
-    FakeNode& InnerHTML(std::string v) { innerHTML = std::move(v); return *this; }
-    FakeNode& OuterHTML(std::string v) { outerHTML = std::move(v); return *this; }
-    FakeNode& Failing(std::string request) { failing.insert(std::move(request)); return *this; }
+    FakeNode& Label(std::string v) {
+        label = std::move(v);
+        return *this;
+    }
+    FakeNode& Text(std::string v) {
+        text = std::move(v);
+        return *this;
+    }
+    FakeNode& Title(std::string v) {
+        title = std::move(v);
+        return *this;
+    }
+    FakeNode& Name(std::string v) {
+        name = std::move(v);
+        return *this;
+    }
+    FakeNode& Value(std::string v) {
+        value = std::move(v);
+        return *this;
+    }
+    FakeNode& Checked(bool v) {
+        checked = v;
+        return *this;
+    }
+    FakeNode& InnerHTML(std::string v) {
+        innerHTML = std::move(v);
+        return *this;
+    }
+    FakeNode& OuterHTML(std::string v) {
+        outerHTML = std::move(v);
+        return *this;
+    }
+    FakeNode& Failing(std::string request) {
+        failing.insert(std::move(request));
+        return *this;
+    }
 };
 
 FakeNode Tag(std::string tagName, std::vector<FakeNode> children = {});
@@ -69,7 +96,7 @@ struct FakeWindow {
     };
 
     std::string label;
-    bool isBrowser = true;  // false: a folder window that is no web browser
+    bool isBrowser = true;   // false: a folder window that is no web browser
     bool hasCaption = true;  // false: its window cannot be asked for a caption
     std::string caption;
     std::shared_ptr<FakePage> page;  // none: no document
