@@ -33,7 +33,7 @@ std::optional<std::vector<uint8_t>> PostDataBytes(const char* postData, int32_t 
 
 }  // namespace
 
-BrowserAutomation::BrowserAutomation(platform::Services& services, const char* name)
+BrowserAutomation::BrowserAutomation(const platform::Services& services, const char* name)
     : m_automation(services.automation), m_clock(services.clock), m_messageBox(services.messageBox) {
     m_runtimeReady = m_automation.Initialize();
     if (!m_runtimeReady) {

@@ -20,7 +20,7 @@ class BrowserAutomation {
 public:
     using Switch = unsigned char;
 
-    BrowserAutomation(platform::Services& services, const char* name);
+    BrowserAutomation(const platform::Services& services, const char* name);
     ~BrowserAutomation();
     BrowserAutomation(const BrowserAutomation&) = delete;
     BrowserAutomation& operator=(const BrowserAutomation&) = delete;
