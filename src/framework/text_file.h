@@ -28,7 +28,10 @@ private:
 class TextFile {
 public:
     enum class Mode { Read, Rewrite, Append };
-    enum class Access { Default, OwnerOnly };  // OwnerOnly: the file is created or left readable by its owner only
+    enum class Access {
+        Default,
+        OwnerOnly
+    };  // OwnerOnly: the file is created or left readable by its owner only
 
     TextFile() = default;
     ~TextFile();
@@ -47,13 +50,17 @@ public:
     void Close();
 
     const std::string& name() const { return m_name; }
+    // Why the last Open() failed, as the system puts it.
+    std::string OpenErrorText() const;
 
 private:
     void Flush();
     void Abandon();
+    bool Refuse(int error);
     [[noreturn]] void Fail(int error);
 
     std::string m_name;
+    std::string m_target;    // the file a rewrite replaces, links followed
     std::string m_tempName;  // the rewrite's temporary file, until Close() renames it
     Mode m_mode = Mode::Read;
     int m_fd = -1;
@@ -61,6 +68,7 @@ private:
     std::string m_buffer;
     size_t m_bufferPos = 0;
     bool m_eof = false;
+    int m_openError = 0;
 };
 
 }  // namespace framework

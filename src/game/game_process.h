@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/process_list.h"
+
+namespace game {
+
+// Whether a process whose executable name holds "horizons" runs. Only asked when the browser is to be
+// closed on launch (closeBrowser nonzero); otherwise, and when no snapshot can be taken, false.
+bool IsGameRunning(platform::ProcessList& processes, int32_t closeBrowser);
+
+}  // namespace game

@@ -1,0 +1,110 @@
+#include "platform/linux/wine_drive_map.h"
+
+#include <dirent.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace platform {
+namespace {
+
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    return true;
+}
+
+bool Exists(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// The entry of folder that matches name: the exact spelling when it exists, else the first of the
+// case-insensitive matches in sorted order (so the choice does not depend on the directory's order).
+bool FindEntry(const std::string& folder, const std::string& name, std::string& found) {
+    if (Exists(folder + "/" + name)) {
+        found = name;
+        return true;
+    }
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return false;
+    std::vector<std::string> matches;
+    while (const dirent* entry = readdir(dir)) {
+        std::string candidate = entry->d_name;
+        if (EqualNoCase(candidate, name)) matches.push_back(candidate);
+    }
+    closedir(dir);
+    if (matches.empty()) return false;
+    found = *std::min_element(matches.begin(), matches.end());
+    return true;
+}
+
+std::vector<std::string> SplitComponents(const std::string& rest) {
+    std::vector<std::string> components;
+    std::string current;
+    for (char c : rest) {
+        if (c == '\\' || c == '/') {
+            if (!current.empty()) components.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty()) components.push_back(current);
+    return components;
+}
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+    return ".";
+}
+
+}  // namespace
+
+WineDriveMap::WineDriveMap() : m_prefix(PrefixFromEnvironment()) {}
+
+WineDriveMap::WineDriveMap(std::string prefix) : m_prefix(std::move(prefix)) {}
+
+std::string WineDriveMap::PrefixFromEnvironment() {
+    if (const char* prefix = std::getenv("WINEPREFIX"); prefix && *prefix) return prefix;
+    return HomeFolder() + "/.wine";
+}
+
+std::string WineDriveMap::Resolve(const std::string& windowsPath) const {
+    const bool hasDrive = windowsPath.size() >= 3 && windowsPath[1] == ':' &&
+                          (windowsPath[2] == '\\' || windowsPath[2] == '/') &&
+                          ((windowsPath[0] >= 'a' && windowsPath[0] <= 'z') ||
+                           (windowsPath[0] >= 'A' && windowsPath[0] <= 'Z'));
+    if (!hasDrive) return windowsPath;
+
+    const char letter = FoldAscii(windowsPath[0]);
+    std::string root = letter == 'c' ? m_prefix + "/drive_c" : m_prefix + "/dosdevices/" + letter + ":";
+
+    // Components are resolved one by one below the drive root; ".." never climbs above it.
+    std::vector<std::string> resolved;
+    for (const std::string& component : SplitComponents(windowsPath.substr(3))) {
+        if (component == ".") continue;
+        if (component == "..") {
+            if (!resolved.empty()) resolved.pop_back();
+            continue;
+        }
+        std::string folder = root;
+        for (const std::string& part : resolved) folder += "/" + part;
+        std::string found;
+        // A component that is not there is kept as written, so a file about to be created gets that name.
+        resolved.push_back(FindEntry(folder, component, found) ? found : component);
+    }
+    std::string path = root;
+    for (const std::string& part : resolved) path += "/" + part;
+    return path;
+}
+
+}  // namespace platform

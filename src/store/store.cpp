@@ -1,0 +1,111 @@
+#include "store/store.h"
+
+#include <climits>
+
+#include "framework/text_file.h"
+
+namespace store {
+
+using framework::TextFile;
+
+namespace {
+
+bool OpenToRead(TextFile& file, const std::string& name) {
+    return CanBeFileName(name) && file.Open(name, TextFile::Mode::Read);
+}
+
+}  // namespace
+
+bool CanBeFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (unsigned char c : name) {
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F) return false;
+    }
+    return true;
+}
+
+int32_t ParseSettingsNumber(const std::string& line) {
+    size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || (line[i] >= '\t' && line[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
+    int64_t value = 0;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+        value = value * 10 + (line[i] - '0');
+        if (value > static_cast<int64_t>(INT32_MAX) + 1) value = static_cast<int64_t>(INT32_MAX) + 1;
+    }
+    if (negative) return static_cast<int32_t>(-value);
+    return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+}
+
+bool ReadSettings(Settings& settings, std::vector<std::string>& accounts) {
+    TextFile file;
+    if (!file.Open(kSettingsFileName, TextFile::Mode::Read)) return false;
+    int32_t* values[] = {&settings.timingDelay, &settings.retries, &settings.discoveryMode,
+                         &settings.expressMode, &settings.closeBrowser};
+    std::string line;
+    for (int32_t* value : values) {
+        // A line that is not there reads as empty, which converts to 0.
+        if (!file.ReadLine(line)) line.clear();
+        *value = ParseSettingsNumber(line);
+    }
+    accounts.clear();
+    while (file.ReadLine(line)) accounts.push_back(line);
+    file.Close();
+    return true;
+}
+
+void WriteSettings(const Settings& settings, const std::vector<std::string>& accounts) {
+    TextFile file;
+    if (!file.Open(kSettingsFileName, TextFile::Mode::Rewrite)) return;
+    for (int32_t value : {settings.timingDelay, settings.retries, settings.discoveryMode,
+                          settings.expressMode, settings.closeBrowser}) {
+        file.WriteString(std::to_string(value) + "\n");
+    }
+    for (const std::string& account : accounts) file.WriteString(account + "\n");
+    file.Close();
+}
+
+bool ReadLastUsed(std::string& username, std::string& character) {
+    TextFile file;
+    if (!file.Open(kLastUsedFileName, TextFile::Mode::Read)) return false;
+    if (!file.ReadLine(username)) username.clear();
+    if (!file.ReadLine(character)) character.clear();
+    file.Close();
+    return true;
+}
+
+void WriteLastUsed(const std::string& username, const std::string& character) {
+    TextFile file;
+    if (!file.Open(kLastUsedFileName, TextFile::Mode::Rewrite)) return;
+    file.WriteString(username + "\n");
+    file.WriteString(character + "\n");
+    file.Close();
+}
+
+bool ReadCharacterList(const std::string& account, std::vector<std::string>& characters) {
+    TextFile file;
+    if (!OpenToRead(file, account)) return false;
+    characters.clear();
+    std::string line;
+    while (file.ReadLine(line)) characters.push_back(line);
+    file.Close();
+    return true;
+}
+
+void AppendCharacter(const std::string& account, const std::string& character) {
+    if (!CanBeFileName(account)) return;
+    TextFile file;
+    if (!file.Open(account, TextFile::Mode::Append)) return;
+    file.WriteString(character + "\n");
+    file.Close();
+}
+
+std::string TemplateName(const std::string& character) { return character + kTemplateSuffix; }
+
+bool TemplateExists(const std::string& character) {
+    TextFile file;
+    return OpenToRead(file, TemplateName(character));
+}
+
+}  // namespace store
