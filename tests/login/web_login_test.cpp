@@ -150,7 +150,7 @@ TEST_F(WebLoginTest, EveryStageAtOnceThenTheGameIsFound) {
                         "PutValue pass pw",
                         "Select pass",
                         "Click pass",
-                        "PutValue go",
+                        "PutValue go ",
                         "Select go",
                         "Click go",
                         "Click Hero",
@@ -160,7 +160,7 @@ TEST_F(WebLoginTest, EveryStageAtOnceThenTheGameIsFound) {
                         "PutValue pass pw",
                         "Select pass",
                         "Click pass",
-                        "PutValue start",
+                        "PutValue start ",
                         "Select start",
                         "Click start",
                         "Quit browser1"};
@@ -181,7 +181,7 @@ TEST_F(WebLoginTest, SubmitInputNamedSubmitIsClickedInStageOneAndAgainInStageTwo
     };
     Run();
     EXPECT_EQ(Count("Click submit"), 2);
-    EXPECT_EQ(Count("PutValue submit"), 2);
+    EXPECT_EQ(Count("PutValue submit "), 2);
     EXPECT_EQ(captures, 1);
 }
 
