@@ -8,10 +8,6 @@ namespace {
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
-bool IsAsciiAlnum(unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 std::string Trim(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
@@ -25,14 +21,13 @@ std::string LowerAscii(std::string text) {
     return text;
 }
 
-// A character name has to survive the trip through the page unchanged: the login looks for the element
-// whose serialised inner HTML begins with it, and the page's own texts all begin with markup, so a name
-// that begins with a letter or digit and holds nothing the browser re-escapes can only meet its own link.
+// A character name has to survive the trip through the page unchanged: the login clicks the first
+// element whose serialised inner HTML begins with it, and every other element of the pages begins with
+// markup or a space, so a name that holds nothing the browser writes back differently, and that is no
+// wildcard from its first letter on, can only meet its own link.
 const char* CharacterProblem(const std::string& name) {
     if (name.empty()) return "an empty character name";
-    if (!IsAsciiAlnum(static_cast<unsigned char>(name[0]))) {
-        return "a character name that does not begin with a letter or digit";
-    }
+    if (name[0] == '*' || name[0] == '?') return "a character name that begins with * or ?";
     for (unsigned char c : name) {
         if (IsControl(c) || c == '&' || c == '<' || c == '>') {
             return "a character name with a control character or one of & < >";

@@ -13,7 +13,7 @@ std::string Frame(const std::string& title, const std::string& main, const std::
         "<html lang=\"en\">\n"
         "<head>\n"
         "<meta charset=\"utf-8\">\n"
-        "<title>&#9670; Horizons &middot; " +
+        "<title> Horizons &middot; " +
         title +
         "</title>\n"
         "<style>\n"

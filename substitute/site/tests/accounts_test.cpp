@@ -48,7 +48,8 @@ TEST(AccountsTest, RefusesLinesItCannotServeNamingTheLineOnly) {
                           Case{"\tsecret\tBob", "line 2: an empty account name"},
                           Case{"first\tsecret\tBob", "line 2: a second account"},
                           Case{"alice\tsecret\tBob,,Carol", "line 2: an empty character name"},
-                          Case{"alice\tsecret\t-Bob", "line 2: a character name that does not begin"},
+                          Case{"alice\tsecret\t*Bob", "line 2: a character name that begins with * or ?"},
+                          Case{"alice\tsecret\t?ob", "line 2: a character name that begins with * or ?"},
                           Case{"alice\tsecret\tBo&b", "line 2: a character name with a control"},
                           Case{"alice\tsecret\tBo<b>", "line 2: a character name with a control"}}) {
         SCOPED_TRACE(c.line);

@@ -47,7 +47,7 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 inline const char* const kTestAccounts =
     "# name, password, characters\n"
     "alice\tS3cret-Alice!\tBobby, Bob ,Carol,Bob\n"
-    "Dana\tdana pass\tDana,Dana the Bold\n"
+    "Dana\tdana pass\tÉlise,Dana,Dana the Bold\n"
     "empty\tnothing\t\n";
 
 // A stand-in for the game client that writes down how it was started, then ends.

@@ -15,11 +15,13 @@ const HtmlElement* FormHolding(const std::vector<HtmlElement>& elements, const s
     return nullptr;
 }
 
-// The texts of the elements whose inner HTML begins with a letter or digit, as a character name does.
+// The texts of the elements whose inner HTML could begin a character name: all but those that begin with
+// markup or a space.
 std::vector<std::string> TextsThatCouldBeANameOn(const std::string& page) {
     std::vector<std::string> texts;
     for (const HtmlElement& element : WalkHtml(page)) {
-        if (!element.innerHtml.empty() && std::isalnum(static_cast<unsigned char>(element.innerHtml[0]))) {
+        const std::string& text = element.innerHtml;
+        if (!text.empty() && text[0] != '<' && !std::isspace(static_cast<unsigned char>(text[0]))) {
             texts.push_back("<" + element.tag + ">" + element.innerHtml);
         }
     }
@@ -72,7 +74,8 @@ TEST_F(SitePagesTest, CharacterSearchClicksTheCharactersOwnLink) {
     for (const Case& c :
          {Case{
               "alice", "S3cret-Alice!", {"Bob", "Bobby", "Carol"}, {"Bob", "Bobby", "bob", "BOBBY", "Carol"}},
-          Case{"Dana", "dana pass", {"Dana", "Dana the Bold"}, {"Dana", "Dana the Bold"}}}) {
+          Case{
+              "Dana", "dana pass", {"Dana", "Dana the Bold", "Élise"}, {"Dana", "Dana the Bold", "Élise"}}}) {
         SCOPED_TRACE(c.user);
         const auto res = Login(c.user, c.pass);
         ASSERT_TRUE(res);
