@@ -1,5 +1,7 @@
 #include "app/login_dialog.h"
 
+#include "browser/browser_automation.h"
+
 #include <vector>
 
 #include "app/about_dialog.h"

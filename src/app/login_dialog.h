@@ -1,11 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "framework/controls.h"
 #include "framework/dialog.h"
 #include "platform/services.h"
+
+namespace browser {
+class BrowserAutomation;
+}
 
 namespace app {
 
@@ -13,6 +18,7 @@ namespace app {
 class LoginDialog : public framework::Dialog {
 public:
     LoginDialog(framework::Dialog* parent, platform::Services& services);
+    ~LoginDialog() override;
 
     void DoDataExchange(framework::DataExchange& dx) override;
     bool OnInitDialog() override;
@@ -48,6 +54,8 @@ public:
 
 protected:
     platform::Services& m_services;
+    // The web login's browser object; letting it go never closes the window it opened.
+    std::unique_ptr<browser::BrowserAutomation> m_loginBrowser;
 
 private:
     void AddAboutToSystemMenu();

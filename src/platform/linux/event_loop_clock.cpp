@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -18,10 +19,11 @@ void EventLoopClock::Sleep(uint32_t milliseconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
         return;
     }
-    QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents,
-                                        static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+    QDeadlineTimer deadline{std::chrono::milliseconds(milliseconds)};
+    while (!m_interrupted && !deadline.hasExpired()) {
+        // Wake at least every 50 ms, so an interruption from an event handler ends the pause soon.
+        int slice = static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, 50));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, slice);
     }
 }
 

@@ -4,12 +4,16 @@
 
 namespace platform {
 
-// Monotonic milliseconds. A pause keeps the windows painting (paint and timer events go on) but
-// takes no user input, so the dialog cannot be used while the login sequence waits.
+// Monotonic milliseconds. A pause keeps the event loop turning, so the windows go on painting; what
+// input reaches a dialog meanwhile is the dialog's business (a login run takes only its cancel).
 class EventLoopClock : public Clock {
 public:
     uint32_t GetTickCount() override;
     void Sleep(uint32_t milliseconds) override;
+    void SetInterrupted(bool interrupted) override { m_interrupted = interrupted; }
+
+private:
+    bool m_interrupted = false;
 };
 
 }  // namespace platform

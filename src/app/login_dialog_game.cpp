@@ -1,0 +1,41 @@
+// The game client's side of the main dialog: detection, the prefs capture and express login.
+
+#include "app/express_captions.h"
+#include "app/login_dialog.h"
+#include "game/express_login.h"
+#include "game/game_process.h"
+#include "game/prefs_capture.h"
+#include "store/store.h"
+
+namespace app {
+
+bool LoginDialog::IsGameRunning() { return game::IsGameRunning(m_services.processes, m_closeBrowser); }
+
+void LoginDialog::CaptureCharacterPrefs() {
+    game::CaptureCharacterPrefs(m_services.drives, m_character, m_lastUsername, m_discoveryMode);
+}
+
+void LoginDialog::OnExpressLogin() {
+    UpdateData(true);
+    m_work = m_character;
+    UpdateData(false);
+    if (m_expressMode == 0) {
+        m_btnExpress.SetWindowText(kExpressDeactivated);
+        return;
+    }
+    if (!store::TemplateExists(m_work)) {
+        m_btnExpress.SetWindowText(kExpressUnavailable);
+        return;
+    }
+    m_btnExpress.SetWindowText(kExpressLogin);
+
+    game::ExpressLaunchResult launch =
+        game::LaunchExpress(m_services.drives, m_services.launcher, m_work, m_password);
+    if (!launch.started()) {
+        messageBox().Show(game::ExpressFailureText(launch), kExpressLogin, platform::MessageIcon::Error);
+        return;
+    }
+    framework::Dialog::OnOK();
+}
+
+}  // namespace app

@@ -1,0 +1,66 @@
+// "LOGIN !": the web login run, from the dialog's side.
+
+#include "app/login_dialog.h"
+#include "browser/browser_automation.h"
+#include "framework/busy_run.h"
+#include "login/web_login.h"
+#include "orvelin_config.h"
+#include "store/store.h"
+
+namespace app {
+
+namespace {
+
+// Shows the run's progress in the caption and turns the user's cancel into the end of the run.
+class LoginRunFeedback : public login::RunObserver {
+public:
+    LoginRunFeedback(framework::Dialog& dialog, platform::Clock& clock)
+        : m_clock(clock), m_busy(dialog, [this] {
+              m_cancelled = true;
+              m_clock.SetInterrupted(true);
+          }) {}
+    ~LoginRunFeedback() override { m_clock.SetInterrupted(false); }
+
+    void Attempt(login::Stage stage, int32_t attempt, int32_t attempts) override {
+        m_busy.SetCaption(std::string("ORVELIN - ") + login::StageDescription(stage) + ", attempt " +
+                          std::to_string(attempt) + " of " + std::to_string(attempts));
+    }
+    bool CancelRequested() override { return m_cancelled; }
+
+private:
+    platform::Clock& m_clock;
+    framework::BusyRun m_busy;
+    bool m_cancelled = false;
+};
+
+}  // namespace
+
+LoginDialog::~LoginDialog() = default;
+
+void LoginDialog::OnOK() {
+    m_loginBrowser = std::make_unique<browser::BrowserAutomation>(m_services, "dummy string");
+    UpdateData(true);
+    m_lastPassword = m_password;
+    m_lastUsername = m_username;
+    m_lastCharacter = m_character;
+    UpdateData(false);
+    store::WriteLastUsed(m_lastUsername, m_lastCharacter);
+
+    login::WebLoginRequest request;
+    request.siteAddress = ORVELIN_SITE_ADDRESS;
+    request.username = m_lastUsername;
+    request.password = m_lastPassword;
+    request.character = m_lastCharacter;
+    request.timingDelay = m_timingDelay;
+    request.retries = m_retries;
+    request.closeBrowser = m_closeBrowser;
+    request.isGameRunning = [this] { return IsGameRunning(); };
+    request.captureCharacterPrefs = [this] { CaptureCharacterPrefs(); };
+    {
+        LoginRunFeedback feedback(*this, m_services.clock);
+        login::RunWebLogin(*m_loginBrowser, m_services.clock, request, &feedback);
+    }
+    framework::Dialog::OnOK();
+}
+
+}  // namespace app
