@@ -80,11 +80,14 @@ private:
 
 BusyRun::BusyRun(Dialog& dialog, std::function<void()> onCancel) {
     Dialog::Impl& impl = DialogAccess::Of(dialog);
-    m_filter = std::make_unique<Filter>(impl.window.data(), impl.ControlWidget(IDCANCEL), std::move(onCancel));
+    m_filter =
+        std::make_unique<Filter>(impl.window.data(), impl.ControlWidget(IDCANCEL), std::move(onCancel));
 }
 
 BusyRun::~BusyRun() = default;
 
-void BusyRun::SetCaption(const std::string& caption) { m_filter->SetCaption(QString::fromStdString(caption)); }
+void BusyRun::SetCaption(const std::string& caption) {
+    m_filter->SetCaption(QString::fromStdString(caption));
+}
 
 }  // namespace framework

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "login_dialog_fixture.h"
+
+namespace {
+
+// The fake browser world, with a hook that runs when the run makes its browser.
+class WatchedRuntime : public platform::AutomationRuntime {
+public:
+    explicit WatchedRuntime(fakes::FakeAutomation& world) : m_world(world) {}
+    bool Initialize() override { return m_world.Initialize(); }
+    void Uninitialize() override { m_world.Uninitialize(); }
+    bool CreateBrowser(std::unique_ptr<platform::WebBrowser>& browser) override {
+        if (onCreate) onCreate();
+        return m_world.CreateBrowser(browser);
+    }
+    bool CreateShellWindows(std::unique_ptr<platform::ShellWindows>& windows) override {
+        return m_world.CreateShellWindows(windows);
+    }
+    std::function<void()> onCreate;
+
+private:
+    fakes::FakeAutomation& m_world;
+};
+
+class LoginCommandTest : public LoginDialogTest {
+protected:
+    LoginCommandTest() : runtime(fakes.browsers), loginServices(WithRuntime()) {}
+    platform::Services WithRuntime() {
+        fakes.automation = &runtime;
+        return fakes.services();
+    }
+    void Open() {
+        dialog = std::make_unique<app::LoginDialog>(nullptr, loginServices);
+        ASSERT_TRUE(dialog->Create());
+        testsupport::Activate(*dialog);
+    }
+    void TearDown() override { dialog.reset(); }  // the browser object goes before the fake world
+
+    void TypeLogin() {
+        testsupport::TypeInto(*dialog, 1002, "acc");
+        testsupport::TypeInto(*dialog, 1003, "pw");
+        testsupport::TypeInto(*dialog, 1004, "Hero");
+    }
+
+    WatchedRuntime runtime;
+    platform::Services loginServices;
+};
+
+TEST_F(LoginCommandTest, RecordsTheAttemptBeforeTheBrowserOpensAndAlwaysEndsTheDialog) {
+    Write("OV.ini", "0\r\n0\r\n0\r\n0\r\n0\r\n");
+    Open();
+    TypeLogin();
+    std::string lastUsedWhenBrowserOpened;
+    runtime.onCreate = [&] { lastUsedWhenBrowserOpened = Read("OVlastused.hal"); };
+    // The site never shows its form: the one attempt fails and the run ends.
+    testsupport::PressKey(*dialog, Qt::Key_Return);
+    EXPECT_EQ(lastUsedWhenBrowserOpened, "acc\r\nHero\r\n");
+    EXPECT_EQ(dialog->ModalResult(), framework::IDOK);
+    EXPECT_EQ(dialog->m_lastPassword, "pw");
+    EXPECT_EQ(fakes.clock.pauses, (std::vector<uint32_t>{1000, 500}));
+    ASSERT_EQ(fakes.browsers.windows.size(), 1u);
+    EXPECT_EQ(fakes.browsers.windows[0]->quits, 0);
+}
+
+TEST_F(LoginCommandTest, CaptionShowsTheAttemptAndEscapeEndsTheRunAtOnce) {
+    Write("OV.ini", "1500\r\n30\r\n0\r\n0\r\n1\r\n");
+    Open();
+    TypeLogin();
+    QDialog* window = framework::WindowOf(*dialog);
+    std::vector<std::string> captions;
+    fakes.clock.onSleep = [&](uint32_t) {
+        captions.push_back(window->windowTitle().toStdString());
+        if (captions.size() == 3) QTest::keyClick(window, Qt::Key_Escape);
+        // Nothing but the cancel reaches the dialog meanwhile.
+        if (captions.size() == 2) QTest::keyClicks(framework::ControlOf(*dialog, 1003), "typed");
+    };
+    testsupport::PressKey(*dialog, Qt::Key_Return);
+    ASSERT_GE(captions.size(), 3u);
+    EXPECT_EQ(captions[1], "ORVELIN - signing in, attempt 1 of 31");
+    EXPECT_EQ(captions[2], "ORVELIN - signing in, attempt 2 of 31");
+    EXPECT_EQ(captions.size(), 3u);  // no pause after the cancel
+    EXPECT_EQ(window->windowTitle().toStdString(), "ORVELIN");
+    EXPECT_EQ(testsupport::EditOf(*dialog, 1003)->text().toStdString(), "pw");
+    EXPECT_EQ(dialog->ModalResult(), framework::IDOK);
+    EXPECT_EQ(fakes.browsers.windows.at(0)->quits, 0);  // left open, as when the attempts run out
+}
+
+class ExpressCommandTest : public LoginDialogTest {
+protected:
+    void SetUp() override {
+        fakes.drives.root = (dir.path() / "drive_c").string();
+        gameFolder = dir.path() / "drive_c" / "Program Files" / "Artifact Entertainment" / "horizons";
+    }
+    void Press() {
+        testsupport::TypeInto(*dialog, 1003, "p\"w%");
+        testsupport::TypeInto(*dialog, 1004, "Hero");
+        Click(1012);
+    }
+    std::filesystem::path gameFolder;
+};
+
+TEST_F(ExpressCommandTest, ThreeOutcomes) {
+    Write("OV.ini", "1500\r\n30\r\n0\r\n0\r\n0\r\n");
+    Write("Hero.def", "[Login]\r\n\tstring password = \"\"\r\n");
+    Open();
+    Press();
+    EXPECT_EQ(dialog->m_btnExpress.GetWindowText(), "Express  Deactivated");
+    EXPECT_TRUE(fakes.launcher.calls.empty());
+
+    dialog->m_expressMode = 2;
+    testsupport::TypeInto(*dialog, 1004, "Nobody");
+    Click(1012);
+    EXPECT_EQ(dialog->m_btnExpress.GetWindowText(), "Express  Unavailable");
+    EXPECT_TRUE(dialog->IsWindowVisible());
+
+    std::filesystem::create_directories(gameFolder);
+    Press();
+    EXPECT_EQ(dialog->m_btnExpress.GetWindowText(), "Express  Login");
+    EXPECT_EQ(testsupport::ReadBytes(gameFolder / "ClientPrefs.def"),
+              "[Login]\r\n\tstring password = \"p\"w%\"\r\n");
+    ASSERT_EQ(fakes.launcher.calls.size(), 2u);
+    EXPECT_EQ(fakes.launcher.calls[0].what, "chdir");
+    EXPECT_EQ(fakes.launcher.calls[1].arguments, std::vector<std::string>{"horizons.exe"});
+    EXPECT_EQ(dialog->ModalResult(), framework::IDOK);
+}
+
+TEST_F(ExpressCommandTest, PreferenceFileThatCannotBeWrittenStartsNothingAndSaysWhy) {
+    Write("OV.ini", "1500\r\n30\r\n0\r\n1\r\n0\r\n");
+    Write("Hero.def", "x\r\n");
+    Open();
+    Press();  // the game folder does not exist
+    ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
+    EXPECT_NE(fakes.messageBox.shown[0].text.find("ClientPrefs.def"), std::string::npos);
+    EXPECT_EQ(fakes.messageBox.shown[0].text.find("p\"w%"), std::string::npos);
+    EXPECT_TRUE(fakes.launcher.calls.empty());
+    EXPECT_TRUE(dialog->IsWindowVisible());
+}
+
+}  // namespace
