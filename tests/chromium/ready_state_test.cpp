@@ -18,11 +18,11 @@ void Apply(chromium::ReadyStateMachine& machine, const std::string& event) {
     const std::string& kind = parts[0];
     auto argument = [&](std::size_t i) { return i < parts.size() ? parts[i] : std::string(); };
     if (kind == "request") {
-        machine.NavigationRequested();
+        machine.NavigationRequested(argument(1));
     } else if (kind == "reply") {
         machine.NavigationReplied(argument(1));
     } else if (kind == "navigating") {
-        machine.NavigationStarted(argument(1), false);
+        machine.NavigationStarted(argument(1), false, argument(2));
     } else if (kind == "same-document") {
         machine.NavigationStarted(argument(1), true);
     } else if (kind == "loading") {
@@ -97,6 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"commit:L1", 2},
                   {"life:load:L0", 2},
                   {"stopped", 4}}},
+        Sequence{"a_navigation_the_page_began_before_ours",
+                 {{"request:form", 1},
+                  {"navigating:L1:welcome", 1},
+                  {"commit:L1", 1},
+                  {"life:load:L1", 1},
+                  {"stopped", 1},
+                  {"navigating:L2:form", 1},
+                  {"commit:L2", 2},
+                  {"life:load:L2", 4}}},
         Sequence{"reply_before_start_event",
                  {{"request", 1}, {"reply:L1", 1}, {"commit:L1", 2}, {"life:load:L1", 4}}},
         Sequence{"page_starts_its_own_navigation",

@@ -131,6 +131,18 @@ bool WaitComplete(platform::WebBrowser& browser, int limitMs) {
     return false;
 }
 
+bool WaitForPage(platform::WebBrowser& browser, const std::string& part, int limitMs) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (std::chrono::steady_clock::now() < end) {
+        std::string url;
+        if (browser.GetLocationURL(url) && url.find(part) != std::string::npos) {
+            return WaitComplete(browser, limitMs);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 Found FindInput(platform::WebBrowser& browser, const std::string& name) {
     Found found;
     std::unique_ptr<platform::Document> document;

@@ -27,6 +27,9 @@ private:
 // Polls the ready state until it is complete; false when the limit passes first or a read fails.
 bool WaitComplete(platform::WebBrowser& browser, int limitMs = 10000);
 
+// Waits until the page's address contains the text and the page is complete.
+bool WaitForPage(platform::WebBrowser& browser, const std::string& part, int limitMs = 10000);
+
 // The index of the first element whose input name is the one given, read through the document model;
 // -1 when there is none.
 struct Found {

@@ -145,7 +145,8 @@ void PageSession::OnEvent(const std::string& method, const nlohmann::json& param
     } else if (method == "Page.frameStartedNavigating") {
         if (isMainFrame()) {
             std::string type = params.value("navigationType", std::string());
-            m_ready.NavigationStarted(params.value("loaderId", std::string()), type == "sameDocument");
+            m_ready.NavigationStarted(params.value("loaderId", std::string()), type == "sameDocument",
+                                      params.value("url", std::string()));
         }
     } else if (method == "Page.frameStartedLoading") {
         if (isMainFrame()) {
@@ -305,7 +306,7 @@ bool PageSession::Navigate(const std::string& url, const platform::NavigateArgum
     if (m_dialogOpen) {
         return false;
     }
-    m_ready.NavigationRequested();
+    m_ready.NavigationRequested(address);
     // The reply comes only once the server has answered, so it is not waited for.
     return m_session->Post("Page.navigate", params, [this](const Reply& reply) {
         m_ready.NavigationReplied(reply.ok ? reply.result.value("loaderId", std::string()) : std::string());

@@ -10,8 +10,9 @@ void ReadyStateMachine::Attached(const std::string& loaderId, int32_t state) {
     m_awaitingStart = false;
 }
 
-void ReadyStateMachine::NavigationRequested() {
+void ReadyStateMachine::NavigationRequested(const std::string& url) {
     m_awaitingStart = true;
+    m_requestedUrl = url;
     ++m_unanswered;
 }
 
@@ -32,11 +33,15 @@ void ReadyStateMachine::NavigationReplied(const std::string& loaderId) {
     }
 }
 
-void ReadyStateMachine::NavigationStarted(const std::string& loaderId, bool sameDocument) {
+void ReadyStateMachine::NavigationStarted(const std::string& loaderId, bool sameDocument, const std::string& url) {
     if (sameDocument) {
         return;
     }
-    m_awaitingStart = false;
+    // Another navigation, begun before ours (a form the page submitted): ours is still to come. An
+    // address the browser has written differently only delays the match until the reply.
+    if (m_requestedUrl.empty() || url.empty() || url == m_requestedUrl) {
+        m_awaitingStart = false;
+    }
     m_loaderId = loaderId;
     m_state = 1;
 }

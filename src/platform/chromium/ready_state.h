@@ -14,12 +14,13 @@ public:
     void Attached(const std::string& loaderId, int32_t state);
 
     // We asked for a navigation: the state leaves complete at once, before the browser says anything.
-    void NavigationRequested();
+    void NavigationRequested(const std::string& url = std::string());
     // The reply to that request: the loader id of the new document, none for a navigation within the
     // document or one that never started.
     void NavigationReplied(const std::string& loaderId);
 
-    void NavigationStarted(const std::string& loaderId, bool sameDocument);
+    // A navigation of the main frame began; the url tells ours from one the page started meanwhile.
+    void NavigationStarted(const std::string& loaderId, bool sameDocument, const std::string& url = std::string());
     void LoadingStarted();
     void Committed(const std::string& loaderId);
     void Lifecycle(const std::string& name, const std::string& loaderId);
@@ -34,6 +35,7 @@ private:
     int32_t m_state = 0;
     bool m_awaitingStart = false;  // our request was sent and the browser has not begun it yet
     int m_unanswered = 0;          // requests whose reply has not come yet
+    std::string m_requestedUrl;
 };
 
 }  // namespace chromium
