@@ -1,5 +1,6 @@
 #include "platform/chromium/chromium_document.h"
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -143,15 +144,24 @@ public:
         if (arrayId.empty()) {
             return false;
         }
-        Reply length = m_page->Call("Runtime.callFunctionOn", {{"functionDeclaration", scripts::kLength},
-                                                               {"objectId", arrayId},
-                                                               {"returnByValue", true}});
-        if (!length.ok || !length.result["result"]["value"].is_number_integer()) {
+        // An array's description carries its length, which saves asking for it.
+        std::string description = reply.result["result"].value("description", std::string());
+        int32_t length = -1;
+        if (description.rfind("Array(", 0) == 0) {
+            length = std::atoi(description.c_str() + 6);
+        } else {
+            Reply counted = m_page->Call("Runtime.callFunctionOn", {{"functionDeclaration", scripts::kLength},
+                                                                    {"objectId", arrayId},
+                                                                    {"returnByValue", true}});
+            if (counted.ok && counted.result["result"]["value"].is_number_integer()) {
+                length = counted.result["result"]["value"].get<int32_t>();
+            }
+        }
+        if (length < 0) {
             m_page->Release(arrayId);
             return false;
         }
-        auto list = std::make_shared<ElementList>(m_page, arrayId, m_generation,
-                                                  length.result["result"]["value"].get<int32_t>());
+        auto list = std::make_shared<ElementList>(m_page, arrayId, m_generation, length);
         all = std::make_unique<ChromiumElementCollection>(std::move(list));
         return true;
     }

@@ -41,6 +41,8 @@ private:
     };
 
     bool Fetch(Field field, int32_t index);
+    bool FetchSummary(int32_t index);
+    void Store(Field field, int32_t index, const nlohmann::json& value);
     bool StillCurrent();
 
     std::shared_ptr<PageSession> m_page;
@@ -48,6 +50,7 @@ private:
     uint64_t m_generation;
     int32_t m_length;
     Column m_columns[static_cast<int>(Field::Count)];
+    int m_summaryBatches = 0;
 };
 
 }  // namespace chromium

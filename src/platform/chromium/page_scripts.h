@@ -36,6 +36,36 @@ inline constexpr const char* kReadField = R"(function(start, count, field) {
   return out;
 })";
 
+// this: the element array. What the searches of inputs, links and options read, for the elements from
+// start on, in one string (one value crosses the pipe far faster than thousands): per element the count
+// of values that follow, its kind bits and tag name, then by kind the input's type, name and
+// value, the link's name, target and outer text, or the option's value and text.
+inline constexpr const char* kReadSummary = R"(function(start, count) {
+  const end = Math.min(this.length, start + count);
+  const out = [];
+  const text = (v) => (v === undefined || v === null ? null : String(v));
+  for (let i = start; i < end; i++) {
+    const e = this[i];
+    try {
+      const tag = e.tagName;
+      if (tag === 'INPUT' && e instanceof HTMLInputElement) {
+        out.push(5, 3, tag, e.type, e.name, e.value);
+      } else if (tag === 'A' && e instanceof HTMLAnchorElement) {
+        out.push(5, 5, tag, e.name, e.href, e.outerText);
+      } else if (tag === 'OPTION' && e instanceof HTMLOptionElement) {
+        out.push(4, 9, tag, e.value, e.text);
+      } else if (e instanceof HTMLElement) {
+        out.push(2, 1, tag);
+      } else {
+        out.push(2, 0, text(tag));
+      }
+    } catch (x) {
+      out.push(1, 0);
+    }
+  }
+  return JSON.stringify(out);
+})";
+
 // this: the element array. An action on one element, as a person using the page would cause it: values
 // go in through the native setters and the events that typing or clicking fires follow.
 inline constexpr const char* kAct = R"(function(index, action, value) {
