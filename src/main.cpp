@@ -2,8 +2,8 @@
 
 #include "app/login_app.h"
 #include "framework/qt_message_box.h"
+#include "platform/chromium/chromium_automation.h"
 #include "platform/linux/event_loop_clock.h"
-#include "platform/linux/placeholder_services.h"
 #include "platform/linux/posix_launcher.h"
 #include "platform/linux/proc_fs_process_list.h"
 #include "platform/linux/wine_drive_map.h"
@@ -14,7 +14,7 @@ platform::EventLoopClock g_clock;
 platform::ProcFsProcessList g_processes;
 platform::PosixLauncher g_launcher;
 platform::WineDriveMap g_drives;
-platform::PlaceholderAutomation g_automation;
+chromium::ChromiumAutomation g_automation;
 framework::QtMessageBox g_messageBox;
 platform::Services g_services{g_clock, g_processes, g_launcher, g_drives, g_automation, g_messageBox};
 
