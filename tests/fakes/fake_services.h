@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakes/fake_browser.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_drive_map.h"
 #include "fakes/fake_launcher.h"
@@ -11,13 +12,14 @@
 namespace fakes {
 
 // The whole fake platform in one place; services() hands it to the code under test. A test that needs a
-// scripted browser passes its own automation runtime.
+// scripted browser points automation at browsers (or at a runtime of its own).
 struct FakeServices {
     FakeClock clock;
     FakeProcessList processes;
     FakeLauncher launcher;
     FakeDriveMap drives;
     NullAutomation nullAutomation;
+    FakeAutomation browsers;
     FakeMessageBox messageBox;
     platform::AutomationRuntime* automation = &nullAutomation;
 

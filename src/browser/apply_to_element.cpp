@@ -1,0 +1,90 @@
+#include "browser/browser_automation.h"
+#include "browser/lower_case.h"
+#include "browser/read_text.h"
+#include "browser/wildcard.h"
+
+namespace browser {
+
+namespace {
+
+// How one criterion of the element search compares its pattern with a text. Both are already
+// lower-cased when case is not kept.
+struct ElementComparison {
+    bool exact;
+    bool wildcard;
+    bool keepCase;
+
+    bool Passes(const std::string& pattern, const std::string& text) const {
+        if (exact) return text == pattern;
+        if (wildcard) {
+            // Wildcard comparison ignores ASCII case either way: on lower-cased strings the exact matcher
+            // is enough.
+            return keepCase ? WildcardMatchNoCase(pattern.c_str(), text.c_str())
+                            : WildcardMatch(pattern.c_str(), text.c_str());
+        }
+        return text.find(pattern) != std::string::npos;
+    }
+};
+
+// Empties the caller's scratch strings however the search ends.
+class ScratchEmptier {
+public:
+    ScratchEmptier(std::string& a, std::string& b, std::string& c, std::string& d)
+        : m_strings{&a, &b, &c, &d} {}
+    ~ScratchEmptier() {
+        for (std::string* s : m_strings) s->clear();
+    }
+    ScratchEmptier(const ScratchEmptier&) = delete;
+    ScratchEmptier& operator=(const ScratchEmptier&) = delete;
+
+private:
+    std::string* m_strings[4];
+};
+
+std::string PatternCopy(const char* pattern, bool keepCase) {
+    std::string copy = pattern != nullptr ? pattern : "";
+    if (!keepCase) LowerCaseInPlace(copy);
+    return copy;
+}
+
+}  // namespace
+
+bool BrowserAutomation::ApplyToElement(Switch exact, Switch wildcard, Switch keepCase, Switch click,
+                                       Switch matchTag, Switch matchOuterHTML, Switch matchInnerHTML,
+                                       Switch matchTitle, const char* tagPattern,
+                                       const char* outerHTMLPattern, const char* innerHTMLPattern,
+                                       const char* titlePattern, std::string& tagOut,
+                                       std::string& outerHTMLOut, std::string& innerHTMLOut,
+                                       std::string& titleOut) {
+    if (m_browser == nullptr) return false;
+    const ElementComparison comparison{exact != 0, wildcard != 0, keepCase != 0};
+    // Copied before the scratch strings are touched, so a caller may pass one string as both.
+    const std::string tag = PatternCopy(tagPattern, comparison.keepCase);
+    const std::string outerHTML = PatternCopy(outerHTMLPattern, comparison.keepCase);
+    const std::string innerHTML = PatternCopy(innerHTMLPattern, comparison.keepCase);
+    const std::string title = PatternCopy(titlePattern, comparison.keepCase);
+    ScratchEmptier emptier(tagOut, outerHTMLOut, innerHTMLOut, titleOut);
+
+    return WalkElements([&](platform::ElementItem&, platform::HtmlElement& element) {
+        tagOut = ReadText(element, &platform::HtmlElement::GetTagName);
+        outerHTMLOut = ReadText(element, &platform::HtmlElement::GetOuterHTML);
+        innerHTMLOut = ReadText(element, &platform::HtmlElement::GetInnerHTML);
+        titleOut = ReadText(element, &platform::HtmlElement::GetTitle);
+        if (!comparison.keepCase) {
+            LowerCaseInPlace(tagOut);
+            LowerCaseInPlace(outerHTMLOut);
+            LowerCaseInPlace(innerHTMLOut);
+            LowerCaseInPlace(titleOut);
+        }
+        if ((matchTag && !comparison.Passes(tag, tagOut)) ||
+            (matchOuterHTML && !comparison.Passes(outerHTML, outerHTMLOut)) ||
+            (matchInnerHTML && !comparison.Passes(innerHTML, innerHTMLOut)) ||
+            (matchTitle && !comparison.Passes(title, titleOut))) {
+            return false;
+        }
+        if (click) element.Click();
+        return true;
+    });
+}
+
+}  // namespace browser

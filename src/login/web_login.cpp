@@ -1,0 +1,148 @@
+#include "login/web_login.h"
+
+#include <algorithm>
+
+#include "browser/browser_automation.h"
+#include "platform/clock.h"
+
+namespace login {
+
+namespace {
+
+constexpr int32_t kReadyTimeoutMs = 38;
+constexpr int64_t kAfterNavigateMs = 1000;
+constexpr int64_t kAfterSubmitMs = 4000;
+constexpr uint32_t kFailedAttemptPauseMs = 500;
+constexpr uint32_t kGamePollPauseMs = 1500;
+
+class Run {
+public:
+    Run(browser::BrowserAutomation& browser, platform::Clock& clock, const WebLoginRequest& request,
+        RunObserver* observer)
+        : m_browser(browser), m_clock(clock), m_request(request), m_observer(observer) {}
+
+    void Execute() {
+        m_browser.OpenBrowser();
+        m_browser.Navigate(m_request.siteAddress.c_str(), 0, nullptr, nullptr, nullptr, 0);
+        m_browser.WaitReady(kReadyTimeoutMs);
+        Pause(int64_t{m_request.timingDelay} + kAfterNavigateMs);
+        if (Cancelled()) return;
+
+        if (!RunStage(Stage::Credentials, [&] { return SetInputByName("user", m_request.username); })) return;
+        SetInputByName("pass", m_request.password);
+        SetInputByName("submit", "");
+        m_browser.WaitReady(kReadyTimeoutMs);
+
+        if (!RunStage(Stage::Submit, [&] { return ClickFirstSubmit(); })) return;
+        m_browser.WaitReady(kReadyTimeoutMs);
+        Pause(int64_t{m_request.timingDelay} + kAfterSubmitMs);
+        if (Cancelled()) return;
+
+        if (!RunStage(Stage::Character, [&] { return ClickCharacter(); })) return;
+        m_browser.WaitReady(kReadyTimeoutMs);
+
+        if (!RunStage(Stage::Start, [&] { return SetInputByName("user", m_request.username); })) return;
+        SetInputByName("pass", m_request.password);
+        SetInputByName("btnStart", "");
+
+        WaitForGame();
+    }
+
+private:
+    // One stage: the attempt is repeated, 500 ms after each failure, until it succeeds or the attempt
+    // counter passes the retries. Returns whether the run goes on.
+    template <typename Attempt>
+    bool RunStage(Stage stage, Attempt attempt) {
+        m_counter = 0;
+        for (;;) {
+            if (Cancelled()) return false;
+            Report(stage);
+            if (attempt()) {
+                m_counter = 0;
+                return true;
+            }
+            ++m_counter;
+            m_clock.Sleep(kFailedAttemptPauseMs);
+            if (m_counter > m_request.retries) return false;
+        }
+    }
+
+    void WaitForGame() {
+        m_counter = 0;
+        for (;;) {
+            if (Cancelled()) return;
+            Report(Stage::GameWait);
+            if (m_request.isGameRunning && m_request.isGameRunning()) {
+                if (m_request.closeBrowser != 0) m_browser.Quit();
+                if (m_request.captureCharacterPrefs) m_request.captureCharacterPrefs();
+                return;
+            }
+            ++m_counter;
+            if (m_request.closeBrowser != 0) m_clock.Sleep(kGamePollPauseMs);
+            if (m_counter > m_request.retries) return;
+        }
+    }
+
+    // Fills the first input whose name matches, selects it and clicks it.
+    bool SetInputByName(const char* name, const std::string& value) {
+        return m_browser.ApplyToInput(1, 1, 1, 0, 0, 1, 0, name, name, nullptr, 0, value.c_str());
+    }
+
+    bool ClickFirstSubmit() {
+        return m_browser.ApplyToInput(1, 1, 1, 0, 1, 0, 0, "submit", "submit", nullptr, 0, "");
+    }
+
+    // The first element whose inner HTML begins with the character's name, letter case ignored.
+    bool ClickCharacter() {
+        const char* name = m_request.character.c_str();
+        return m_browser.ApplyToElement(0, 1, 0, 1, 0, 0, 1, 0, nullptr, name, name, name, m_tag, m_outer,
+                                        m_inner, m_title);
+    }
+
+    // A pause whose total is negative is no pause.
+    void Pause(int64_t milliseconds) {
+        m_clock.Sleep(static_cast<uint32_t>(std::clamp<int64_t>(milliseconds, 0, UINT32_MAX)));
+    }
+
+    void Report(Stage stage) {
+        if (!m_observer) return;
+        int64_t attempts = m_request.retries < 0 ? 1 : int64_t{m_request.retries} + 1;
+        m_observer->Attempt(stage, static_cast<int32_t>(std::min<int64_t>(m_counter + 1, INT32_MAX)),
+                            static_cast<int32_t>(std::min<int64_t>(attempts, INT32_MAX)));
+    }
+
+    bool Cancelled() { return m_observer && m_observer->CancelRequested(); }
+
+    browser::BrowserAutomation& m_browser;
+    platform::Clock& m_clock;
+    const WebLoginRequest& m_request;
+    RunObserver* m_observer;
+    int64_t m_counter = 0;  // wide, so a huge retries setting cannot overflow it
+    // Scratch strings the character search fills and empties again; never read.
+    std::string m_tag, m_outer, m_inner, m_title;
+};
+
+}  // namespace
+
+const char* StageDescription(Stage stage) {
+    switch (stage) {
+        case Stage::Credentials:
+            return "signing in";
+        case Stage::Submit:
+            return "submitting";
+        case Stage::Character:
+            return "choosing the character";
+        case Stage::Start:
+            return "starting the game";
+        case Stage::GameWait:
+            return "waiting for the game";
+    }
+    return "";
+}
+
+void RunWebLogin(browser::BrowserAutomation& browser, platform::Clock& clock, const WebLoginRequest& request,
+                 RunObserver* observer) {
+    Run(browser, clock, request, observer).Execute();
+}
+
+}  // namespace login

@@ -1,0 +1,121 @@
+#include "client_starter.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace site {
+namespace {
+
+const char* const kClientName = "horizons.exe";
+
+// What the grandchild writes back when it could not become the client.
+struct Failure {
+    int step;  // 0 fork, 1 chdir, 2 exec
+    int error;
+};
+
+void Report(int fd, int step) {
+    const Failure failure{step, errno};
+    [[maybe_unused]] ssize_t written = write(fd, &failure, sizeof failure);
+}
+
+// Runs between fork and exec, so only async-signal-safe calls.
+[[noreturn]] void BecomeClient(int reportFd, const char* dir, const char* path, char* const* argv,
+                               int maxFd) {
+    if (reportFd != 3) {
+        dup3(reportFd, 3, O_CLOEXEC);
+        reportFd = 3;
+    }
+    const int devNull = open("/dev/null", O_RDWR);
+    if (devNull >= 0) {
+        dup2(devNull, 0);
+        dup2(devNull, 1);
+        dup2(devNull, 2);
+    }
+    if (close_range(4, ~0U, 0) != 0) {
+        for (int fd = 4; fd < maxFd; ++fd) close(fd);
+    }
+    if (chdir(dir) != 0) {
+        Report(reportFd, 1);
+        _exit(127);
+    }
+    execv(path, argv);
+    Report(reportFd, 2);
+    _exit(127);
+}
+
+}  // namespace
+
+ClientStarter::ClientStarter(std::string gameDir) : m_gameDir(std::move(gameDir)) {}
+
+std::vector<std::string> ClientStarter::LauncherArguments(const std::string& account,
+                                                          const std::string& character) {
+    return {kClientName, "-launcher", "-account", account, "-character", character};
+}
+
+bool ClientStarter::Start(const std::string& account, const std::string& character,
+                          std::string& error) const {
+    std::error_code ignored;
+    const std::string dir = std::filesystem::absolute(m_gameDir, ignored).string();
+    const std::string path = (std::filesystem::path(dir) / kClientName).string();
+    std::vector<std::string> arguments = LauncherArguments(account, character);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    rlimit limit{};
+    const int maxFd = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 65536
+                          ? static_cast<int>(limit.rlim_cur)
+                          : 65536;
+
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        error = std::string("pipe: ") + std::strerror(errno);
+        return false;
+    }
+    const pid_t middle = fork();
+    if (middle < 0) {
+        error = std::string("fork: ") + std::strerror(errno);
+        close(report[0]);
+        close(report[1]);
+        return false;
+    }
+    if (middle == 0) {
+        // The middle process only leaves a new session behind; its child, the client, goes to init.
+        setsid();
+        const pid_t client = fork();
+        if (client < 0) {
+            Report(report[1], 0);
+            _exit(1);
+        }
+        if (client == 0) BecomeClient(report[1], dir.c_str(), path.c_str(), argv.data(), maxFd);
+        _exit(0);
+    }
+    close(report[1]);
+    while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    // The pipe closes on a successful exec; otherwise it brings the reason.
+    Failure failure{};
+    ssize_t got;
+    do {
+        got = read(report[0], &failure, sizeof failure);
+    } while (got < 0 && errno == EINTR);
+    close(report[0]);
+    if (got <= 0) return true;
+
+    const char* what = failure.step == 0   ? "fork: "
+                       : failure.step == 1 ? "cannot enter the game folder "
+                                           : "cannot start ";
+    error = what;
+    if (failure.step == 1) error += dir + ": ";
+    if (failure.step == 2) error += path + ": ";
+    error += std::strerror(failure.error);
+    return false;
+}
+
+}  // namespace site

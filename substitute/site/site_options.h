@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace site {
+
+struct SiteOptions {
+    int port = 8642;  // 0 picks a free port
+    std::string accountsFile;
+    std::string gameDir = ".";          // the folder that holds horizons.exe
+    int delayMs = 0;                    // every response waits this long
+    bool noForm = false;                // the login page never shows its form
+    bool noStart = false;               // the start button never starts the client
+    std::string logFile;                // empty: standard error
+    std::string submitName = "submit";  // name of the login form's submit input; empty for none
+};
+
+// Reads the command line (without argument zero); on a mistake gives nothing and says why in error.
+// "--help" gives nothing and an empty error.
+std::optional<SiteOptions> ParseSiteOptions(const std::vector<std::string>& arguments, std::string& error);
+const char* SiteUsage();
+
+}  // namespace site

@@ -1,0 +1,333 @@
+#include "login/web_login.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+#include "browser/browser_automation.h"
+#include "fakes/fake_services.h"
+
+using fakes::FakeNode;
+using fakes::FakePage;
+using fakes::Input;
+using fakes::MakePage;
+using fakes::Tag;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+using Pauses = std::vector<uint32_t>;
+
+FakeNode Character(const std::string& name) { return Tag("DIV").Text(name).Label(name); }
+
+// One page with everything every stage looks for; the character sits inside a container.
+std::shared_ptr<FakePage> WholeSite() {
+    return MakePage(
+        {Tag("HTML", {Tag("BODY", {Tag("FORM", {Input("text", "user").Label("user"),
+                                                Input("password", "pass").Label("pass"),
+                                                Input("submit", "go").Label("go")}),
+                                   Tag("DIV", {Tag("SPAN").Text("Characters"), Character("Hero")}),
+                                   Input("button", "btnStart").Label("start")})})});
+}
+
+// The fake runtime, with the window the run opens scripted from its creation: its readiness reads and
+// its page, which is built again at every pause so a page can change while the run waits.
+class ScriptedSite : public platform::AutomationRuntime {
+public:
+    explicit ScriptedSite(fakes::FakeAutomation& world) : m_world(world) {}
+
+    bool Initialize() override { return m_world.Initialize(); }
+    void Uninitialize() override { m_world.Uninitialize(); }
+    bool CreateBrowser(std::unique_ptr<platform::WebBrowser>& browser) override {
+        bool made = m_world.CreateBrowser(browser);
+        if (made) {
+            m_world.LastWindow()->readyStates = readyStates;
+            Refresh();
+        }
+        return made;
+    }
+    bool CreateShellWindows(std::unique_ptr<platform::ShellWindows>& windows) override {
+        return m_world.CreateShellWindows(windows);
+    }
+    void Refresh() {
+        if (auto window = m_world.LastWindow()) window->page = page();
+    }
+
+    std::vector<int32_t> readyStates{platform::kReadyStateComplete};
+    std::function<std::shared_ptr<FakePage>()> page = WholeSite;
+
+private:
+    fakes::FakeAutomation& m_world;
+};
+
+class Observer : public login::RunObserver {
+public:
+    void Attempt(login::Stage stage, int32_t attempt, int32_t attempts) override {
+        seen.push_back(std::string(login::StageDescription(stage)) + " " + std::to_string(attempt) + "/" +
+                       std::to_string(attempts));
+        if (cancelAt && seen.size() >= *cancelAt) cancel = true;
+    }
+    bool CancelRequested() override { return cancel; }
+
+    Strings seen;
+    std::optional<size_t> cancelAt;
+    bool cancel = false;
+};
+
+class WebLoginTest : public ::testing::Test {
+protected:
+    WebLoginTest() : site(fake.browsers) {
+        fake.automation = &site;
+        request.siteAddress = "accounts.example:8642";
+        request.username = "acc";
+        request.password = "pw";
+        request.character = "Hero";
+        request.timingDelay = 1500;
+        request.retries = 30;
+        request.closeBrowser = 1;
+        request.isGameRunning = [this] { return ++gamePolls >= gameFoundAtPoll; };
+        request.captureCharacterPrefs = [this] {
+            // The browser must already be closed when the template is written.
+            browserClosedAtCapture = world().windows.at(0)->quits == 1;
+            ++captures;
+        };
+        fake.clock.onSleep = [this](uint32_t ms) {
+            if (ms == 500) ++failedAttempts;
+            site.Refresh();
+        };
+    }
+
+    fakes::FakeAutomation& world() { return fake.browsers; }
+    bool Clicked(const std::string& label) const {
+        const Strings& a = fake.browsers.actions;
+        return std::find(a.begin(), a.end(), "Click " + label) != a.end();
+    }
+    int Count(const std::string& action) const {
+        const Strings& a = fake.browsers.actions;
+        return static_cast<int>(std::count(a.begin(), a.end(), action));
+    }
+    int PausesOf(uint32_t ms) const {
+        const auto& p = fake.clock.pauses;
+        return static_cast<int>(std::count(p.begin(), p.end(), ms));
+    }
+
+    void Run() {
+        platform::Services services = fake.services();
+        browser::BrowserAutomation automation(services, "dummy string");
+        login::RunWebLogin(automation, fake.clock, request, &observer);
+    }
+
+    fakes::FakeServices fake;
+    ScriptedSite site;
+    login::WebLoginRequest request;
+    Observer observer;
+    int gamePolls = 0;
+    int gameFoundAtPoll = 1;
+    int captures = 0;
+    int failedAttempts = 0;
+    bool browserClosedAtCapture = false;
+};
+
+}  // namespace
+
+TEST_F(WebLoginTest, EveryStageAtOnceThenTheGameIsFound) {
+    Run();
+    const auto& window = world().windows.at(0);
+    ASSERT_EQ(window->navigations.size(), 1u);
+    EXPECT_EQ(window->navigations[0].url, "accounts.example:8642");
+    EXPECT_EQ(window->navigations[0].arguments.flags, 0);
+    EXPECT_FALSE(window->navigations[0].arguments.postData.has_value());
+
+    // Each input is filled, selected and clicked, the submit and start buttons with an empty value; the
+    // character is only clicked. The input named "submit" is missing, which costs nothing.
+    Strings expected = {"PutVisible browser1 true",
+                        "Navigate browser1 accounts.example:8642",
+                        "PutValue user acc",
+                        "Select user",
+                        "Click user",
+                        "PutValue pass pw",
+                        "Select pass",
+                        "Click pass",
+                        "PutValue go ",
+                        "Select go",
+                        "Click go",
+                        "Click Hero",
+                        "PutValue user acc",
+                        "Select user",
+                        "Click user",
+                        "PutValue pass pw",
+                        "Select pass",
+                        "Click pass",
+                        "PutValue start ",
+                        "Select start",
+                        "Click start",
+                        "Quit browser1"};
+    EXPECT_EQ(world().actions, expected);
+    EXPECT_EQ(fake.clock.pauses, (Pauses{2500, 5500}));
+    EXPECT_EQ(captures, 1);
+    EXPECT_TRUE(browserClosedAtCapture);
+    EXPECT_EQ(observer.seen, (Strings{"signing in 1/31", "submitting 1/31", "choosing the character 1/31",
+                                      "starting the game 1/31", "waiting for the game 1/31"}));
+}
+
+TEST_F(WebLoginTest, SubmitInputNamedSubmitIsClickedInStageOneAndAgainInStageTwo) {
+    site.page = [] {
+        return MakePage(
+            {Tag("FORM", {Input("text", "user").Label("user"), Input("password", "pass").Label("pass"),
+                          Input("submit", "submit").Label("submit")}),
+             Character("Hero"), Input("button", "btnStart").Label("start")});
+    };
+    Run();
+    EXPECT_EQ(Count("Click submit"), 2);
+    EXPECT_EQ(Count("PutValue submit "), 2);
+    EXPECT_EQ(captures, 1);
+}
+
+TEST_F(WebLoginTest, CallsWhoseResultIsIgnoredAreMadeOnceAndNeverRetried) {
+    // The start page lacks "pass" and "btnStart"; the character list page lacks nothing.
+    site.page = [] {
+        return MakePage(
+            {Input("text", "user").Label("user"), Input("submit", "go").Label("go"), Character("Hero")});
+    };
+    gameFoundAtPoll = 3;
+    Run();
+    EXPECT_EQ(Count("Click user"), 2);  // stage 1 and stage 4, once each
+    EXPECT_EQ(Count("Click go"), 1);
+    EXPECT_EQ(Count("Click Hero"), 1);
+    EXPECT_EQ(gamePolls, 3);
+    EXPECT_EQ(PausesOf(1500), 2);  // between the polls that failed
+    EXPECT_EQ(captures, 1);
+}
+
+TEST_F(WebLoginTest, FormThatNeverShowsUpGivesUpAfterTheRetriesAndLeavesTheBrowserOpen) {
+    site.page = [] { return MakePage({Tag("HTML", {Tag("BODY")})}); };
+    site.readyStates = {3, 4};  // still loading at the first look: one readiness pause
+    Run();
+    EXPECT_EQ(fake.clock.TotalPaused(), 18250u);
+    EXPECT_EQ(PausesOf(500), 31);
+    EXPECT_EQ(fake.clock.pauses.back(), 500u);  // the last failed attempt pauses too
+    EXPECT_EQ(gamePolls, 0);
+    EXPECT_EQ(captures, 0);
+    EXPECT_EQ(world().windows.at(0)->quits, 0);
+    EXPECT_EQ(observer.seen.back(), "signing in 31/31");
+}
+
+TEST_F(WebLoginTest, TimeBudgets) {
+    struct Budget {
+        const char* what;
+        int32_t closeBrowser;
+        bool slowStages;
+        uint64_t paused;
+    };
+    const Budget budgets[] = {
+        {"all at once, close browser on, game never starts", 1, false, 54500},
+        {"all at once, close browser off: the polls fail at once", 0, false, 8000},
+        {"each stage at its 31st attempt, game never starts (plus one readiness pause)", 1, true, 114750},
+    };
+    for (const Budget& b : budgets) {
+        fakes::FakeServices local;
+        ScriptedSite scripted(local.browsers);
+        local.automation = &scripted;
+        int fails = 0;
+        if (b.slowStages) {
+            // Each stage finds its element after 30 failed attempts; the start page comes after the
+            // character click, seen at the readiness pause that follows it.
+            scripted.readyStates = {4, 4, 4, 3, 4};
+            scripted.page = [&] {
+                const Strings& a = local.browsers.actions;
+                bool characterClicked = std::find(a.begin(), a.end(), "Click Hero") != a.end();
+                std::vector<FakeNode> body;
+                if (!characterClicked) {
+                    if (fails >= 30) body.push_back(Input("text", "user").Label("user"));
+                    if (fails >= 60) body.push_back(Input("submit", "go").Label("go"));
+                    if (fails >= 90) body.push_back(Character("Hero"));
+                } else if (fails >= 120) {
+                    body.push_back(Input("text", "user").Label("user"));
+                }
+                return MakePage({Tag("BODY", body)});
+            };
+        }
+        local.clock.onSleep = [&](uint32_t ms) {
+            if (ms == 500) ++fails;
+            scripted.Refresh();
+        };
+        login::WebLoginRequest r = request;
+        r.closeBrowser = b.closeBrowser;
+        int polls = 0;
+        r.isGameRunning = [&] { return ++polls, false; };
+        r.captureCharacterPrefs = [] { ADD_FAILURE() << "nothing to capture"; };
+        platform::Services services = local.services();
+        {
+            browser::BrowserAutomation automation(services, "dummy string");
+            login::RunWebLogin(automation, local.clock, r, nullptr);
+        }
+        EXPECT_EQ(local.clock.TotalPaused(), b.paused) << b.what;
+        EXPECT_EQ(polls, 31) << b.what;
+        EXPECT_EQ(local.browsers.windows.at(0)->quits, 0) << b.what;
+    }
+}
+
+TEST_F(WebLoginTest, RetriesZeroOrNegativeGiveOneAttempt) {
+    site.page = [] { return MakePage({Tag("BODY")}); };
+    for (int32_t retries : {0, -1, INT32_MIN}) {
+        fake.clock.pauses.clear();
+        failedAttempts = 0;
+        request.retries = retries;
+        Run();
+        EXPECT_EQ(failedAttempts, 1) << retries;
+        EXPECT_EQ(observer.seen.back(), "signing in 1/1") << retries;
+    }
+}
+
+TEST_F(WebLoginTest, CloseBrowserOffPollsWithoutPausesAndCapturesNothing) {
+    request.closeBrowser = 0;
+    request.retries = 4;
+    request.isGameRunning = [this] { return ++gamePolls, false; };
+    Run();
+    EXPECT_EQ(gamePolls, 5);
+    EXPECT_EQ(PausesOf(1500), 0);
+    EXPECT_EQ(captures, 0);
+    EXPECT_EQ(world().windows.at(0)->quits, 0);
+}
+
+TEST_F(WebLoginTest, NegativePauseTotalsPauseNothing) {
+    request.timingDelay = -5000;
+    Run();
+    EXPECT_EQ(fake.clock.pauses, (Pauses{0, 0}));
+    request.timingDelay = INT32_MAX;  // no overflow into a negative total
+    fake.clock.pauses.clear();
+    Run();
+    EXPECT_EQ(fake.clock.pauses, (Pauses{uint32_t{INT32_MAX} + 1000, uint32_t{INT32_MAX} + 4000}));
+}
+
+TEST_F(WebLoginTest, CharacterNameIsAWildcardPatternAgainstInnerHtml) {
+    request.character = "h*o";
+    site.page = [] {
+        return MakePage({Input("text", "user").Label("user"), Input("submit", "go").Label("go"),
+                         Tag("DIV").Text("Villain").Label("villain"), Tag("DIV").Text("HERO").Label("caps"),
+                         Input("button", "btnStart")});
+    };
+    Run();
+    EXPECT_TRUE(Clicked("caps"));
+    EXPECT_FALSE(Clicked("villain"));
+}
+
+TEST_F(WebLoginTest, CancelEndsTheRunAtOnceAndLeavesTheBrowserOpen) {
+    site.page = [] { return MakePage({Tag("BODY")}); };
+    observer.cancelAt = 3;
+    Run();
+    EXPECT_EQ(observer.seen.size(), 3u);
+    EXPECT_EQ(failedAttempts, 3);
+    EXPECT_EQ(world().windows.at(0)->quits, 0);
+
+    // Cancelled while waiting for the game: no capture.
+    observer = Observer();
+    observer.cancelAt = 6;
+    request.isGameRunning = [] { return false; };
+    site.page = WholeSite;
+    Run();
+    EXPECT_EQ(captures, 0);
+    EXPECT_EQ(observer.seen.back(), "waiting for the game 2/31");
+}
