@@ -1,8 +1,8 @@
+#include "platform/linux/event_loop_clock.h"
+
 #include <gtest/gtest.h>
 
 #include <QTimer>
-
-#include "platform/linux/event_loop_clock.h"
 
 namespace {
 
