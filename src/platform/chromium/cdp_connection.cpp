@@ -1,0 +1,195 @@
+#include "platform/chromium/cdp_connection.h"
+
+#include <chrono>
+#include <utility>
+#include <vector>
+
+namespace chromium {
+
+namespace {
+
+constexpr auto kSendLimit = std::chrono::seconds(5);
+const char* const kClosed = "the browser connection is closed";
+
+}  // namespace
+
+Connection::Connection(std::unique_ptr<PipeTransport> transport) : m_transport(std::move(transport)) {}
+
+int64_t Connection::Send(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
+                         ReplyHandler onReply) {
+    if (m_closed) {
+        return 0;
+    }
+    int64_t id = ++m_nextId;
+    std::string text = "{\"id\":" + std::to_string(id) + ",\"method\":" + nlohmann::json(method).dump();
+    if (!sessionId.empty()) {
+        text += ",\"sessionId\":" + nlohmann::json(sessionId).dump();
+    }
+    text += ",\"params\":" + (params.is_null() ? std::string("{}") : params.dump()) + "}";
+    Pending& pending = m_pending[id];
+    pending.sessionId = sessionId;
+    pending.onReply = std::move(onReply);
+    ++m_requestCount;
+    if (!m_transport->Send(text, SteadyClock::now() + kSendLimit)) {
+        Close();
+        return 0;
+    }
+    return id;
+}
+
+Reply Connection::Call(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
+                       Deadline deadline) {
+    int64_t id = Send(sessionId, method, params, {});
+    if (id == 0) {
+        return Reply{false, {}, kClosed};
+    }
+    for (;;) {
+        auto found = m_pending.find(id);
+        if (found == m_pending.end()) {
+            return Reply{false, {}, kClosed};
+        }
+        if (found->second.done) {
+            Reply reply = std::move(found->second.reply);
+            m_pending.erase(found);
+            return reply;
+        }
+        if (!HandleOne(deadline)) {
+            found = m_pending.find(id);
+            if (found != m_pending.end() && !found->second.done && SteadyClock::now() >= deadline) {
+                // Its late reply, if any, finds no one waiting and is dropped.
+                m_pending.erase(found);
+                return Reply{false, {}, method + " timed out"};
+            }
+        }
+    }
+}
+
+bool Connection::Post(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
+                      ReplyHandler onReply) {
+    if (!onReply) {
+        onReply = [](const Reply&) {};
+    }
+    return Send(sessionId, method, params, std::move(onReply)) != 0;
+}
+
+void Connection::Pump(Deadline deadline) {
+    // The first read may wait; the rest only take what has already arrived.
+    if (!HandleOne(deadline)) {
+        return;
+    }
+    while (HandleOne(SteadyClock::now())) {
+    }
+}
+
+bool Connection::HandleOne(Deadline deadline) {
+    if (m_closed) {
+        return false;
+    }
+    std::string text;
+    switch (m_transport->Read(text, deadline)) {
+    case PipeTransport::ReadResult::Message:
+        Dispatch(text);
+        return true;
+    case PipeTransport::ReadResult::Timeout:
+        return false;
+    case PipeTransport::ReadResult::Closed:
+        Close();
+        return false;
+    }
+    return false;
+}
+
+void Connection::Dispatch(const std::string& text) {
+    nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
+    if (!message.is_object()) {
+        return;
+    }
+    auto id = message.find("id");
+    if (id != message.end() && id->is_number_integer()) {
+        Reply reply;
+        auto error = message.find("error");
+        if (error != message.end()) {
+            reply.error = error->value("message", std::string("request failed"));
+        } else {
+            reply.ok = true;
+            auto result = message.find("result");
+            if (result != message.end()) {
+                reply.result = std::move(*result);
+            }
+        }
+        Complete(id->get<int64_t>(), std::move(reply));
+        return;
+    }
+    auto method = message.find("method");
+    if (method == message.end() || !method->is_string()) {
+        return;
+    }
+    std::string sessionId = message.value("sessionId", std::string());
+    auto listener = m_listeners.find(sessionId);
+    if (listener == m_listeners.end()) {
+        return;
+    }
+    // A copy, so that a handler may stop listening while it runs.
+    EventHandler handler = listener->second;
+    static const nlohmann::json kNoParams = nlohmann::json::object();
+    auto params = message.find("params");
+    handler(method->get<std::string>(), params != message.end() ? *params : kNoParams);
+}
+
+void Connection::Complete(int64_t id, Reply reply) {
+    auto found = m_pending.find(id);
+    if (found == m_pending.end() || found->second.done) {
+        return;
+    }
+    if (found->second.onReply) {
+        ReplyHandler handler = std::move(found->second.onReply);
+        m_pending.erase(found);
+        handler(reply);
+        return;
+    }
+    found->second.reply = std::move(reply);
+    found->second.done = true;
+}
+
+void Connection::Listen(const std::string& sessionId, EventHandler handler) {
+    m_listeners[sessionId] = std::move(handler);
+}
+
+void Connection::StopListening(const std::string& sessionId) {
+    m_listeners.erase(sessionId);
+}
+
+void Connection::FailPending(const std::string& sessionId, const std::string& reason) {
+    std::vector<int64_t> ids;
+    for (const auto& [id, pending] : m_pending) {
+        if (pending.sessionId == sessionId && !pending.done) {
+            ids.push_back(id);
+        }
+    }
+    for (int64_t id : ids) {
+        Complete(id, Reply{false, {}, reason});
+    }
+}
+
+void Connection::FailAll(const std::string& reason) {
+    std::vector<int64_t> ids;
+    for (const auto& [id, pending] : m_pending) {
+        if (!pending.done) {
+            ids.push_back(id);
+        }
+    }
+    for (int64_t id : ids) {
+        Complete(id, Reply{false, {}, reason});
+    }
+}
+
+void Connection::Close() {
+    if (m_closed) {
+        return;
+    }
+    m_closed = true;
+    m_transport->Close();
+    FailAll(kClosed);
+}
+
+}  // namespace chromium

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/chromium/cdp_connection.h"
+
+// One attached target (a page) on the shared connection: its requests carry the session id, and only its
+// events come to it.
+namespace chromium {
+
+class Session {
+public:
+    Session(std::shared_ptr<Connection> connection, std::string sessionId);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    Reply Call(const std::string& method, const nlohmann::json& params, Deadline deadline);
+    bool Post(const std::string& method, const nlohmann::json& params, Connection::ReplyHandler onReply = {});
+    void Listen(Connection::EventHandler handler);
+    void FailPending(const std::string& reason);
+    // Handles whatever the connection has received by now.
+    void Pump() { m_connection->Pump(SteadyClock::now()); }
+    bool IsClosed() const { return m_connection->IsClosed(); }
+    Connection& Browser() { return *m_connection; }
+
+private:
+    std::shared_ptr<Connection> m_connection;
+    std::string m_sessionId;
+};
+
+}  // namespace chromium

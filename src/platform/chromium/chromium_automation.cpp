@@ -1,0 +1,123 @@
+#include "platform/chromium/chromium_automation.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "platform/chromium/chromium_process.h"
+#include "platform/chromium/chromium_web_browser.h"
+#include "platform/chromium/page_session.h"
+
+namespace chromium {
+
+namespace {
+
+class ChromiumShellWindow : public platform::ShellWindow {
+public:
+    ChromiumShellWindow(std::shared_ptr<ChromiumProcess> process, std::string targetId)
+        : m_process(std::move(process)), m_targetId(std::move(targetId)) {}
+
+    bool QueryWebBrowser(std::unique_ptr<platform::WebBrowser>& browser) override {
+        std::string error;
+        auto page = m_process->OpenPage(m_targetId, error);
+        if (!page) {
+            return false;
+        }
+        browser = std::make_unique<ChromiumWebBrowser>(std::move(page));
+        return true;
+    }
+
+private:
+    std::shared_ptr<ChromiumProcess> m_process;
+    std::string m_targetId;
+};
+
+// The pages as they were when the list was made, as a snapshot of the open windows.
+class ChromiumShellWindows : public platform::ShellWindows {
+public:
+    void Add(std::shared_ptr<ChromiumProcess> process, std::string targetId) {
+        m_windows.emplace_back(std::move(process), std::move(targetId));
+    }
+    bool GetCount(int32_t& count) override {
+        count = static_cast<int32_t>(m_windows.size());
+        return true;
+    }
+    bool Item(int32_t index, std::unique_ptr<platform::ShellWindow>& window) override {
+        if (index < 0 || index >= static_cast<int32_t>(m_windows.size())) {
+            return false;
+        }
+        window = std::make_unique<ChromiumShellWindow>(m_windows[index].first, m_windows[index].second);
+        return true;
+    }
+
+private:
+    std::vector<std::pair<std::shared_ptr<ChromiumProcess>, std::string>> m_windows;
+};
+
+}  // namespace
+
+ChromiumAutomation::ChromiumAutomation(LaunchOptions options) : m_options(std::move(options)) {}
+
+ChromiumAutomation::~ChromiumAutomation() = default;
+
+bool ChromiumAutomation::Initialize() {
+    return true;
+}
+
+void ChromiumAutomation::Uninitialize() {}
+
+std::vector<std::shared_ptr<ChromiumProcess>> ChromiumAutomation::Browsers() {
+    m_browsers.erase(std::remove_if(m_browsers.begin(), m_browsers.end(),
+                                    [](const auto& process) { return !process->IsConnected(); }),
+                     m_browsers.end());
+    return m_browsers;
+}
+
+bool ChromiumAutomation::CreateBrowser(std::unique_ptr<platform::WebBrowser>& browser) {
+    std::string error;
+    auto process = ChromiumProcess::Start(m_options, error);
+    if (!process) {
+        return false;
+    }
+    std::vector<PageTarget> pages;
+    std::string targetId;
+    if (process->ListPages(pages) && !pages.empty()) {
+        targetId = pages.front().targetId;
+    } else if (!process->CreatePage("about:blank", targetId)) {
+        process->Close();
+        return false;
+    }
+    auto page = process->OpenPage(targetId, error);
+    if (!page) {
+        process->Close();
+        return false;
+    }
+    m_browsers.push_back(process);
+    browser = std::make_unique<ChromiumWebBrowser>(std::move(page));
+    return true;
+}
+
+bool ChromiumAutomation::CreateShellWindows(std::unique_ptr<platform::ShellWindows>& windows) {
+    auto list = std::make_unique<ChromiumShellWindows>();
+    for (const auto& process : Browsers()) {
+        std::vector<PageTarget> pages;
+        if (!process->ListPages(pages)) {
+            continue;
+        }
+        for (const auto& page : pages) {
+            list->Add(process, page.targetId);
+        }
+    }
+    windows = std::move(list);
+    return true;
+}
+
+int64_t ChromiumAutomation::RequestCount() {
+    int64_t count = 0;
+    for (const auto& process : m_browsers) {
+        count += process->SharedConnection()->RequestCount();
+    }
+    return count;
+}
+
+}  // namespace chromium

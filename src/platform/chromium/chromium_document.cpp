@@ -1,0 +1,218 @@
+#include "platform/chromium/chromium_document.h"
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "platform/chromium/element_list.h"
+#include "platform/chromium/page_scripts.h"
+#include "platform/chromium/page_session.h"
+
+namespace chromium {
+
+namespace {
+
+using List = std::shared_ptr<ElementList>;
+
+class ChromiumHtmlElement : public platform::HtmlElement {
+public:
+    ChromiumHtmlElement(List list, int32_t index) : m_list(std::move(list)), m_index(index) {}
+    bool GetTagName(std::string& text) override { return m_list->Read(m_index, Field::TagName, text); }
+    bool GetOuterHTML(std::string& text) override { return m_list->Read(m_index, Field::OuterHtml, text); }
+    bool GetInnerHTML(std::string& text) override { return m_list->Read(m_index, Field::InnerHtml, text); }
+    bool GetTitle(std::string& text) override { return m_list->Read(m_index, Field::Title, text); }
+    bool GetOuterText(std::string& text) override { return m_list->Read(m_index, Field::OuterText, text); }
+    bool Click() override { return m_list->Act(m_index, "click"); }
+
+private:
+    List m_list;
+    int32_t m_index;
+};
+
+class ChromiumInputElement : public platform::InputElement {
+public:
+    ChromiumInputElement(List list, int32_t index) : m_list(std::move(list)), m_index(index) {}
+    bool GetType(std::string& text) override { return m_list->Read(m_index, Field::Type, text); }
+    bool GetName(std::string& text) override { return m_list->Read(m_index, Field::Name, text); }
+    bool GetValue(std::string& text) override { return m_list->Read(m_index, Field::Value, text); }
+    bool PutValue(const std::string& value) override { return m_list->Act(m_index, "value", value); }
+    bool PutChecked(bool checked) override { return m_list->Act(m_index, "checked", checked); }
+    bool Select() override { return m_list->Act(m_index, "select"); }
+
+private:
+    List m_list;
+    int32_t m_index;
+};
+
+class ChromiumAnchorElement : public platform::AnchorElement {
+public:
+    ChromiumAnchorElement(List list, int32_t index) : m_list(std::move(list)), m_index(index) {}
+    bool GetName(std::string& text) override { return m_list->Read(m_index, Field::Name, text); }
+    bool GetHref(std::string& text) override { return m_list->Read(m_index, Field::Href, text); }
+    bool Focus() override { return m_list->Act(m_index, "focus"); }
+
+private:
+    List m_list;
+    int32_t m_index;
+};
+
+class ChromiumOptionElement : public platform::OptionElement {
+public:
+    ChromiumOptionElement(List list, int32_t index) : m_list(std::move(list)), m_index(index) {}
+    bool GetValue(std::string& text) override { return m_list->Read(m_index, Field::Value, text); }
+    bool GetText(std::string& text) override { return m_list->Read(m_index, Field::Text, text); }
+    bool PutSelected(bool selected) override { return m_list->Act(m_index, "selected", selected); }
+
+private:
+    List m_list;
+    int32_t m_index;
+};
+
+class ChromiumElementItem : public platform::ElementItem {
+public:
+    ChromiumElementItem(List list, int32_t index) : m_list(std::move(list)), m_index(index) {}
+
+    bool QueryElement(std::unique_ptr<platform::HtmlElement>& element) override {
+        return Query<ChromiumHtmlElement>(kHtmlElement, element);
+    }
+    bool QueryInput(std::unique_ptr<platform::InputElement>& input) override {
+        return Query<ChromiumInputElement>(kInputElement, input);
+    }
+    bool QueryAnchor(std::unique_ptr<platform::AnchorElement>& anchor) override {
+        return Query<ChromiumAnchorElement>(kAnchorElement, anchor);
+    }
+    bool QueryOption(std::unique_ptr<platform::OptionElement>& option) override {
+        return Query<ChromiumOptionElement>(kOptionElement, option);
+    }
+
+private:
+    template <typename Kind, typename Interface>
+    bool Query(int bit, std::unique_ptr<Interface>& result) {
+        int kind = 0;
+        if (!m_list->Kind(m_index, kind) || (kind & bit) == 0) {
+            return false;
+        }
+        result = std::make_unique<Kind>(m_list, m_index);
+        return true;
+    }
+
+    List m_list;
+    int32_t m_index;
+};
+
+class ChromiumElementCollection : public platform::ElementCollection {
+public:
+    explicit ChromiumElementCollection(List list) : m_list(std::move(list)) {}
+
+    bool GetLength(int32_t& length) override {
+        length = m_list->Length();
+        return true;
+    }
+    bool Item(int32_t index, std::unique_ptr<platform::ElementItem>& item) override {
+        if (index < 0 || index >= m_list->Length()) {
+            return false;
+        }
+        item = std::make_unique<ChromiumElementItem>(m_list, index);
+        return true;
+    }
+
+private:
+    List m_list;
+};
+
+class ChromiumHtmlDocument : public platform::HtmlDocument {
+public:
+    ChromiumHtmlDocument(std::shared_ptr<PageSession> page, std::string documentId, uint64_t generation)
+        : m_page(std::move(page)), m_documentId(std::move(documentId)), m_generation(generation) {}
+    ~ChromiumHtmlDocument() override { m_page->Release(m_documentId); }
+
+    bool GetTitle(std::string& title) override {
+        Reply reply = CallOnDocument(scripts::kTitle);
+        if (!reply.ok || !reply.result["result"]["value"].is_string()) {
+            return false;
+        }
+        title = reply.result["result"]["value"].get<std::string>();
+        return true;
+    }
+
+    bool GetAll(std::unique_ptr<platform::ElementCollection>& all) override {
+        Reply reply = CallOnDocument(scripts::kAllElements, false);
+        if (!reply.ok) {
+            return false;
+        }
+        std::string arrayId = reply.result["result"].value("objectId", std::string());
+        if (arrayId.empty()) {
+            return false;
+        }
+        // An array's description carries its length, which saves asking for it.
+        std::string description = reply.result["result"].value("description", std::string());
+        int32_t length = -1;
+        if (description.rfind("Array(", 0) == 0) {
+            length = std::atoi(description.c_str() + 6);
+        } else {
+            Reply counted = m_page->Call("Runtime.callFunctionOn", {{"functionDeclaration", scripts::kLength},
+                                                                    {"objectId", arrayId},
+                                                                    {"returnByValue", true}});
+            if (counted.ok && counted.result["result"]["value"].is_number_integer()) {
+                length = counted.result["result"]["value"].get<int32_t>();
+            }
+        }
+        if (length < 0) {
+            m_page->Release(arrayId);
+            return false;
+        }
+        auto list = std::make_shared<ElementList>(m_page, arrayId, m_generation, length);
+        all = std::make_unique<ChromiumElementCollection>(std::move(list));
+        return true;
+    }
+
+private:
+    Reply CallOnDocument(const char* function, bool byValue = true) {
+        if (m_page->Generation() != m_generation) {
+            return Reply{false, {}, "the page has navigated"};
+        }
+        Reply reply = m_page->Call("Runtime.callFunctionOn", {{"functionDeclaration", function},
+                                                              {"objectId", m_documentId},
+                                                              {"returnByValue", byValue}});
+        if (reply.ok && reply.result.contains("exceptionDetails")) {
+            return Reply{false, {}, "the page script failed"};
+        }
+        return reply;
+    }
+
+    std::shared_ptr<PageSession> m_page;
+    std::string m_documentId;
+    uint64_t m_generation;
+};
+
+class ChromiumDocumentHandle : public platform::Document {
+public:
+    explicit ChromiumDocumentHandle(std::shared_ptr<PageSession> page) : m_page(std::move(page)) {}
+
+    bool QueryHtmlDocument(std::unique_ptr<platform::HtmlDocument>& document) override {
+        uint64_t generation = m_page->Generation();
+        Reply reply = m_page->Call("Runtime.evaluate", {{"expression", "document"}, {"silent", true}});
+        if (!reply.ok) {
+            return false;
+        }
+        const auto& object = reply.result["result"];
+        std::string documentId = object.value("objectId", std::string());
+        if (object.value("className", std::string()) != "HTMLDocument") {
+            m_page->Release(documentId);
+            return false;
+        }
+        document = std::make_unique<ChromiumHtmlDocument>(m_page, documentId, generation);
+        return true;
+    }
+
+private:
+    std::shared_ptr<PageSession> m_page;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::Document> MakeDocument(std::shared_ptr<PageSession> page) {
+    return std::make_unique<ChromiumDocumentHandle>(std::move(page));
+}
+
+}  // namespace chromium

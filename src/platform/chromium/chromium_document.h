@@ -1,0 +1,15 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/document.h"
+
+// The document model over the live page of a Chromium page session.
+namespace chromium {
+
+class PageSession;
+
+// The document the page shows now.
+std::unique_ptr<platform::Document> MakeDocument(std::shared_ptr<PageSession> page);
+
+}  // namespace chromium

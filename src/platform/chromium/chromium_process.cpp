@@ -1,0 +1,138 @@
+#include "platform/chromium/chromium_process.h"
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+#include "platform/chromium/page_session.h"
+#include "platform/chromium/request_limits.h"
+
+namespace chromium {
+
+ChromiumProcess::ChromiumProcess(const LaunchedBrowser& launched)
+    : m_launched(launched),
+      m_connection(std::make_shared<Connection>(
+          std::make_unique<PipeTransport>(launched.fromBrowser, launched.toBrowser))) {
+    m_connection->Listen("", [this](const std::string& method, const nlohmann::json& params) {
+        OnBrowserEvent(method, params);
+    });
+}
+
+ChromiumProcess::~ChromiumProcess() {
+    m_connection->StopListening("");
+    m_connection->Close();
+    if (m_launched.keeperControl >= 0) {
+        ::close(m_launched.keeperControl);
+    }
+    if (m_launched.keeperStatus >= 0) {
+        ::close(m_launched.keeperStatus);
+    }
+}
+
+std::shared_ptr<ChromiumProcess> ChromiumProcess::Start(const LaunchOptions& options, std::string& error) {
+    LaunchedBrowser launched;
+    if (!LaunchBrowser(options, launched, error)) {
+        std::fprintf(stderr, "orvelin: %s\n", error.c_str());
+        return nullptr;
+    }
+    std::shared_ptr<ChromiumProcess> process(new ChromiumProcess(launched));
+    Deadline deadline = SteadyClock::now() + options.startLimit;
+    Reply reply = process->m_connection->Call("", "Browser.getVersion", {}, deadline);
+    if (!reply.ok) {
+        if (!process->m_connection->IsClosed()) {
+            // It neither answered nor ended in time.
+            ::kill(launched.pid, SIGKILL);
+        }
+        error = ReadKeeperReport(launched.keeperStatus, std::chrono::seconds(5));
+        std::fprintf(stderr, "orvelin: the browser %s did not start: %s\n", launched.executable.c_str(),
+                     error.c_str());
+        return nullptr;
+    }
+    ::close(process->m_launched.keeperStatus);
+    process->m_launched.keeperStatus = -1;
+    return process;
+}
+
+void ChromiumProcess::OnBrowserEvent(const std::string& method, const nlohmann::json& params) {
+    if (method != "Target.detachedFromTarget" && method != "Target.targetCrashed") {
+        return;
+    }
+    std::string targetId = params.value("targetId", std::string());
+    auto found = m_pages.find(targetId);
+    if (found == m_pages.end()) {
+        return;
+    }
+    if (auto page = found->second.lock()) {
+        page->Detached();
+    }
+}
+
+bool ChromiumProcess::ListPages(std::vector<PageTarget>& pages) {
+    Reply reply = m_connection->Call("", "Target.getTargets", {}, RequestDeadline());
+    if (!reply.ok) {
+        return false;
+    }
+    pages.clear();
+    nlohmann::json infos = reply.result.value("targetInfos", nlohmann::json::array());
+    for (const auto& info : infos) {
+        if (info.value("type", std::string()) != "page") {
+            continue;
+        }
+        pages.push_back({info.value("targetId", std::string()), info.value("title", std::string()),
+                         info.value("url", std::string())});
+    }
+    return true;
+}
+
+bool ChromiumProcess::TargetInfo(const std::string& targetId, PageTarget& info) {
+    Reply reply = m_connection->Call("", "Target.getTargetInfo", {{"targetId", targetId}}, RequestDeadline());
+    if (!reply.ok || !reply.result.contains("targetInfo")) {
+        return false;
+    }
+    const auto& target = reply.result["targetInfo"];
+    info = {targetId, target.value("title", std::string()), target.value("url", std::string())};
+    return true;
+}
+
+bool ChromiumProcess::CreatePage(const std::string& url, std::string& targetId) {
+    Reply reply = m_connection->Call("", "Target.createTarget", {{"url", url}, {"newWindow", true}},
+                                     RequestDeadline());
+    if (!reply.ok) {
+        return false;
+    }
+    targetId = reply.result.value("targetId", std::string());
+    return !targetId.empty();
+}
+
+std::shared_ptr<PageSession> ChromiumProcess::OpenPage(const std::string& targetId, std::string& error) {
+    auto found = m_pages.find(targetId);
+    if (found != m_pages.end()) {
+        if (auto page = found->second.lock(); page && !page->IsDetached()) {
+            return page;
+        }
+    }
+    auto page = PageSession::Attach(shared_from_this(), targetId, error);
+    if (page) {
+        m_pages[targetId] = page;
+    }
+    return page;
+}
+
+bool ChromiumProcess::Close() {
+    if (m_connection->IsClosed()) {
+        return false;
+    }
+    m_connection->Post("", "Browser.close", {});
+    // The pipe closes when the browser has gone; a browser that will not go is ended.
+    Deadline deadline = SteadyClock::now() + std::chrono::seconds(5);
+    while (!m_connection->IsClosed() && SteadyClock::now() < deadline) {
+        m_connection->Pump(deadline);
+    }
+    if (!m_connection->IsClosed()) {
+        ::kill(m_launched.pid, SIGTERM);
+        m_connection->Close();
+    }
+    return true;
+}
+
+}  // namespace chromium

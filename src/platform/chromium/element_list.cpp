@@ -1,0 +1,232 @@
+#include "platform/chromium/element_list.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/chromium/page_scripts.h"
+#include "platform/chromium/page_session.h"
+
+namespace chromium {
+
+namespace {
+
+// The first batch covers a whole login page; later ones grow fast, so a big page takes a few.
+constexpr int32_t kFirstBatch = 256;
+constexpr int32_t kLargestBatch = 16384;
+constexpr int32_t kFirstSummary = 512;
+constexpr int32_t kLargestSummary = 32768;
+
+bool InSummary(Field field) {
+    switch (field) {
+    case Field::Kind:
+    case Field::TagName:
+    case Field::Type:
+    case Field::Name:
+    case Field::Value:
+    case Field::Href:
+    case Field::Text:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const char* FieldName(Field field) {
+    switch (field) {
+    case Field::Kind: return "kind";
+    case Field::TagName: return "tagName";
+    case Field::OuterHtml: return "outerHTML";
+    case Field::InnerHtml: return "innerHTML";
+    case Field::Title: return "title";
+    case Field::OuterText: return "outerText";
+    case Field::Type: return "type";
+    case Field::Name: return "name";
+    case Field::Value: return "value";
+    case Field::Href: return "href";
+    case Field::Text: return "text";
+    case Field::Count: break;
+    }
+    return "";
+}
+
+}  // namespace
+
+ElementList::ElementList(std::shared_ptr<PageSession> page, std::string arrayId, uint64_t generation, int32_t length)
+    : m_page(std::move(page)), m_arrayId(std::move(arrayId)), m_generation(generation), m_length(length) {}
+
+ElementList::~ElementList() {
+    m_page->Release(m_arrayId);
+}
+
+bool ElementList::StillCurrent() {
+    return m_page->Generation() == m_generation;
+}
+
+void ElementList::Store(Field field, int32_t index, const nlohmann::json& value) {
+    Column& column = m_columns[static_cast<int>(field)];
+    if (column.values.empty()) {
+        column.values.resize(static_cast<std::size_t>(m_length));
+        column.state.assign(static_cast<std::size_t>(m_length), 0);
+    }
+    auto at = static_cast<std::size_t>(index);
+    if (value.is_string()) {
+        column.values[at] = value.get<std::string>();
+        column.state[at] = 1;
+    } else if (value.is_number_integer()) {
+        column.values[at] = std::to_string(value.get<int>());
+        column.state[at] = 1;
+    } else {
+        column.state[at] = 2;
+    }
+}
+
+bool ElementList::FetchSummary(int32_t index) {
+    int32_t count = std::min(kLargestSummary, kFirstSummary << std::min(m_summaryBatches * 3, 16));
+    count = std::min(count, m_length - index);
+    if (!StillCurrent()) {
+        return false;
+    }
+    nlohmann::json arguments = nlohmann::json::array({{{"value", index}}, {{"value", count}}});
+    Reply reply = m_page->Call("Runtime.callFunctionOn", {{"functionDeclaration", scripts::kReadSummary},
+                                                          {"objectId", m_arrayId},
+                                                          {"arguments", arguments},
+                                                          {"returnByValue", true},
+                                                          {"silent", true}});
+    if (!reply.ok || reply.result.contains("exceptionDetails") || !reply.result["result"]["value"].is_string()) {
+        return false;
+    }
+    nlohmann::json rows = nlohmann::json::parse(reply.result["result"]["value"].get_ref<const std::string&>(),
+                                                nullptr, false);
+    if (!rows.is_array()) {
+        return false;
+    }
+    ++m_summaryBatches;
+    static const nlohmann::json kUnreadable;
+    // Which fields follow the kind, tag name and title, by kind.
+    static const std::vector<Field> kInputFields = {Field::Type, Field::Name, Field::Value};
+    static const std::vector<Field> kAnchorFields = {Field::Name, Field::Href, Field::OuterText};
+    static const std::vector<Field> kOptionFields = {Field::Value, Field::Text};
+    int32_t got = 0;
+    std::size_t at = 0;
+    while (got < count && at < rows.size() && rows[at].is_number_integer()) {
+        std::size_t size = rows[at].get<std::size_t>();
+        auto cell = [&](std::size_t i) -> const nlohmann::json& {
+            return i < size && at + 1 + i < rows.size() ? rows[at + 1 + i] : kUnreadable;
+        };
+        int kind = cell(0).is_number_integer() ? cell(0).get<int>() : 0;
+        int32_t element = index + got;
+        Store(Field::Kind, element, kind);
+        Store(Field::TagName, element, cell(1));
+        const std::vector<Field>* more = (kind & kInputElement)    ? &kInputFields
+                                         : (kind & kAnchorElement) ? &kAnchorFields
+                                         : (kind & kOptionElement) ? &kOptionFields
+                                                                   : nullptr;
+        for (std::size_t f = 0; more != nullptr && f < more->size(); ++f) {
+            Store((*more)[f], element, cell(2 + f));
+        }
+        at += 1 + size;
+        ++got;
+    }
+    return got > 0;
+}
+
+bool ElementList::Fetch(Field field, int32_t index) {
+    Column& column = m_columns[static_cast<int>(field)];
+    if (column.values.empty()) {
+        column.values.resize(static_cast<std::size_t>(m_length));
+        column.state.assign(static_cast<std::size_t>(m_length), 0);
+    }
+    if (InSummary(field) && (m_columns[static_cast<int>(Field::Kind)].state.empty() ||
+                             m_columns[static_cast<int>(Field::Kind)].state[static_cast<std::size_t>(index)] == 0)) {
+        if (!FetchSummary(index)) {
+            return false;
+        }
+        if (column.state[static_cast<std::size_t>(index)] != 0) {
+            return true;
+        }
+    }
+    int32_t count = std::min(kLargestBatch, kFirstBatch << std::min(column.batches * 2, 16));
+    count = std::min(count, m_length - index);
+    if (!StillCurrent()) {
+        return false;
+    }
+    nlohmann::json arguments = nlohmann::json::array({{{"value", index}}, {{"value", count}}, {{"value", FieldName(field)}}});
+    Reply reply = m_page->Call("Runtime.callFunctionOn", {{"functionDeclaration", scripts::kReadField},
+                                                          {"objectId", m_arrayId},
+                                                          {"arguments", arguments},
+                                                          {"returnByValue", true},
+                                                          {"silent", true}});
+    if (!reply.ok || reply.result.contains("exceptionDetails")) {
+        return false;
+    }
+    nlohmann::json& values = reply.result["result"]["value"];
+    if (!values.is_array()) {
+        return false;
+    }
+    ++column.batches;
+    int32_t got = std::min<int32_t>(count, static_cast<int32_t>(values.size()));
+    for (int32_t i = 0; i < got; ++i) {
+        auto at = static_cast<std::size_t>(index + i);
+        nlohmann::json& value = values[static_cast<std::size_t>(i)];
+        if (value.is_string()) {
+            column.values[at] = std::move(value.get_ref<std::string&>());
+            column.state[at] = 1;
+        } else if (value.is_number()) {
+            column.values[at] = std::to_string(value.get<int>());
+            column.state[at] = 1;
+        } else {
+            column.state[at] = 2;
+        }
+    }
+    return got > 0;
+}
+
+bool ElementList::Read(int32_t index, Field field, std::string& text) {
+    if (index < 0 || index >= m_length) {
+        return false;
+    }
+    Column& column = m_columns[static_cast<int>(field)];
+    auto at = static_cast<std::size_t>(index);
+    if ((column.state.empty() || column.state[at] == 0) && !Fetch(field, index)) {
+        return false;
+    }
+    if (column.state.empty()) {
+        return false;
+    }
+    if (column.state[at] != 1) {
+        return false;
+    }
+    text = column.values[at];
+    return true;
+}
+
+bool ElementList::Kind(int32_t index, int& kind) {
+    std::string text;
+    if (!Read(index, Field::Kind, text)) {
+        return false;
+    }
+    kind = std::atoi(text.c_str());
+    return true;
+}
+
+bool ElementList::Act(int32_t index, const char* action, const nlohmann::json& value) {
+    if (index < 0 || index >= m_length || !StillCurrent()) {
+        return false;
+    }
+    for (Column& column : m_columns) {
+        column = Column{};
+    }
+    m_summaryBatches = 0;
+    nlohmann::json arguments = nlohmann::json::array({{{"value", index}}, {{"value", action}}});
+    if (!value.is_null()) {
+        arguments.push_back({{"value", value}});
+    }
+    Reply reply = m_page->Call("Runtime.callFunctionOn", {{"functionDeclaration", scripts::kAct},
+                                                          {"objectId", m_arrayId},
+                                                          {"arguments", arguments},
+                                                          {"returnByValue", true},
+                                                          {"userGesture", true}});
+    return reply.ok && !reply.result.contains("exceptionDetails") && reply.result["result"].value("value", false);
+}
+
+}  // namespace chromium

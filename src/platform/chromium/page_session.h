@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/browser.h"
+#include "platform/chromium/cdp_session.h"
+#include "platform/chromium/ready_state.h"
+
+// One page target of a browser we started, with what the browser handle and the document model need from
+// it: navigation, the ready state, and script calls that fail at once while the page shows a dialog.
+namespace chromium {
+
+class ChromiumProcess;
+
+class PageSession {
+public:
+    static std::shared_ptr<PageSession> Attach(std::shared_ptr<ChromiumProcess> process, const std::string& targetId,
+                                               std::string& error);
+    ~PageSession();
+    PageSession(const PageSession&) = delete;
+    PageSession& operator=(const PageSession&) = delete;
+
+    bool Navigate(const std::string& url, const platform::NavigateArguments& arguments);
+    bool ReadyState(int32_t& state);
+    bool Busy(bool& busy);
+    bool Reload();
+    bool StopLoading();
+    bool GoInHistory(int step);
+    bool BringToFront(bool visible);
+
+    // A page request; it fails at once while a dialog is open, the page has gone or the browser has.
+    Reply Call(const std::string& method, const nlohmann::json& params);
+    void Release(const std::string& objectId);
+
+    // Counts the documents the main frame has shown; an object of an earlier document is stale.
+    uint64_t Generation();
+    bool DialogOpen();
+    // Answers the open dialog as the user would; for tests, which have no user.
+    bool AnswerDialog(bool accept);
+
+    void Detached() { m_detached = true; }
+    bool IsDetached() const { return m_detached; }
+    bool IsUsable();
+    const std::string& TargetId() const { return m_targetId; }
+    ChromiumProcess& Process() { return *m_process; }
+
+private:
+    PageSession(std::shared_ptr<ChromiumProcess> process, std::string targetId, std::string sessionId);
+    bool Start(std::string& error);
+    void OnEvent(const std::string& method, const nlohmann::json& params);
+    void OnRequestPaused(const nlohmann::json& params);
+
+    struct Interception {
+        std::string method;
+        std::string postData;  // base64
+        std::vector<std::pair<std::string, std::string>> headers;
+    };
+
+    std::shared_ptr<ChromiumProcess> m_process;
+    std::string m_targetId;
+    std::string m_sessionId;
+    std::unique_ptr<Session> m_session;
+    ReadyStateMachine m_ready;
+    uint64_t m_generation = 0;
+    bool m_dialogOpen = false;
+    bool m_detached = false;
+    std::optional<Interception> m_interception;  // for the next document request
+};
+
+}  // namespace chromium

@@ -1,0 +1,177 @@
+#include "platform/chromium/pipe_transport.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace chromium {
+
+namespace {
+
+int MillisecondsUntil(Deadline deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+    if (left <= 0) {
+        return 0;
+    }
+    return left > 1000000 ? 1000000 : static_cast<int>(left) + 1;
+}
+
+void SetNonBlocking(int fd) {
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    }
+}
+
+}  // namespace
+
+void FrameParser::Feed(const char* data, std::size_t size) {
+    if (m_start > 0 && m_start >= m_buffer.size() / 2) {
+        m_buffer.erase(0, m_start);
+        m_scan -= m_start;
+        m_start = 0;
+    }
+    m_buffer.append(data, size);
+}
+
+bool FrameParser::Next(std::string& message) {
+    const void* found = std::memchr(m_buffer.data() + m_scan, '\0', m_buffer.size() - m_scan);
+    if (found == nullptr) {
+        m_scan = m_buffer.size();
+        return false;
+    }
+    std::size_t end = static_cast<const char*>(found) - m_buffer.data();
+    message.assign(m_buffer, m_start, end - m_start);
+    m_start = end + 1;
+    m_scan = m_start;
+    return true;
+}
+
+long WriteWithoutSigpipe(int fd, const void* data, std::size_t size) {
+    sigset_t pipeSet;
+    sigset_t oldSet;
+    sigemptyset(&pipeSet);
+    sigaddset(&pipeSet, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSet, &oldSet);
+    sigset_t pending;
+    sigpending(&pending);
+    bool wasPending = sigismember(&pending, SIGPIPE) == 1;
+
+    long written = ::write(fd, data, size);
+    int error = errno;
+    if (written < 0 && error == EPIPE && !wasPending) {
+        timespec zero{};
+        sigtimedwait(&pipeSet, nullptr, &zero);
+    }
+    pthread_sigmask(SIG_SETMASK, &oldSet, nullptr);
+    errno = error;
+    return written;
+}
+
+PipeTransport::PipeTransport(int readFd, int writeFd) : m_readFd(readFd), m_writeFd(writeFd) {
+    SetNonBlocking(m_readFd);
+    SetNonBlocking(m_writeFd);
+}
+
+PipeTransport::~PipeTransport() {
+    Close();
+}
+
+void PipeTransport::Close() {
+    if (m_readFd >= 0) {
+        ::close(m_readFd);
+        m_readFd = -1;
+    }
+    if (m_writeFd >= 0) {
+        ::close(m_writeFd);
+        m_writeFd = -1;
+    }
+}
+
+bool PipeTransport::WriteAll(const char* data, std::size_t size, Deadline deadline) {
+    while (size > 0) {
+        long written = WriteWithoutSigpipe(m_writeFd, data, size);
+        if (written > 0) {
+            data += written;
+            size -= static_cast<std::size_t>(written);
+            continue;
+        }
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd ready{m_writeFd, POLLOUT, 0};
+            int timeout = MillisecondsUntil(deadline);
+            if (timeout == 0 || (::poll(&ready, 1, timeout) == 0 && SteadyClock::now() >= deadline)) {
+                return false;
+            }
+            if (ready.revents & (POLLERR | POLLHUP)) {
+                return false;
+            }
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+bool PipeTransport::Send(const std::string& message, Deadline deadline) {
+    if (IsClosed()) {
+        return false;
+    }
+    // One buffer with its NUL, so a message never goes out in two writes that another writer could split.
+    std::string framed;
+    framed.reserve(message.size() + 1);
+    framed.append(message);
+    framed.push_back('\0');
+    if (!WriteAll(framed.data(), framed.size(), deadline)) {
+        // A broken pipe means the browser is gone; a full one past the deadline means it has stopped reading.
+        Close();
+        return false;
+    }
+    return true;
+}
+
+PipeTransport::ReadResult PipeTransport::Read(std::string& message, Deadline deadline) {
+    static thread_local char chunk[256 * 1024];
+    for (;;) {
+        if (m_parser.Next(message)) {
+            return ReadResult::Message;
+        }
+        if (IsClosed()) {
+            return ReadResult::Closed;
+        }
+        long got = ::read(m_readFd, chunk, sizeof chunk);
+        if (got > 0) {
+            m_parser.Feed(chunk, static_cast<std::size_t>(got));
+            continue;
+        }
+        if (got == 0) {
+            Close();
+            return ReadResult::Closed;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            Close();
+            return ReadResult::Closed;
+        }
+        int timeout = MillisecondsUntil(deadline);
+        if (timeout == 0) {
+            return ReadResult::Timeout;
+        }
+        pollfd ready{m_readFd, POLLIN, 0};
+        int polled = ::poll(&ready, 1, timeout);
+        if (polled == 0 && SteadyClock::now() >= deadline) {
+            return ReadResult::Timeout;
+        }
+    }
+}
+
+}  // namespace chromium

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+// The lowest layer of the DevTools connection: JSON messages, each ended by a NUL byte, over a pair of
+// pipes. Nothing above this file sees a NUL.
+namespace chromium {
+
+using SteadyClock = std::chrono::steady_clock;
+using Deadline = SteadyClock::time_point;
+
+// Cuts a byte stream into NUL-ended messages, however the reads split or merge them.
+class FrameParser {
+public:
+    void Feed(const char* data, std::size_t size);
+    // Takes out the next complete message; false when none is complete yet.
+    bool Next(std::string& message);
+    std::size_t Buffered() const { return m_buffer.size() - m_start; }
+
+private:
+    std::string m_buffer;
+    std::size_t m_start = 0;  // first byte not yet handed out
+    std::size_t m_scan = 0;   // bytes before this hold no NUL
+};
+
+class PipeTransport {
+public:
+    enum class ReadResult { Message, Timeout, Closed };
+
+    // Takes ownership of both descriptors.
+    PipeTransport(int readFd, int writeFd);
+    ~PipeTransport();
+    PipeTransport(const PipeTransport&) = delete;
+    PipeTransport& operator=(const PipeTransport&) = delete;
+
+    // Writes one message and its NUL; false when the pipe is closed, broken or stays full past the deadline.
+    bool Send(const std::string& message, Deadline deadline);
+    // The next message, waiting no later than the deadline.
+    ReadResult Read(std::string& message, Deadline deadline);
+    bool IsClosed() const { return m_readFd < 0; }
+    void Close();
+
+private:
+    bool WriteAll(const char* data, std::size_t size, Deadline deadline);
+
+    int m_readFd;
+    int m_writeFd;
+    FrameParser m_parser;
+};
+
+// Writes without letting a broken pipe raise SIGPIPE in this process; false on EPIPE or another error.
+// Blocking the signal for the call, rather than ignoring it process-wide, keeps the disposition that
+// children such as the game client inherit untouched.
+long WriteWithoutSigpipe(int fd, const void* data, std::size_t size);
+
+}  // namespace chromium

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/chromium/browser_launch.h"
+
+namespace {
+
+// A folder of fake executables (and one that is not executable) to search in.
+class BrowserSearchTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/orvelin-search-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_root = pattern;
+        std::filesystem::create_directories(m_root + "/a");
+        std::filesystem::create_directories(m_root + "/b");
+    }
+    void TearDown() override { std::filesystem::remove_all(m_root); }
+
+    std::string Make(const std::string& relative, bool executable = true) {
+        std::string path = m_root + "/" + relative;
+        std::ofstream(path) << "#!/bin/sh\n";
+        chmod(path.c_str(), executable ? 0755 : 0644);
+        return path;
+    }
+
+    std::string m_root;
+};
+
+TEST_F(BrowserSearchTest, ChromePathComesFirstWhenItIsAnExecutable) {
+    std::string chosen = Make("b/my-browser");
+    Make("a/chromium");
+    std::string path = m_root + "/a";
+    EXPECT_EQ(chromium::FindBrowserExecutable(chosen.c_str(), path.c_str()), chosen);
+    // One that does not exist or cannot be run is passed over.
+    std::string missing = m_root + "/b/none";
+    EXPECT_EQ(chromium::FindBrowserExecutable(missing.c_str(), path.c_str()), m_root + "/a/chromium");
+    std::string plain = Make("b/plain", false);
+    EXPECT_EQ(chromium::FindBrowserExecutable(plain.c_str(), path.c_str()), m_root + "/a/chromium");
+}
+
+TEST_F(BrowserSearchTest, NamesAreTriedInOrderOverThePath) {
+    Make("a/google-chrome");
+    Make("b/chromium-browser");
+    Make("a/brave-browser");
+    Make("a/chromium", false);
+    std::string path = "/nonexistent:" + m_root + "/a::" + m_root + "/b";
+    // chromium-browser comes before google-chrome in the order, wherever it lies on the path.
+    EXPECT_EQ(chromium::FindBrowserExecutable(nullptr, path.c_str()), m_root + "/b/chromium-browser");
+    EXPECT_EQ(chromium::FindBrowserExecutable(nullptr, (m_root + "/a").c_str()), m_root + "/a/google-chrome");
+    EXPECT_EQ(chromium::FindBrowserExecutable(nullptr, "/nonexistent"), "");
+    EXPECT_EQ(chromium::FindBrowserExecutable(nullptr, nullptr), "");
+}
+
+TEST(BrowserArguments, KeepTheBrowserQuietAndOnItsPipe) {
+    auto arguments = chromium::BrowserArguments("/usr/bin/chromium", "/tmp/p", true, {"--extra"});
+    auto has = [&](const std::string& flag) {
+        return std::find(arguments.begin(), arguments.end(), flag) != arguments.end();
+    };
+    EXPECT_EQ(arguments.front(), "/usr/bin/chromium");
+    EXPECT_EQ(arguments.back(), "about:blank");
+    for (const char* flag : {"--remote-debugging-pipe", "--user-data-dir=/tmp/p", "--no-first-run",
+                             "--no-default-browser-check", "--disable-background-networking",
+                             "--disable-component-update", "--disable-sync", "--disable-default-apps",
+                             "--password-store=basic", "--headless=new", "--extra"}) {
+        EXPECT_TRUE(has(flag)) << flag;
+    }
+    EXPECT_EQ(has("--no-sandbox"), geteuid() == 0);
+    for (const std::string& argument : arguments) {
+        EXPECT_EQ(argument.find("--remote-debugging-port"), std::string::npos);
+    }
+    auto windowed = chromium::BrowserArguments("/usr/bin/chromium", "/tmp/p", false, {});
+    EXPECT_EQ(std::find(windowed.begin(), windowed.end(), "--headless=new"), windowed.end());
+}
+
+}  // namespace

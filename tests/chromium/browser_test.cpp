@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/chromium/chromium_automation.h"
+#include "platform/chromium/chromium_process.h"
+#include "platform/chromium/chromium_web_browser.h"
+#include "platform/chromium/page_session.h"
+#include "test_site.h"
+
+namespace {
+
+using chromium_test::TestSite;
+using chromium_test::WaitComplete;
+
+class BrowserTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_automation.Initialize());
+        ASSERT_TRUE(m_automation.CreateBrowser(m_browser));
+        ASSERT_TRUE(m_browser->PutVisible(true));
+    }
+    void TearDown() override {
+        if (m_browser) {
+            m_browser->Quit();
+        }
+    }
+
+    TestSite m_site;
+    chromium::ChromiumAutomation m_automation;
+    std::unique_ptr<platform::WebBrowser> m_browser;
+};
+
+TEST_F(BrowserTest, NavigatesABareHostAndPortAndReportsItsLocation) {
+    ASSERT_TRUE(m_browser->Navigate(m_site.Address("/blank"), {}));
+    ASSERT_TRUE(WaitComplete(*m_browser));
+    std::string text;
+    ASSERT_TRUE(m_browser->GetLocationURL(text));
+    EXPECT_EQ(text, "http://" + m_site.Address("/blank"));
+    ASSERT_TRUE(m_browser->GetLocationName(text));
+    EXPECT_EQ(text, "Blank");
+    ASSERT_TRUE(m_browser->GetWindowCaption(text));
+    EXPECT_EQ(text, "Blank");
+    ASSERT_TRUE(m_browser->GetType(text));
+    EXPECT_EQ(text, "HTML Document");
+    ASSERT_TRUE(m_browser->GetFullName(text));
+    EXPECT_EQ(text.front(), '/');
+    EXPECT_EQ(text, m_automation.Browsers().front()->Executable());
+}
+
+TEST_F(BrowserTest, ReadyStateLeavesCompleteAsSoonAsANavigationStarts) {
+    ASSERT_TRUE(m_browser->Navigate(m_site.Address("/blank"), {}));
+    ASSERT_TRUE(WaitComplete(*m_browser));
+    ASSERT_TRUE(m_browser->Navigate(m_site.Address("/slow"), {}));
+    int32_t state = -1;
+    ASSERT_TRUE(m_browser->GetReadyState(state));
+    EXPECT_LT(state, 4);
+    bool busy = false;
+    ASSERT_TRUE(m_browser->GetBusy(busy));
+    EXPECT_TRUE(busy);
+    ASSERT_TRUE(WaitComplete(*m_browser));
+    std::string url;
+    m_browser->GetLocationURL(url);
+    EXPECT_EQ(url, "http://" + m_site.Address("/slow"));
+}
+
+TEST_F(BrowserTest, AnErrorPageCompletesToo) {
+    // Nothing listens on this port once the site that had it is gone.
+    int port = 0;
+    {
+        TestSite gone;
+        port = gone.Port();
+    }
+    ASSERT_TRUE(m_browser->Navigate("127.0.0.1:" + std::to_string(port), {}));
+    EXPECT_TRUE(WaitComplete(*m_browser));
+}
+
+TEST_F(BrowserTest, PostDataAndHeadersReachTheServer) {
+    platform::NavigateArguments arguments;
+    arguments.headers = "X-Orvelin: yes\r\n";
+    arguments.postData = std::vector<uint8_t>{'a', '=', '1'};
+    ASSERT_TRUE(m_browser->Navigate(m_site.Address("/welcome"), arguments));
+    ASSERT_TRUE(WaitComplete(*m_browser));
+    EXPECT_EQ(m_site.LastMethod(), "POST");
+    EXPECT_EQ(m_site.LastSubmission(), "a=1");
+    EXPECT_EQ(m_site.LastHeader("X-Orvelin"), "yes");
+    EXPECT_EQ(m_site.LastHeader("Content-Type"), "application/x-www-form-urlencoded");
+}
+
+TEST_F(BrowserTest, ShellWindowsListThePagesOfOurBrowsers) {
+    ASSERT_TRUE(m_browser->Navigate(m_site.Address("/form"), {}));
+    ASSERT_TRUE(WaitComplete(*m_browser));
+    std::unique_ptr<platform::ShellWindows> windows;
+    ASSERT_TRUE(m_automation.CreateShellWindows(windows));
+    int32_t count = 0;
+    ASSERT_TRUE(windows->GetCount(count));
+    ASSERT_EQ(count, 1);
+    std::unique_ptr<platform::ShellWindow> window;
+    std::unique_ptr<platform::WebBrowser> other;
+    ASSERT_TRUE(windows->Item(0, window));
+    ASSERT_TRUE(window->QueryWebBrowser(other));
+    std::string caption;
+    ASSERT_TRUE(other->GetWindowCaption(caption));
+    EXPECT_EQ(caption, "Sign in");
+    // The second handle drives the same page; releasing it leaves the first one working.
+    other.reset();
+    int32_t state = 0;
+    EXPECT_TRUE(m_browser->GetReadyState(state));
+    EXPECT_FALSE(windows->Item(1, window));
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/chromium/chromium_automation.h"
+#include "platform/chromium/chromium_web_browser.h"
+#include "platform/chromium/page_session.h"
+#include "test_site.h"
+
+namespace {
+
+using chromium_test::FindInput;
+using chromium_test::TestSite;
+using chromium_test::WaitComplete;
+
+// One browser for the whole suite; each test opens its own page.
+class DocumentTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_site = new TestSite;
+        s_automation = new chromium::ChromiumAutomation;
+        ASSERT_TRUE(s_automation->CreateBrowser(s_browser));
+    }
+    static void TearDownTestSuite() {
+        if (s_browser) {
+            s_browser->Quit();
+        }
+        s_browser.reset();
+        delete s_automation;
+        delete s_site;
+    }
+
+    platform::WebBrowser& Browser() { return *s_browser; }
+    chromium::PageSession& Page() { return static_cast<chromium::ChromiumWebBrowser&>(*s_browser).Page(); }
+
+    void Open(const std::string& path) {
+        ASSERT_TRUE(Browser().Navigate(s_site->Address(path), {}));
+        ASSERT_TRUE(WaitComplete(Browser()));
+    }
+
+    // The input at the index of a found element.
+    static std::unique_ptr<platform::InputElement> Input(const chromium_test::Found& found) {
+        std::unique_ptr<platform::ElementItem> item;
+        std::unique_ptr<platform::InputElement> input;
+        if (found.index < 0 || !found.all->Item(found.index, item) || !item->QueryInput(input)) {
+            return nullptr;
+        }
+        return input;
+    }
+    static std::unique_ptr<platform::HtmlElement> Element(const chromium_test::Found& found) {
+        std::unique_ptr<platform::ElementItem> item;
+        std::unique_ptr<platform::HtmlElement> element;
+        if (found.index < 0 || !found.all->Item(found.index, item) || !item->QueryElement(element)) {
+            return nullptr;
+        }
+        return element;
+    }
+
+    static TestSite* s_site;
+    static chromium::ChromiumAutomation* s_automation;
+    static std::unique_ptr<platform::WebBrowser> s_browser;
+};
+
+TestSite* DocumentTest::s_site = nullptr;
+chromium::ChromiumAutomation* DocumentTest::s_automation = nullptr;
+std::unique_ptr<platform::WebBrowser> DocumentTest::s_browser;
+
+TEST_F(DocumentTest, ListsTheElementsInDocumentOrderWithTheirKinds) {
+    Open("/form");
+    std::unique_ptr<platform::Document> document;
+    std::unique_ptr<platform::HtmlDocument> html;
+    std::unique_ptr<platform::ElementCollection> all;
+    ASSERT_TRUE(Browser().GetDocument(document));
+    ASSERT_TRUE(document->QueryHtmlDocument(html));
+    std::string title;
+    ASSERT_TRUE(html->GetTitle(title));
+    EXPECT_EQ(title, "Sign in");
+    ASSERT_TRUE(html->GetAll(all));
+    int32_t length = 0;
+    ASSERT_TRUE(all->GetLength(length));
+    std::vector<std::string> tags;
+    std::vector<std::string> inputNames;
+    for (int32_t i = 0; i < length; ++i) {
+        std::unique_ptr<platform::ElementItem> item;
+        std::unique_ptr<platform::HtmlElement> element;
+        std::unique_ptr<platform::InputElement> input;
+        std::unique_ptr<platform::AnchorElement> anchor;
+        ASSERT_TRUE(all->Item(i, item));
+        ASSERT_TRUE(item->QueryElement(element));
+        std::string tag;
+        ASSERT_TRUE(element->GetTagName(tag));
+        tags.push_back(tag);
+        EXPECT_FALSE(item->QueryAnchor(anchor));
+        EXPECT_EQ(item->QueryInput(input), tag == "INPUT");
+        if (input) {
+            std::string name;
+            std::string type;
+            ASSERT_TRUE(input->GetName(name));
+            ASSERT_TRUE(input->GetType(type));
+            inputNames.push_back(name + ":" + type);
+        }
+    }
+    EXPECT_EQ(tags, (std::vector<std::string>{"HTML", "HEAD", "TITLE", "BODY", "FORM", "INPUT", "INPUT", "INPUT",
+                                              "INPUT"}));
+    EXPECT_EQ(inputNames,
+              (std::vector<std::string>{"user:text", "pass:password", "remember:checkbox", "go:submit"}));
+    std::unique_ptr<platform::ElementItem> item;
+    EXPECT_FALSE(all->Item(length, item));
+
+    // The texts of the first element: the root holds everything.
+    ASSERT_TRUE(all->Item(0, item));
+    std::unique_ptr<platform::HtmlElement> root;
+    ASSERT_TRUE(item->QueryElement(root));
+    std::string outer;
+    std::string inner;
+    ASSERT_TRUE(root->GetOuterHTML(outer));
+    ASSERT_TRUE(root->GetInnerHTML(inner));
+    EXPECT_EQ(outer.rfind("<html>", 0), 0u);
+    EXPECT_NE(inner.find("name=\"user\""), std::string::npos);
+}
+
+TEST_F(DocumentTest, FillsAndSubmitsAForm) {
+    Open("/form");
+    auto user = Input(FindInput(Browser(), "user"));
+    ASSERT_TRUE(user);
+    ASSERT_TRUE(user->PutValue("alice"));
+    auto pass = FindInput(Browser(), "pass");
+    ASSERT_TRUE(Input(pass));
+    ASSERT_TRUE(Input(pass)->PutValue("s3cret"));
+    auto remember = Input(FindInput(Browser(), "remember"));
+    ASSERT_TRUE(remember && remember->PutChecked(true));
+    auto go = FindInput(Browser(), "go");
+    ASSERT_TRUE(Element(go));
+    ASSERT_TRUE(Element(go)->Click());
+    ASSERT_TRUE(chromium_test::WaitForPage(Browser(), "/welcome"));
+    std::string url;
+    Browser().GetLocationURL(url);
+    EXPECT_NE(url.find("/welcome"), std::string::npos) << url;
+    EXPECT_EQ(s_site->LastSubmission(), "go=Enter&pass=s3cret&remember=on&user=alice");
+}
+
+TEST_F(DocumentTest, ValuesReachThePageAsTheyAreAndItsScriptsSeeThem) {
+    Open("/scripted");
+    // Quotes, backslashes and script text are data, never code.
+    const std::string value = "a'b\"c\\d</script>${x}`\n";
+    auto user = FindInput(Browser(), "user");
+    ASSERT_TRUE(Input(user));
+    ASSERT_TRUE(Input(user)->PutValue(value));
+    auto again = Input(FindInput(Browser(), "user"));
+    std::string read;
+    ASSERT_TRUE(again && again->GetValue(read));
+    // An input of type text drops line breaks, as typing would.
+    EXPECT_EQ(read, "a'b\"c\\d</script>${x}`");
+    auto go = FindInput(Browser(), "go");
+    ASSERT_TRUE(Element(go) && Element(go)->Click());
+    ASSERT_TRUE(chromium_test::WaitForPage(Browser(), "/welcome"));
+    std::string submission = s_site->LastSubmission();
+    EXPECT_NE(submission.find("seen=a'b\"c\\d</script>${x}`"), std::string::npos) << submission;
+}
+
+TEST_F(DocumentTest, AnElementOfAPageLeftBehindCannotBeActedOn) {
+    Open("/form");
+    auto user = FindInput(Browser(), "user");
+    auto input = Input(user);
+    ASSERT_TRUE(input);
+    Open("/form");
+    EXPECT_FALSE(input->PutValue("late"));
+    auto element = Element(user);
+    EXPECT_FALSE(element && element->Click());
+    // Nor read afresh: the walk's element list is of the old page.
+    std::unique_ptr<platform::ElementItem> item;
+    std::unique_ptr<platform::AnchorElement> anchor;
+    if (user.all->Item(user.index, item)) {
+        std::string text;
+        std::unique_ptr<platform::HtmlElement> html;
+        EXPECT_FALSE(item->QueryElement(html) && html->GetOuterText(text) && text == "late");
+    }
+    // The new page was not touched.
+    auto fresh = Input(FindInput(Browser(), "user"));
+    std::string value = "unread";
+    ASSERT_TRUE(fresh && fresh->GetValue(value));
+    EXPECT_EQ(value, "");
+}
+
+TEST_F(DocumentTest, ADialogIsLeftToTheUserAndRequestsFailMeanwhile) {
+    Open("/alert");
+    auto go = FindInput(Browser(), "go");
+    ASSERT_TRUE(Element(go));
+    auto start = std::chrono::steady_clock::now();
+    Element(go)->Click();
+    // The click waits on the dialog; it must not.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    ASSERT_TRUE(Page().DialogOpen());
+    start = std::chrono::steady_clock::now();
+    std::unique_ptr<platform::Document> document;
+    std::unique_ptr<platform::HtmlDocument> html;
+    ASSERT_TRUE(Browser().GetDocument(document));
+    EXPECT_FALSE(document->QueryHtmlDocument(html));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    int32_t state = 0;
+    EXPECT_TRUE(Browser().GetReadyState(state));
+    // Once the user has answered, the page is usable again.
+    ASSERT_TRUE(Page().AnswerDialog(true));
+    EXPECT_FALSE(Page().DialogOpen());
+    EXPECT_TRUE(Input(FindInput(Browser(), "user")));
+}
+
+TEST_F(DocumentTest, AWalkOverABigPageTakesFewRequests) {
+    std::string page = "data:text/html,<title>big</title>";
+    for (int i = 0; i < 3000; ++i) {
+        page += "<div>" + std::to_string(i) + "</div>";
+    }
+    page += "<input name=last>";
+    ASSERT_TRUE(Browser().Navigate(page, {}));
+    ASSERT_TRUE(WaitComplete(Browser()));
+    int64_t before = s_automation->RequestCount();
+    auto last = FindInput(Browser(), "last");
+    EXPECT_GT(last.index, 3000);
+    std::unique_ptr<platform::ElementItem> item;
+    ASSERT_TRUE(last.all->Item(3, item));
+    std::unique_ptr<platform::HtmlElement> element;
+    ASSERT_TRUE(item->QueryElement(element));
+    std::string inner;
+    ASSERT_TRUE(element->GetInnerHTML(inner));
+    int64_t requests = s_automation->RequestCount() - before;
+    // Read one by one this would be thousands.
+    EXPECT_LT(requests, 40);
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/chromium/chromium_automation.h"
+#include "platform/chromium/chromium_process.h"
+#include "platform/chromium/chromium_web_browser.h"
+#include "platform/chromium/page_session.h"
+#include "test_site.h"
+
+namespace {
+
+using chromium_test::TestSite;
+using chromium_test::WaitComplete;
+using namespace std::chrono_literals;
+
+// A process that has ended; a zombie counts, as reaping it is its parent's business.
+bool Ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return true;
+    }
+    std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+// Live processes whose command line names the profile folder: the browser and its helpers.
+int ProcessesUsing(const std::string& profile) {
+    int count = 0;
+    DIR* proc = opendir("/proc");
+    while (dirent* entry = readdir(proc)) {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9') {
+            continue;
+        }
+        std::ifstream file(std::string("/proc/") + entry->d_name + "/cmdline");
+        std::string commandLine((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (commandLine.find(profile) != std::string::npos && !Ended(std::stoi(entry->d_name))) {
+            ++count;
+        }
+    }
+    closedir(proc);
+    return count;
+}
+
+// Everything the browser left: its processes, its keeper, its profile folder. Waits for them to go.
+::testing::AssertionResult GoneWithin(pid_t browser, pid_t keeper, const std::string& profile,
+                                      std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (Ended(browser) && Ended(keeper) && !std::filesystem::exists(profile) && ProcessesUsing(profile) == 0) {
+            return ::testing::AssertionSuccess();
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return ::testing::AssertionFailure() << "browser ended " << Ended(browser) << ", keeper ended "
+                                         << Ended(keeper) << ", profile there "
+                                         << std::filesystem::exists(profile) << ", processes "
+                                         << ProcessesUsing(profile);
+}
+
+TEST(BrowserLifetime, QuitClosesTheBrowserAndNothingIsLeft) {
+    chromium::ChromiumAutomation automation;
+    std::unique_ptr<platform::WebBrowser> browser;
+    ASSERT_TRUE(automation.CreateBrowser(browser));
+    auto process = automation.Browsers().front();
+    pid_t pid = process->Pid();
+    pid_t keeper = process->KeeperPid();
+    std::string profile = process->Profile();
+    EXPECT_TRUE(std::filesystem::exists(profile));
+    EXPECT_GT(ProcessesUsing(profile), 0);
+    ASSERT_TRUE(browser->Quit());
+    EXPECT_TRUE(GoneWithin(pid, keeper, profile, 10s));
+    int32_t state = 0;
+    EXPECT_FALSE(browser->GetReadyState(state));
+    EXPECT_FALSE(browser->Navigate("127.0.0.1:1", {}));
+}
+
+TEST(BrowserLifetime, ReleaseAndProgramExitLeaveTheWindowOpen) {
+    TestSite site;
+    FILE* child = popen((std::string(OPEN_AND_EXIT_PATH) + " " + site.Address("/form")).c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    int pid = 0;
+    int keeper = 0;
+    char profile[4096] = {};
+    int read = std::fscanf(child, "%d %d %4095s", &pid, &keeper, profile);
+    int status = pclose(child);
+    ASSERT_EQ(read, 3);
+    ASSERT_EQ(status, 0);
+    // The program has gone; its browser has not.
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_FALSE(Ended(pid));
+    EXPECT_FALSE(Ended(keeper));
+    EXPECT_TRUE(std::filesystem::exists(profile));
+    // The user closes it; the keeper then cleans up.
+    kill(pid, SIGTERM);
+    EXPECT_TRUE(GoneWithin(pid, keeper, profile, 15s));
+}
+
+TEST(BrowserLifetime, ReleasingTheHandleLeavesThePageWorking) {
+    TestSite site;
+    chromium::ChromiumAutomation automation;
+    std::unique_ptr<platform::WebBrowser> browser;
+    ASSERT_TRUE(automation.CreateBrowser(browser));
+    ASSERT_TRUE(browser->Navigate(site.Address("/form"), {}));
+    ASSERT_TRUE(WaitComplete(*browser));
+    auto process = automation.Browsers().front();
+    browser.reset();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(Ended(process->Pid()));
+    std::unique_ptr<platform::ShellWindows> windows;
+    std::unique_ptr<platform::ShellWindow> window;
+    ASSERT_TRUE(automation.CreateShellWindows(windows));
+    ASSERT_TRUE(windows->Item(0, window));
+    ASSERT_TRUE(window->QueryWebBrowser(browser));
+    std::string caption;
+    EXPECT_TRUE(browser->GetWindowCaption(caption));
+    EXPECT_EQ(caption, "Sign in");
+    browser->Quit();
+}
+
+TEST(BrowserLifetime, ABrowserKilledDuringARequestFailsItAtOnce) {
+    chromium::ChromiumAutomation automation;
+    std::unique_ptr<platform::WebBrowser> browser;
+    ASSERT_TRUE(automation.CreateBrowser(browser));
+    auto process = automation.Browsers().front();
+    pid_t pid = process->Pid();
+    pid_t keeper = process->KeeperPid();
+    std::string profile = process->Profile();
+    auto& page = static_cast<chromium::ChromiumWebBrowser&>(*browser).Page();
+    auto killer = std::async(std::launch::async, [pid] {
+        std::this_thread::sleep_for(300ms);
+        kill(pid, SIGKILL);
+    });
+    auto start = std::chrono::steady_clock::now();
+    // A request the page takes far longer than the test to answer.
+    chromium::Reply reply = page.Call("Runtime.evaluate", {{"expression", "new Promise(r => setTimeout(r, 60000))"},
+                                                           {"awaitPromise", true}});
+    EXPECT_FALSE(reply.ok);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    killer.wait();
+    start = std::chrono::steady_clock::now();
+    int32_t state = 0;
+    std::unique_ptr<platform::Document> document;
+    std::string text;
+    EXPECT_FALSE(browser->GetReadyState(state));
+    EXPECT_FALSE(browser->GetDocument(document));
+    EXPECT_FALSE(browser->Navigate("127.0.0.1:1", {}));
+    EXPECT_FALSE(browser->GetLocationURL(text));
+    EXPECT_FALSE(browser->Quit());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    EXPECT_TRUE(GoneWithin(pid, keeper, profile, 10s));
+}
+
+TEST(BrowserLifetime, ABrowserThatCannotStartFailsWithItsLastWords) {
+    char folder[] = "/tmp/orvelin-fake-browser-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string script = std::string(folder) + "/chromium";
+    std::ofstream(script) << "#!/bin/sh\necho starting >&2\necho 'cannot open display' >&2\nexit 3\n";
+    chmod(script.c_str(), 0755);
+    chromium::LaunchOptions options;
+    options.executable = script;
+    chromium::ChromiumAutomation automation(options);
+    std::unique_ptr<platform::WebBrowser> browser;
+    testing::internal::CaptureStderr();
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(automation.CreateBrowser(browser));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    std::string diagnostic = testing::internal::GetCapturedStderr();
+    EXPECT_NE(diagnostic.find("cannot open display"), std::string::npos) << diagnostic;
+    EXPECT_NE(diagnostic.find("status 3"), std::string::npos) << diagnostic;
+    EXPECT_FALSE(browser);
+    std::filesystem::remove_all(folder);
+
+    options.executable = std::string(folder) + "/missing";
+    chromium::ChromiumAutomation none(options);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(none.CreateBrowser(browser));
+    testing::internal::GetCapturedStderr();
+}
+
+}  // namespace

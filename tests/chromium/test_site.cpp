@@ -1,0 +1,167 @@
+#include "test_site.h"
+
+#include <chrono>
+#include <httplib.h>
+#include <mutex>
+#include <thread>
+
+namespace chromium_test {
+
+namespace {
+
+const char* const kFormPage = R"(<!doctype html><html><head><title>Sign in</title></head><body>
+<form action="/welcome" method="get">
+<input type="text" name="user"><input type="password" name="pass"><input type="checkbox" name="remember">
+<input type="submit" name="go" value="Enter">
+</form></body></html>)";
+
+// A page whose script keeps its own copy of the field and learns of changes only from input events, as
+// script-driven login pages do; the form sends that copy.
+const char* const kScriptedPage = R"(<!doctype html><html><head><title>Scripted</title></head><body>
+<form id="f" action="/welcome" method="get">
+<input type="text" name="user" id="user"><input type="hidden" name="seen" id="seen">
+<input type="submit" name="go" value="Enter">
+</form>
+<script>
+let typed = '';
+document.getElementById('user').addEventListener('input', e => { typed = e.target.value; });
+document.getElementById('f').addEventListener('submit', () => { document.getElementById('seen').value = typed; });
+</script></body></html>)";
+
+const char* const kAlertPage = R"(<!doctype html><html><head><title>Alert</title></head><body>
+<form action="/welcome" onsubmit="alert('Wrong password'); return false;">
+<input type="text" name="user"><input type="submit" name="go" value="Enter">
+</form></body></html>)";
+
+}  // namespace
+
+struct TestSite::State {
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    mutable std::mutex mutex;
+    std::string lastSubmission;
+    std::string lastMethod;
+    httplib::Headers lastHeaders;
+};
+
+TestSite::TestSite() : m_state(std::make_unique<State>()) {
+    auto& server = m_state->server;
+    server.Get("/form", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(kFormPage, "text/html");
+    });
+    server.Get("/scripted", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(kScriptedPage, "text/html");
+    });
+    server.Get("/alert", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(kAlertPage, "text/html");
+    });
+    server.Get("/slow", [](const httplib::Request&, httplib::Response& response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        response.set_content("<html><head><title>Slow</title></head><body>late</body></html>", "text/html");
+    });
+    server.Get("/blank", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<html><head><title>Blank</title></head><body><p>blank</p></body></html>",
+                             "text/html");
+    });
+    auto record = [this](const httplib::Request& request, httplib::Response& response) {
+        {
+            std::lock_guard<std::mutex> lock(m_state->mutex);
+            std::string query;
+            for (const auto& [name, value] : request.params) {
+                query += (query.empty() ? "" : "&") + name + "=" + value;
+            }
+            m_state->lastSubmission = request.method == "POST" ? request.body : query;
+            m_state->lastMethod = request.method;
+            m_state->lastHeaders = request.headers;
+        }
+        response.set_content("<html><head><title>Welcome</title></head><body><p id=w>welcome</p></body></html>",
+                             "text/html");
+    };
+    server.Get("/welcome", record);
+    server.Post("/welcome", record);
+    m_state->port = server.bind_to_any_port("127.0.0.1");
+    m_state->thread = std::thread([this] { m_state->server.listen_after_bind(); });
+    while (!server.is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+TestSite::~TestSite() {
+    m_state->server.stop();
+    m_state->thread.join();
+}
+
+std::string TestSite::Address(const std::string& path) const {
+    return "127.0.0.1:" + std::to_string(m_state->port) + path;
+}
+
+int TestSite::Port() const {
+    return m_state->port;
+}
+
+std::string TestSite::LastSubmission() const {
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->lastSubmission;
+}
+
+std::string TestSite::LastMethod() const {
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->lastMethod;
+}
+
+std::string TestSite::LastHeader(const std::string& name) const {
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    auto found = m_state->lastHeaders.find(name);
+    return found == m_state->lastHeaders.end() ? std::string() : found->second;
+}
+
+bool WaitComplete(platform::WebBrowser& browser, int limitMs) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (std::chrono::steady_clock::now() < end) {
+        int32_t state = 0;
+        if (!browser.GetReadyState(state)) {
+            return false;
+        }
+        if (state == platform::kReadyStateComplete) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+bool WaitForPage(platform::WebBrowser& browser, const std::string& part, int limitMs) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (std::chrono::steady_clock::now() < end) {
+        std::string url;
+        if (browser.GetLocationURL(url) && url.find(part) != std::string::npos) {
+            return WaitComplete(browser, limitMs);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+Found FindInput(platform::WebBrowser& browser, const std::string& name) {
+    Found found;
+    std::unique_ptr<platform::Document> document;
+    std::unique_ptr<platform::HtmlDocument> html;
+    if (!browser.GetDocument(document) || !document->QueryHtmlDocument(html) || !html->GetAll(found.all)) {
+        return found;
+    }
+    int32_t length = 0;
+    found.all->GetLength(length);
+    for (int32_t i = 0; i < length; ++i) {
+        std::unique_ptr<platform::ElementItem> item;
+        std::unique_ptr<platform::InputElement> input;
+        std::string inputName;
+        if (found.all->Item(i, item) && item->QueryInput(input) && input->GetName(inputName) && inputName == name) {
+            found.index = i;
+            return found;
+        }
+    }
+    return found;
+}
+
+}  // namespace chromium_test
