@@ -48,7 +48,10 @@ int Dialog::DoModal() {
         }
         m_impl->window->exec();
     }
+    QPointer<QWidget> owner = m_impl->window->parentWidget();
     m_impl->Destroy();
+    // The owner takes the keyboard back, as it does when a Windows dialog ends.
+    if (owner && owner->isVisible()) owner->activateWindow();
     return m_impl->result;
 }
 
@@ -160,6 +163,8 @@ void Dialog::Impl::InitDialog() {
     Dispatch([&] { focusFirst = owner.OnInitDialog(); });
     if (ended || !window) return;
     window->show();
+    // Without a window manager (a bare X server) nobody else gives the new dialog the keyboard.
+    window->activateWindow();
     if (focusFirst) FocusFirstTabStop();
 }
 

@@ -39,6 +39,8 @@ void QtMessageBox::Show(const std::string& text, const std::string& caption, pla
     QMessageBox box(ToQt(icon), QString::fromStdString(caption), QString::fromStdString(text),
                     QMessageBox::Ok, owner);
     box.exec();
+    // The owner takes the keyboard back, which a bare X server without a window manager would not do.
+    if (owner && owner->isVisible()) owner->activateWindow();
 }
 
 }  // namespace framework
