@@ -141,6 +141,26 @@ TEST_F(DocumentTest, FillsAndSubmitsAForm) {
     EXPECT_EQ(s_site->LastSubmission(), "go=Enter&pass=s3cret&remember=on&user=alice");
 }
 
+TEST_F(DocumentTest, AClickThatLeavesThePageTakesTheReadyStateOffCompleteAtOnce) {
+    // Whatever the next step reads right after the click must not be the page being left.
+    for (const char* leaving : {"go", "scripted"}) {
+        Open("/leaving");
+        for (const char* staying : {"user", "refused", "jump"}) {
+            auto element = Element(FindInput(Browser(), staying));
+            ASSERT_TRUE(element && element->Click()) << staying;
+            int32_t state = -1;
+            ASSERT_TRUE(Browser().GetReadyState(state));
+            EXPECT_EQ(state, 4) << staying;
+        }
+        auto element = Element(FindInput(Browser(), leaving));
+        ASSERT_TRUE(element && element->Click()) << leaving;
+        int32_t state = -1;
+        ASSERT_TRUE(Browser().GetReadyState(state));
+        EXPECT_LT(state, 4) << leaving;
+        ASSERT_TRUE(chromium_test::WaitForPage(Browser(), "/slow")) << leaving;
+    }
+}
+
 TEST_F(DocumentTest, ValuesReachThePageAsTheyAreAndItsScriptsSeeThem) {
     Open("/scripted");
     // Quotes, backslashes and script text are data, never code.

@@ -33,6 +33,10 @@ void Apply(chromium::ReadyStateMachine& machine, const std::string& event) {
         machine.Lifecycle(argument(1), argument(2));
     } else if (kind == "stopped") {
         machine.LoadingStopped();
+    } else if (kind == "expect") {
+        machine.NavigationExpected();
+    } else if (kind == "lapse") {
+        machine.ExpectationLapsed();
     } else {
         FAIL() << "unknown event " << event;
     }
@@ -120,6 +124,31 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{"within_the_document",
                  {{"request", 1}, {"same-document:L0", 1}, {"reply:", 4}}},
         Sequence{"navigation_refused_by_the_browser", {{"request", 1}, {"reply:", 4}}},
+        // A click that leaves the page: the state is below complete from the click's answer on, whatever
+        // address was asked for before and whatever earlier loads still report.
+        Sequence{"a_click_leaves_the_page",
+                 {{"request:form", 1},
+                  {"navigating:L1:form", 1},
+                  {"life:load:L1", 4},
+                  {"expect", 1},
+                  {"stopped", 1},
+                  {"life:load:L1", 1},
+                  {"navigating:L2:welcome", 1},
+                  {"commit:L2", 2},
+                  {"lapse", 2},
+                  {"life:load:L2", 4}}},
+        Sequence{"a_late_reply_does_not_end_the_wait_for_a_click",
+                 {{"request", 1},
+                  {"navigating:L1", 1},
+                  {"commit:L1", 2},
+                  {"life:load:L1", 4},
+                  {"expect", 1},
+                  {"reply:L1", 1},
+                  {"navigating:L2", 1},
+                  {"life:load:L2", 4}}},
+        Sequence{"a_click_whose_navigation_never_begins", {{"expect", 1}, {"expect", 1}, {"lapse", 4}}},
+        Sequence{"a_click_while_our_navigation_is_still_to_begin",
+                 {{"request:form", 1}, {"expect", 1}, {"lapse", 1}, {"navigating:L1:form", 1}, {"life:load:L1", 4}}},
         Sequence{"a_new_navigation_replaces_one_in_progress",
                  {{"request", 1},
                   {"navigating:L1", 1},

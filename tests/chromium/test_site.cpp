@@ -33,6 +33,15 @@ const char* const kAlertPage = R"(<!doctype html><html><head><title>Alert</title
 <input type="text" name="user"><input type="submit" name="go" value="Enter">
 </form></body></html>)";
 
+// Clicks that leave for a slow page (a form, a script) and clicks that stay (a field, a form whose script
+// refuses it, a jump within the page).
+const char* const kLeavingPage = R"(<!doctype html><html><head><title>Leaving</title></head><body>
+<form action="/slow" method="get"><input type="text" name="user"><input type="submit" name="go"></form>
+<form action="/slow" onsubmit="return false;"><input type="submit" name="refused"></form>
+<input type="button" name="scripted" onclick="location.href = '/slow'">
+<input type="button" name="jump" onclick="location.hash = 'here'"><p id="here">here</p>
+</body></html>)";
+
 }  // namespace
 
 struct TestSite::State {
@@ -55,6 +64,9 @@ TestSite::TestSite() : m_state(std::make_unique<State>()) {
     });
     server.Get("/alert", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(kAlertPage, "text/html");
+    });
+    server.Get("/leaving", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(kLeavingPage, "text/html");
     });
     server.Get("/slow", [](const httplib::Request&, httplib::Response& response) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));

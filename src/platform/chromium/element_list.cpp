@@ -1,6 +1,7 @@
 #include "platform/chromium/element_list.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "platform/chromium/page_scripts.h"
@@ -221,12 +222,23 @@ bool ElementList::Act(int32_t index, const char* action, const nlohmann::json& v
     if (!value.is_null()) {
         arguments.push_back({{"value", value}});
     }
+    uint64_t startsBefore = m_page->NavigationStarts();
     Reply reply = m_page->Call("Runtime.callFunctionOn", {{"functionDeclaration", scripts::kAct},
                                                           {"objectId", m_arrayId},
                                                           {"arguments", arguments},
                                                           {"returnByValue", true},
+                                                          {"awaitPromise", true},
                                                           {"userGesture", true}});
-    return reply.ok && !reply.result.contains("exceptionDetails") && reply.result["result"].value("value", false);
+    if (!reply.ok || reply.result.contains("exceptionDetails")) {
+        // A page that went away before the click's answer came was left by that click.
+        return !reply.ok && std::string(action) == "click" && m_page->NavigationStarts() != startsBefore;
+    }
+    const nlohmann::json answer = reply.result["result"].value("value", nlohmann::json());
+    if (answer == "navigates") {
+        m_page->ExpectNavigation(startsBefore);
+        return true;
+    }
+    return answer == true;
 }
 
 }  // namespace chromium

@@ -12,6 +12,8 @@ namespace chromium {
 namespace {
 
 const char* const kDialogOpen = "the page shows a dialog";
+// A navigation a click caused that has not begun by then never will (the page stopped it).
+constexpr std::chrono::milliseconds kExpectedNavigationLimit{2000};
 
 std::string Base64(const std::vector<uint8_t>& bytes) {
     static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -145,6 +147,9 @@ void PageSession::OnEvent(const std::string& method, const nlohmann::json& param
     } else if (method == "Page.frameStartedNavigating") {
         if (isMainFrame()) {
             std::string type = params.value("navigationType", std::string());
+            if (type != "sameDocument") {
+                ++m_navigationStarts;
+            }
             m_ready.NavigationStarted(params.value("loaderId", std::string()), type == "sameDocument",
                                       params.value("url", std::string()));
         }
@@ -238,6 +243,27 @@ uint64_t PageSession::Generation() {
     return m_generation;
 }
 
+uint64_t PageSession::NavigationStarts() {
+    m_session->Pump();
+    return m_navigationStarts;
+}
+
+void PageSession::ExpectNavigation(uint64_t startsBefore) {
+    m_session->Pump();
+    if (m_navigationStarts != startsBefore) {
+        return;  // it has begun already, and the events tell the rest
+    }
+    m_ready.NavigationExpected();
+    m_expectedSince = SteadyClock::now();
+}
+
+void PageSession::LapseExpectation() {
+    if (m_expectedSince && SteadyClock::now() - *m_expectedSince > kExpectedNavigationLimit) {
+        m_ready.ExpectationLapsed();  // nothing changes once the navigation has begun
+        m_expectedSince.reset();
+    }
+}
+
 bool PageSession::DialogOpen() {
     m_session->Pump();
     return m_dialogOpen;
@@ -317,6 +343,7 @@ bool PageSession::ReadyState(int32_t& state) {
     if (!IsUsable()) {
         return false;
     }
+    LapseExpectation();
     state = m_ready.State();
     return true;
 }
@@ -325,6 +352,7 @@ bool PageSession::Busy(bool& busy) {
     if (!IsUsable()) {
         return false;
     }
+    LapseExpectation();
     busy = m_ready.Busy();
     return true;
 }

@@ -38,6 +38,11 @@ public:
 
     // Counts the documents the main frame has shown; an object of an earlier document is stale.
     uint64_t Generation();
+    // Counts the navigations to another document that the browser has begun in the main frame.
+    uint64_t NavigationStarts();
+    // A click sent the page to another document: unless the browser has begun a navigation since it
+    // counted startsBefore, the ready state leaves complete until it does.
+    void ExpectNavigation(uint64_t startsBefore);
     bool DialogOpen();
     // Answers the open dialog as the user would; for tests, which have no user.
     bool AnswerDialog(bool accept);
@@ -53,6 +58,7 @@ private:
     bool Start(std::string& error);
     void OnEvent(const std::string& method, const nlohmann::json& params);
     void OnRequestPaused(const nlohmann::json& params);
+    void LapseExpectation();
 
     struct Interception {
         std::string method;
@@ -66,6 +72,8 @@ private:
     std::unique_ptr<Session> m_session;
     ReadyStateMachine m_ready;
     uint64_t m_generation = 0;
+    uint64_t m_navigationStarts = 0;
+    std::optional<SteadyClock::time_point> m_expectedSince;  // a click's navigation not yet begun
     bool m_dialogOpen = false;
     bool m_detached = false;
     std::optional<Interception> m_interception;  // for the next document request

@@ -8,10 +8,12 @@ void ReadyStateMachine::Attached(const std::string& loaderId, int32_t state) {
     m_loaderId = loaderId;
     m_state = state;
     m_awaitingStart = false;
+    m_expected = false;
 }
 
 void ReadyStateMachine::NavigationRequested(const std::string& url) {
     m_awaitingStart = true;
+    m_expected = false;
     m_requestedUrl = url;
     ++m_unanswered;
 }
@@ -21,8 +23,8 @@ void ReadyStateMachine::NavigationReplied(const std::string& loaderId) {
         // The reply to a request that a later one has replaced.
         return;
     }
-    if (!m_awaitingStart) {
-        // The start event has named the load already.
+    if (!m_awaitingStart || m_expected) {
+        // The start event has named the load already, or what is awaited now is not this request's.
         return;
     }
     m_awaitingStart = false;
@@ -30,6 +32,23 @@ void ReadyStateMachine::NavigationReplied(const std::string& loaderId) {
         // The start event was missed; the reply names the load just as well.
         m_loaderId = loaderId;
         m_state = 1;
+    }
+}
+
+void ReadyStateMachine::NavigationExpected() {
+    if (m_awaitingStart) {
+        // A navigation we asked for is still to begin; the wait for it goes on.
+        return;
+    }
+    m_awaitingStart = true;
+    m_expected = true;
+    m_requestedUrl.clear();
+}
+
+void ReadyStateMachine::ExpectationLapsed() {
+    if (m_expected) {
+        m_awaitingStart = false;
+        m_expected = false;
     }
 }
 
@@ -41,6 +60,7 @@ void ReadyStateMachine::NavigationStarted(const std::string& loaderId, bool same
     // address the browser has written differently only delays the match until the reply.
     if (m_requestedUrl.empty() || url.empty() || url == m_requestedUrl) {
         m_awaitingStart = false;
+        m_expected = false;
     }
     m_loaderId = loaderId;
     m_state = 1;

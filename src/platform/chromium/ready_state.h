@@ -18,6 +18,11 @@ public:
     // The reply to that request: the loader id of the new document, none for a navigation within the
     // document or one that never started.
     void NavigationReplied(const std::string& loaderId);
+    // An action of ours (a click) sent the page to another document, which the browser has not begun yet:
+    // the state leaves complete as it does for a navigation we asked for.
+    void NavigationExpected();
+    // That navigation never began (the page or the user stopped it): the state is the document's again.
+    void ExpectationLapsed();
 
     // A navigation of the main frame began; the url tells ours from one the page started meanwhile.
     void NavigationStarted(const std::string& loaderId, bool sameDocument, const std::string& url = std::string());
@@ -34,6 +39,7 @@ private:
     std::string m_loaderId;      // the load the state describes
     int32_t m_state = 0;
     bool m_awaitingStart = false;  // our request was sent and the browser has not begun it yet
+    bool m_expected = false;       // what is awaited is a navigation our click caused, with no reply to come
     int m_unanswered = 0;          // requests whose reply has not come yet
     std::string m_requestedUrl;
 };
