@@ -106,11 +106,11 @@ bool GameRunning(platform::ProcessList& processes) {
 
 struct RunFigures {
     bool captured = false;
-    double total = 0;                 // LOGIN ! to the template on disk
+    double total = 0;  // LOGIN ! to the template on disk
     // Pauses asked for, by kind. A failed attempt's pause is waiting for a slow page, so it is overhead.
     double fixed = 0, ready = 0, poll = 0, failed = 0;
     int readyCount = 0, pollCount = 0, failedCount = 0;
-    double overshoot = 0;             // pauses that lasted longer than asked
+    double overshoot = 0;  // pauses that lasted longer than asked
     // Time outside the pauses: until the first fixed pause (browser start, first page), between the two
     // (sign in and submit), from the second to the first game poll (character and start pages), and
     // from there to the template (the game wait, the browser's quit and the capture).
@@ -155,7 +155,8 @@ RunFigures Measure(const fs::path& launcher, RecordingClock& clock, platform::Se
     std::vector<SteadyClock::time_point> fixedPauses;
     if (std::getenv("LOGIN_BENCH_TRACE"))
         for (const auto& pause : clock.pauses)
-            std::fprintf(stderr, "pause %u at %.0f ms, lasted %.0f\n", pause.asked, MillisecondsBetween(pressed, pause.began),
+            std::fprintf(stderr, "pause %u at %.0f ms, lasted %.0f\n", pause.asked,
+                         MillisecondsBetween(pressed, pause.began),
                          MillisecondsBetween(pause.began, pause.ended));
     for (const auto& pause : clock.pauses) {
         figures.overshoot += std::max(0.0, MillisecondsBetween(pause.began, pause.ended) - pause.asked);
@@ -208,7 +209,8 @@ int main(int argc, char** argv) {
     fs::create_directories(game);
     fs::copy_file(ORVELIN_CLIENT_PROGRAM, game / "horizons.exe");
     fs::copy_file(ORVELIN_SAMPLE_PREFS, game / "ClientPrefs.def");
-    WriteFile(game / "accounts.txt", std::string(kAccount) + "\t" + kPassword + "\t" + kCharacter + ",Sidekick\n");
+    WriteFile(game / "accounts.txt",
+              std::string(kAccount) + "\t" + kPassword + "\t" + kCharacter + ",Sidekick\n");
     setenv("WINEPREFIX", prefix.c_str(), 1);
 
     QProcess site;
@@ -216,11 +218,10 @@ int main(int argc, char** argv) {
     siteEnvironment.insert("HORIZONS_CLIENT_STAY_SECONDS", kClientStaySeconds);
     site.setProcessEnvironment(siteEnvironment);
     site.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    site.start(ORVELIN_SITE_PROGRAM,
-               {"--port", QString::fromStdString(SitePort()), "--accounts",
-                QString::fromStdString((game / "accounts.txt").string()), "--game-dir",
-                QString::fromStdString(game.string()), "--log",
-                QString::fromStdString((root.path() / "site.log").string())});
+    site.start(ORVELIN_SITE_PROGRAM, {"--port", QString::fromStdString(SitePort()), "--accounts",
+                                      QString::fromStdString((game / "accounts.txt").string()), "--game-dir",
+                                      QString::fromStdString(game.string()), "--log",
+                                      QString::fromStdString((root.path() / "site.log").string())});
     std::string siteSaid;
     while (siteSaid.find("listening") == std::string::npos && site.waitForReadyRead(10000))
         siteSaid += site.readAllStandardOutput().toStdString();
@@ -238,10 +239,11 @@ int main(int argc, char** argv) {
     framework::QtMessageBox messages;
     platform::Services services{clock, processes, spawner, drives, automation, messages};
 
-    std::printf("LOGIN ! to template, timing delay 0, %s, site %s\n\n", headless ? "headless" : "on the display",
-                ORVELIN_SITE_ADDRESS);
-    std::printf("| run | total ms | floor ms | fixed | readiness | game polls | failed | overhead ms |"
-                " to 1st pause | sign-in | char+start | game to template | pause overshoot |\n");
+    std::printf("LOGIN ! to template, timing delay 0, %s, site %s\n\n",
+                headless ? "headless" : "on the display", ORVELIN_SITE_ADDRESS);
+    std::printf(
+        "| run | total ms | floor ms | fixed | readiness | game polls | failed | overhead ms |"
+        " to 1st pause | sign-in | char+start | game to template | pause overshoot |\n");
     std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     std::vector<double> overheads;
     int exitCode = 0;
@@ -263,14 +265,15 @@ int main(int argc, char** argv) {
             continue;
         }
         overheads.push_back(f.overhead());
-        std::printf("| %d | %.0f | %.0f | %.0f | %.0f (%d×250) | %.0f (%d×1500) | %.0f (%d×500) | %.0f |"
-                    " %.0f | %.0f | %.0f | %.0f | %.0f |\n",
-                    run, f.total, f.floor(), f.fixed, f.ready, f.readyCount, f.poll, f.pollCount, f.failed,
-                    f.failedCount, f.overhead(), f.toFirstPause, f.signIn, f.toGame, f.gameToTemplate,
-                    f.overshoot);
+        std::printf(
+            "| %d | %.0f | %.0f | %.0f | %.0f (%d×250) | %.0f (%d×1500) | %.0f (%d×500) | %.0f |"
+            " %.0f | %.0f | %.0f | %.0f | %.0f |\n",
+            run, f.total, f.floor(), f.fixed, f.ready, f.readyCount, f.poll, f.pollCount, f.failed,
+            f.failedCount, f.overhead(), f.toFirstPause, f.signIn, f.toGame, f.gameToTemplate, f.overshoot);
         std::fflush(stdout);
     }
-    if (!overheads.empty()) std::printf("\nmedian overhead: %.0f ms (needed: at most 1500 ms)\n", Median(overheads));
+    if (!overheads.empty())
+        std::printf("\nmedian overhead: %.0f ms (needed: at most 1500 ms)\n", Median(overheads));
 
     site.terminate();
     site.waitForFinished(5000);
