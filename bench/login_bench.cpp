@@ -64,21 +64,23 @@ private:
     platform::Clock& m_real;
 };
 
-// The real main dialog; it only notes when the game polls happen and when the template was written.
+// The real main dialog; it only notes when the game polls and the capture begin and end.
 class TimedLoginDialog : public app::LoginDialog {
 public:
     using app::LoginDialog::LoginDialog;
     bool IsGameRunning() override {
+        auto began = SteadyClock::now();
         bool running = app::LoginDialog::IsGameRunning();
-        polls.push_back(SteadyClock::now());
+        polls.push_back({began, SteadyClock::now()});
         return running;
     }
     void CaptureCharacterPrefs() override {
+        captureBegan = SteadyClock::now();
         app::LoginDialog::CaptureCharacterPrefs();
         captured = SteadyClock::now();
     }
-    std::vector<SteadyClock::time_point> polls;
-    SteadyClock::time_point captured{};
+    std::vector<std::pair<SteadyClock::time_point, SteadyClock::time_point>> polls;
+    SteadyClock::time_point captureBegan{}, captured{};
 };
 
 void WriteFile(const fs::path& file, const std::string& bytes) {
@@ -112,9 +114,9 @@ struct RunFigures {
     int readyCount = 0, pollCount = 0, failedCount = 0;
     double overshoot = 0;  // pauses that lasted longer than asked
     // Time outside the pauses: until the first fixed pause (browser start, first page), between the two
-    // (sign in and submit), from the second to the first game poll (character and start pages), and
-    // from there to the template (the game wait, the browser's quit and the capture).
-    double toFirstPause = 0, signIn = 0, toGame = 0, gameToTemplate = 0;
+    // (sign in and submit), from the second to the first game poll (character and start pages), inside
+    // the game polls, from the last poll to the capture (the browser's quit) and the capture itself.
+    double toFirstPause = 0, signIn = 0, toGame = 0, polling = 0, quit = 0, capture = 0;
     double floor() const { return fixed + ready + poll; }
     double overhead() const { return total - floor(); }
 };
@@ -179,8 +181,10 @@ RunFigures Measure(const fs::path& launcher, RecordingClock& clock, platform::Se
     if (fixedPauses.size() == 4 && !dialog->polls.empty()) {
         figures.toFirstPause = BusyTime(clock.pauses, pressed, fixedPauses[0]);
         figures.signIn = BusyTime(clock.pauses, fixedPauses[1], fixedPauses[2]);
-        figures.toGame = BusyTime(clock.pauses, fixedPauses[3], dialog->polls.front());
-        figures.gameToTemplate = BusyTime(clock.pauses, dialog->polls.front(), dialog->captured);
+        figures.toGame = BusyTime(clock.pauses, fixedPauses[3], dialog->polls.front().first);
+        for (const auto& [began, ended] : dialog->polls) figures.polling += MillisecondsBetween(began, ended);
+        figures.quit = BusyTime(clock.pauses, dialog->polls.back().second, dialog->captureBegan);
+        figures.capture = MillisecondsBetween(dialog->captureBegan, dialog->captured);
     }
     dialog.reset();
     QApplication::processEvents();
@@ -241,11 +245,7 @@ int main(int argc, char** argv) {
 
     std::printf("LOGIN ! to template, timing delay 0, %s, site %s\n\n",
                 headless ? "headless" : "on the display", ORVELIN_SITE_ADDRESS);
-    std::printf(
-        "| run | total ms | floor ms | fixed | readiness | game polls | failed | overhead ms |"
-        " to 1st pause | sign-in | char+start | game to template | pause overshoot |\n");
-    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
-    std::vector<double> overheads;
+    std::vector<RunFigures> done;
     int exitCode = 0;
     for (int run = 1; run <= runs; ++run) {
         // A client still running from before would be taken for this run's game.
@@ -260,18 +260,33 @@ int main(int argc, char** argv) {
         fs::remove(game / "client.log");
         RunFigures f = Measure(launcher, clock, services);
         if (!f.captured || ReadFile(game / "client.log").find("started") == std::string::npos) {
-            std::printf("| %d | no template | | | | | | | | | | | |\n", run);
+            std::fprintf(stderr, "run %d: no template was written\n", run);
             exitCode = 1;
             continue;
         }
-        overheads.push_back(f.overhead());
-        std::printf(
-            "| %d | %.0f | %.0f | %.0f | %.0f (%d×250) | %.0f (%d×1500) | %.0f (%d×500) | %.0f |"
-            " %.0f | %.0f | %.0f | %.0f | %.0f |\n",
-            run, f.total, f.floor(), f.fixed, f.ready, f.readyCount, f.poll, f.pollCount, f.failed,
-            f.failedCount, f.overhead(), f.toFirstPause, f.signIn, f.toGame, f.gameToTemplate, f.overshoot);
-        std::fflush(stdout);
+        std::fprintf(stderr, "run %d: %.0f ms\n", run, f.total);
+        done.push_back(f);
     }
+
+    std::printf(
+        "| run | total ms | floor ms | fixed | readiness waits | game-poll pauses | failed-attempt pauses |"
+        " overhead ms |\n|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (std::size_t run = 0; run < done.size(); ++run) {
+        const RunFigures& f = done[run];
+        std::printf("| %zu | %.0f | %.0f | %.0f | %d × 250 | %d × 1500 | %d × 500 | %.0f |\n", run + 1,
+                    f.total, f.floor(), f.fixed, f.readyCount, f.pollCount, f.failedCount, f.overhead());
+    }
+    std::printf(
+        "\nWhere the overhead goes, ms (time outside the pauses):\n\n"
+        "| run | browser start, first page | sign-in, submit | character, start page | game polls |"
+        " browser quit | capture | pauses over length |\n|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (std::size_t run = 0; run < done.size(); ++run) {
+        const RunFigures& f = done[run];
+        std::printf("| %zu | %.0f | %.0f | %.0f | %.1f | %.0f | %.1f | %.1f |\n", run + 1, f.toFirstPause,
+                    f.signIn, f.toGame, f.polling, f.quit, f.capture, f.overshoot);
+    }
+    std::vector<double> overheads;
+    for (const RunFigures& f : done) overheads.push_back(f.overhead());
     if (!overheads.empty())
         std::printf("\nmedian overhead: %.0f ms (needed: at most 1500 ms)\n", Median(overheads));
 
