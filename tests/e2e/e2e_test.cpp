@@ -84,6 +84,15 @@ protected:
         Keys({"Return"});
     }
 
+    // From "LOGIN !", where the main dialog opens. Tab order: LOGIN !, Cancel, ADD, username, password,
+    // character, SETTINGS, Express.
+    void TypePasswordAndCharacter() {
+        Keys({"Tab", "Tab", "Tab", "Tab"});
+        Type(kPassword);
+        Keys({"Tab"});
+        Type(kCharacter);
+    }
+
     // In the settings dialog, from its OK button: Close IE on Launch, Discovery Mode, Enable Express Mode,
     // Timing Delay, Retries.
     void ChangeSettings(bool toggleCloseBrowser, bool toggleExpress, const std::string& timingDelay) {
@@ -122,11 +131,7 @@ TEST_F(EndToEnd, WebLoginCapturesTheTemplateThenExpressLoginStartsTheGame) {
     FirstRun();
     std::string main = MainWindow();
     ASSERT_FALSE(main.empty());
-    // Tab order: LOGIN !, Cancel, ADD, username, password, character, SETTINGS, Express.
-    Keys({"Tab", "Tab", "Tab", "Tab"});
-    Type(kPassword);
-    Keys({"Tab"});
-    Type(kCharacter);
+    TypePasswordAndCharacter();
     Keys({"Tab", "space"});  // SETTINGS
     ChangeSettings(/*closeBrowser*/ true, /*express*/ false, "0");
     Focus(main);
@@ -169,10 +174,7 @@ TEST_F(EndToEnd, SiteWithoutItsFormEndsTheRunWithinItsBudgetAndLeavesTheBrowserO
     StartOrvelin();
     std::string main = MainWindow();
     ASSERT_FALSE(main.empty());
-    Keys({"Tab", "Tab", "Tab", "Tab"});
-    Type(kPassword);
-    Keys({"Tab"});
-    Type(kCharacter);
+    TypePasswordAndCharacter();
     auto pressed = std::chrono::steady_clock::now();
     Keys({"Return"});
     ASSERT_TRUE(orvelin.WaitForExit(60s));
