@@ -1,12 +1,11 @@
 #include "app/login_dialog.h"
 
-#include "browser/browser_automation.h"
-
 #include <vector>
 
 #include "app/about_dialog.h"
 #include "app/express_captions.h"
 #include "app/icon_origin.h"
+#include "browser/browser_automation.h"
 #include "dialogs/settings_dialog.h"
 #include "dialogs/setup_dialog.h"
 #include "framework/application.h"

@@ -33,8 +33,9 @@ std::string Run(const std::vector<std::string>& command) {
 
 }  // namespace
 
-Program::Program(const std::string& path, const std::vector<std::string>& arguments, const std::string& directory,
-                 const std::map<std::string, std::string>& environment, const std::string& outputFile) {
+Program::Program(const std::string& path, const std::vector<std::string>& arguments,
+                 const std::string& directory, const std::map<std::string, std::string>& environment,
+                 const std::string& outputFile) {
     std::map<std::string, std::string> merged;
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
@@ -65,7 +66,9 @@ Program::Program(const std::string& path, const std::vector<std::string>& argume
 
 Program::~Program() { Stop(); }
 
-Program::Program(Program&& other) noexcept : m_pid(other.m_pid), m_status(other.m_status) { other.m_pid = -1; }
+Program::Program(Program&& other) noexcept : m_pid(other.m_pid), m_status(other.m_status) {
+    other.m_pid = -1;
+}
 
 Program& Program::operator=(Program&& other) noexcept {
     if (this != &other) {
@@ -108,7 +111,8 @@ std::string WaitForWindow(const std::string& title, std::chrono::milliseconds li
     std::string id;
     WaitUntil(
         [&] {
-            std::istringstream found(Run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}));
+            std::istringstream found(
+                Run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}));
             return static_cast<bool>(std::getline(found, id)) && !id.empty();
         },
         limit);

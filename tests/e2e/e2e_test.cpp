@@ -29,42 +29,50 @@ std::string SitePort() {
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (scripts/test starts Xvfb)";
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (scripts/test starts Xvfb)";
         launcher = root.path() / "launcher";
         prefix = root.path() / "wine";
         game = prefix / "drive_c" / "Program Files" / "Artifact Entertainment" / "Horizons";
         fs::create_directories(launcher);
         fs::create_directories(game);
+        fs::create_directories(BrowserFolder());
         fs::copy_file(ORVELIN_CLIENT_PROGRAM, game / "horizons.exe");
         fs::copy_file(ORVELIN_SAMPLE_PREFS, game / "ClientPrefs.def");
         WriteBytes(game / "accounts.txt",
                    std::string(kAccount) + "\t" + kPassword + "\t" + kCharacter + ",Sidekick\n");
-        browsersBefore = ProcessesWith("--remote-debugging-pipe");
     }
 
     void TearDown() override {
         orvelin.Stop();
         site.Stop();
         // Browsers the test left open on purpose are closed now.
-        for (pid_t pid : ProcessesWith("--remote-debugging-pipe"))
-            if (std::find(browsersBefore.begin(), browsersBefore.end(), pid) == browsersBefore.end()) kill(pid, SIGTERM);
+        for (pid_t pid : OurBrowsers()) kill(pid, SIGTERM);
+        WaitUntil([&] { return OurBrowsers().empty(); }, 5s);
     }
 
     void StartSite(const std::vector<std::string>& faults = {}) {
-        std::vector<std::string> arguments{"--port", SitePort(), "--accounts", (game / "accounts.txt").string(),
-                                           "--game-dir", game.string(), "--log", (root.path() / "site.log").string()};
+        std::vector<std::string> arguments{
+            "--port",     SitePort(),    "--accounts", (game / "accounts.txt").string(),
+            "--game-dir", game.string(), "--log",      (root.path() / "site.log").string()};
         arguments.insert(arguments.end(), faults.begin(), faults.end());
         site = Program(ORVELIN_SITE_PROGRAM, arguments, root.path(), {{"HORIZONS_CLIENT_STAY_SECONDS", "8"}},
                        (root.path() / "site.out").string());
-        ASSERT_TRUE(WaitUntil([&] { return ReadBytes(root.path() / "site.out").find("listening") != std::string::npos; },
-                              10s))
+        ASSERT_TRUE(WaitUntil(
+            [&] { return ReadBytes(root.path() / "site.out").find("listening") != std::string::npos; }, 10s))
             << ReadBytes(root.path() / "site.out");
     }
 
     void StartOrvelin() {
-        orvelin = Program(ORVELIN_PROGRAM, {}, launcher, {{"WINEPREFIX", prefix.string()}, {"QT_QPA_PLATFORM", "xcb"}},
-                          (root.path() / "orvelin.out").string());
+        orvelin = Program(
+            ORVELIN_PROGRAM, {}, launcher,
+            {{"WINEPREFIX", prefix.string()}, {"QT_QPA_PLATFORM", "xcb"}, {"TMPDIR", BrowserFolder()}},
+            (root.path() / "orvelin.out").string());
     }
+
+    // The program's browsers keep their profiles here, which tells them from any other browser.
+    std::string BrowserFolder() const { return (root.path() / "tmp").string(); }
+    std::vector<pid_t> OurBrowsers() const { return ProcessesWith("--user-data-dir=" + BrowserFolder()); }
 
     std::string MainWindow() {
         std::string window = WaitForWindow("ORVELIN");
@@ -82,6 +90,15 @@ protected:
         Keys({"Tab"});  // from "DONE !" to the first account box
         Type(kAccount);
         Keys({"Return"});
+    }
+
+    // From "LOGIN !", where the main dialog opens. Tab order: LOGIN !, Cancel, ADD, username, password,
+    // character, SETTINGS, Express.
+    void TypePasswordAndCharacter() {
+        Keys({"Tab", "Tab", "Tab", "Tab"});
+        Type(kPassword);
+        Keys({"Tab"});
+        Type(kCharacter);
     }
 
     // In the settings dialog, from its OK button: Close IE on Launch, Discovery Mode, Enable Express Mode,
@@ -105,15 +122,7 @@ protected:
     testsupport::ScopedTempDir root;
     fs::path launcher, prefix, game;
     Program site, orvelin;
-    std::vector<pid_t> browsersBefore;
 };
-
-std::vector<pid_t> NewOnes(const std::vector<pid_t>& now, const std::vector<pid_t>& before) {
-    std::vector<pid_t> out;
-    for (pid_t p : now)
-        if (std::find(before.begin(), before.end(), p) == before.end()) out.push_back(p);
-    return out;
-}
 
 }  // namespace
 
@@ -122,11 +131,7 @@ TEST_F(EndToEnd, WebLoginCapturesTheTemplateThenExpressLoginStartsTheGame) {
     FirstRun();
     std::string main = MainWindow();
     ASSERT_FALSE(main.empty());
-    // Tab order: LOGIN !, Cancel, ADD, username, password, character, SETTINGS, Express.
-    Keys({"Tab", "Tab", "Tab", "Tab"});
-    Type(kPassword);
-    Keys({"Tab"});
-    Type(kCharacter);
+    TypePasswordAndCharacter();
     Keys({"Tab", "space"});  // SETTINGS
     ChangeSettings(/*closeBrowser*/ true, /*express*/ false, "0");
     Focus(main);
@@ -136,12 +141,13 @@ TEST_F(EndToEnd, WebLoginCapturesTheTemplateThenExpressLoginStartsTheGame) {
     ASSERT_TRUE(orvelin.WaitForExit(60s)) << ReadBytes(root.path() / "orvelin.out");
     EXPECT_EQ(ReadBytes(launcher / "OVlastused.hal"), std::string(kAccount) + "\r\n" + kCharacter + "\r\n");
     std::string capturedTemplate = ReadBytes(launcher / "Hero.def");
-    EXPECT_NE(capturedTemplate.find(" \tstring userName = \"demo\"\r\n"), std::string::npos) << capturedTemplate;
+    EXPECT_NE(capturedTemplate.find(" \tstring userName = \"demo\"\r\n"), std::string::npos)
+        << capturedTemplate;
     EXPECT_NE(capturedTemplate.find("\tbool requireCommandLineParams = false\r\n"), std::string::npos);
     EXPECT_EQ(capturedTemplate.find(kPassword), std::string::npos);
     EXPECT_NE(ReadBytes(game / "client.log").find("started"), std::string::npos);
     // The browser was closed once the game ran.
-    EXPECT_TRUE(WaitUntil([&] { return NewOnes(ProcessesWith("--remote-debugging-pipe"), browsersBefore).empty(); }, 5s));
+    EXPECT_TRUE(WaitUntil([&] { return OurBrowsers().empty(); }, 5s));
     EXPECT_EQ(ReadBytes(root.path() / "site.log").find(kPassword), std::string::npos);
 
     // A later start: express mode on, then "Express  Login" for the same character.
@@ -156,7 +162,8 @@ TEST_F(EndToEnd, WebLoginCapturesTheTemplateThenExpressLoginStartsTheGame) {
     Focus(main);
     Keys({"Tab", "space"});  // SETTINGS to the express button
     ASSERT_TRUE(orvelin.WaitForExit(20s)) << ReadBytes(root.path() / "orvelin.out");
-    EXPECT_TRUE(WaitUntil([&] { return ReadBytes(game / "client.log").find("login=") != std::string::npos; }, 10s));
+    EXPECT_TRUE(
+        WaitUntil([&] { return ReadBytes(game / "client.log").find("login=") != std::string::npos; }, 10s));
     std::string clientLog = ReadBytes(game / "client.log");
     EXPECT_NE(clientLog.find("login=accepted"), std::string::npos) << clientLog;
     EXPECT_EQ(clientLog.find(kPassword), std::string::npos);
@@ -169,10 +176,7 @@ TEST_F(EndToEnd, SiteWithoutItsFormEndsTheRunWithinItsBudgetAndLeavesTheBrowserO
     StartOrvelin();
     std::string main = MainWindow();
     ASSERT_FALSE(main.empty());
-    Keys({"Tab", "Tab", "Tab", "Tab"});
-    Type(kPassword);
-    Keys({"Tab"});
-    Type(kCharacter);
+    TypePasswordAndCharacter();
     auto pressed = std::chrono::steady_clock::now();
     Keys({"Return"});
     ASSERT_TRUE(orvelin.WaitForExit(60s));
@@ -180,6 +184,6 @@ TEST_F(EndToEnd, SiteWithoutItsFormEndsTheRunWithinItsBudgetAndLeavesTheBrowserO
     // 18.25 s of pauses, plus the browser's start and the page loads.
     EXPECT_GE(took, 18s);
     EXPECT_LT(took, 30s);
-    EXPECT_FALSE(NewOnes(ProcessesWith("--remote-debugging-pipe"), browsersBefore).empty());
+    EXPECT_FALSE(OurBrowsers().empty());
     EXPECT_FALSE(fs::exists(launcher / "Hero.def"));
 }
