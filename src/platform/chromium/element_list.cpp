@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/chromium/json_reader.h"
 #include "platform/chromium/page_scripts.h"
 #include "platform/chromium/page_session.h"
 
@@ -25,6 +26,7 @@ bool InSummary(Field field) {
     case Field::Value:
     case Field::Href:
     case Field::Text:
+    case Field::Title:
         return true;
     default:
         return false;
@@ -95,9 +97,8 @@ bool ElementList::FetchSummary(int32_t index) {
     if (!reply.ok || reply.result.contains("exceptionDetails") || !reply.result["result"]["value"].is_string()) {
         return false;
     }
-    nlohmann::json rows = nlohmann::json::parse(reply.result["result"]["value"].get_ref<const std::string&>(),
-                                                nullptr, false);
-    if (!rows.is_array()) {
+    nlohmann::json rows;
+    if (!ReadJson(reply.result["result"]["value"].get_ref<const std::string&>(), rows) || !rows.is_array()) {
         return false;
     }
     ++m_summaryBatches;
@@ -117,17 +118,38 @@ bool ElementList::FetchSummary(int32_t index) {
         int32_t element = index + got;
         Store(Field::Kind, element, kind);
         Store(Field::TagName, element, cell(1));
+        Store(Field::Title, element, cell(2));
         const std::vector<Field>* more = (kind & kInputElement)    ? &kInputFields
                                          : (kind & kAnchorElement) ? &kAnchorFields
                                          : (kind & kOptionElement) ? &kOptionFields
                                                                    : nullptr;
         for (std::size_t f = 0; more != nullptr && f < more->size(); ++f) {
-            Store((*more)[f], element, cell(2 + f));
+            Store((*more)[f], element, cell(3 + f));
         }
         at += 1 + size;
         ++got;
     }
     return got > 0;
+}
+
+bool ElementList::FetchMarkup() {
+    m_markupState = MarkupState::Unavailable;
+    if (!StillCurrent()) {
+        return false;
+    }
+    Reply reply = m_page->Call("Runtime.callFunctionOn", {{"functionDeclaration", scripts::kReadMarkup},
+                                                          {"objectId", m_arrayId},
+                                                          {"returnByValue", true},
+                                                          {"silent", true}});
+    if (!reply.ok || reply.result.contains("exceptionDetails") || !reply.result["result"]["value"].is_string()) {
+        return false;
+    }
+    // An empty answer: the page's markup could not be followed; each element's texts are read instead.
+    if (!m_markup.Parse(std::move(reply.result["result"]["value"].get_ref<std::string&>()), m_length)) {
+        return false;
+    }
+    m_markupState = MarkupState::Read;
+    return true;
 }
 
 bool ElementList::Fetch(Field field, int32_t index) {
@@ -185,6 +207,15 @@ bool ElementList::Read(int32_t index, Field field, std::string& text) {
     if (index < 0 || index >= m_length) {
         return false;
     }
+    if (field == Field::OuterHtml || field == Field::InnerHtml) {
+        if (m_markupState == MarkupState::NotRead) {
+            FetchMarkup();
+        }
+        if (m_markupState == MarkupState::Read && m_markup.Known(index)) {
+            text = field == Field::OuterHtml ? m_markup.Outer(index) : m_markup.Inner(index);
+            return true;
+        }
+    }
     Column& column = m_columns[static_cast<int>(field)];
     auto at = static_cast<std::size_t>(index);
     if ((column.state.empty() || column.state[at] == 0) && !Fetch(field, index)) {
@@ -217,6 +248,8 @@ bool ElementList::Act(int32_t index, const char* action, const nlohmann::json& v
         column = Column{};
     }
     m_summaryBatches = 0;
+    m_markupState = MarkupState::NotRead;
+    m_markup = ElementMarkup{};
     nlohmann::json arguments = nlohmann::json::array({{{"value", index}}, {{"value", action}}});
     if (!value.is_null()) {
         arguments.push_back({{"value", value}});

@@ -7,10 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/chromium/element_markup.h"
+
 // The element list of one walk: the page's elements held as one array in the page, their texts brought
-// over in batches. The first read of a field at an index brings that field for a window of the elements
-// that follow, and each further batch of the field is larger, so a walk over the whole page costs a few
-// requests per field. Actions go to the element at the index, in the document the list was made from.
+// over in batches. Kinds, tag names, titles and the fields of inputs, links and options come in summary
+// batches that grow as the walk goes on; the first read of an outer or inner HTML brings the markup of
+// all elements at once (see ElementMarkup). Any other field, or the HTML of an element the markup does
+// not place, is read for a window of the elements that follow. Actions go to the element at the index, in
+// the document the list was made from.
 namespace chromium {
 
 class PageSession;
@@ -41,6 +45,7 @@ private:
     };
 
     bool Fetch(Field field, int32_t index);
+    bool FetchMarkup();
     bool FetchSummary(int32_t index);
     void Store(Field field, int32_t index, const nlohmann::json& value);
     bool StillCurrent();
@@ -51,6 +56,9 @@ private:
     int32_t m_length;
     Column m_columns[static_cast<int>(Field::Count)];
     int m_summaryBatches = 0;
+    enum class MarkupState { NotRead, Read, Unavailable };
+    MarkupState m_markupState = MarkupState::NotRead;
+    ElementMarkup m_markup;
 };
 
 }  // namespace chromium

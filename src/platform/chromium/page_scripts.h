@@ -36,10 +36,10 @@ inline constexpr const char* kReadField = R"(function(start, count, field) {
   return out;
 })";
 
-// this: the element array. What the searches of inputs, links and options read, for the elements from
-// start on, in one string (one value crosses the pipe far faster than thousands): per element the count
-// of values that follow, its kind bits and tag name, then by kind the input's type, name and
-// value, the link's name, target and outer text, or the option's value and text.
+// this: the element array. What the searches read besides the HTML, for the elements from start on, in
+// one string (one value crosses the pipe far faster than thousands): per element the count of values that
+// follow, its kind bits, tag name and title, then by kind the input's type, name and value, the link's
+// name, target and outer text, or the option's value and text.
 inline constexpr const char* kReadSummary = R"(function(start, count) {
   const end = Math.min(this.length, start + count);
   const out = [];
@@ -49,21 +49,151 @@ inline constexpr const char* kReadSummary = R"(function(start, count) {
     try {
       const tag = e.tagName;
       if (tag === 'INPUT' && e instanceof HTMLInputElement) {
-        out.push(5, 3, tag, e.type, e.name, e.value);
+        out.push(6, 3, tag, e.title, e.type, e.name, e.value);
       } else if (tag === 'A' && e instanceof HTMLAnchorElement) {
-        out.push(5, 5, tag, e.name, e.href, e.outerText);
+        out.push(6, 5, tag, e.title, e.name, e.href, e.outerText);
       } else if (tag === 'OPTION' && e instanceof HTMLOptionElement) {
-        out.push(4, 9, tag, e.value, e.text);
+        out.push(5, 9, tag, e.title, e.value, e.text);
       } else if (e instanceof HTMLElement) {
-        out.push(2, 1, tag);
+        out.push(3, 1, tag, e.title);
       } else {
-        out.push(2, 0, text(tag));
+        out.push(3, 0, text(tag), text(e.title));
       }
     } catch (x) {
       out.push(1, 0);
     }
   }
   return JSON.stringify(out);
+})";
+
+// this: the element array. The outer and inner HTML of every element without repeating any: the
+// document's markup once, as the page serialises it, and where each element's start tag, content and end
+// tag lie in it. The places come from one walk of the tree that follows the markup as it goes (tag by
+// tag, text by text) and gives up, answering '', where the two part; the texts are then read one element
+// at a time. The answer: the element count, then per element ' ' and either '.' (not in the document
+// now), nothing (the same as the element before) or 'd,s,c,e' (start after the previous element's start,
+// start tag, content and end tag lengths, in UTF-16 units), then '|' and the markup.
+inline constexpr const char* kReadMarkup = R"(function() {
+  const list = this;
+  const n = list.length;
+  const root = document.documentElement;
+  const HTML = 'http://www.w3.org/1999/xhtml';
+  const SVG = 'http://www.w3.org/2000/svg';
+  const MATHML = 'http://www.w3.org/1998/Math/MathML';
+  const VOID = new Set(['area', 'base', 'basefont', 'bgsound', 'br', 'col', 'embed', 'frame', 'hr', 'img',
+                        'input', 'keygen', 'link', 'meta', 'param', 'source', 'track', 'wbr']);
+  const RAW = new Set(['style', 'script', 'xmp', 'iframe', 'noembed', 'noframes', 'plaintext', 'noscript']);
+  const special = /[&<>\u00a0]/;
+  const markup = root ? root.outerHTML : '';
+  const outerStart = new Int32Array(n).fill(-1);
+  const innerStart = new Int32Array(n);
+  const innerEnd = new Int32Array(n);
+  const outerEnd = new Int32Array(n);
+  // The walk meets the elements in the list's order unless the page has changed since.
+  let where = null;
+  let expected = 0;
+  const indexOf = (e) => {
+    if (expected < n && list[expected] === e) return expected++;
+    if (where === null) {
+      where = new Map();
+      for (let i = 0; i < n; i++) where.set(list[i], i);
+    }
+    const i = where.get(e);
+    return i === undefined ? -1 : i;
+  };
+  const apart = new Error('the markup and the tree part');
+  let at = 0;
+  const open = (e) => {
+    const ns = e.namespaceURI;
+    const tag = ns === HTML || ns === SVG || ns === MATHML ? e.localName : e.tagName;
+    if (markup.charCodeAt(at) !== 60 || !markup.startsWith(tag, at + 1)) throw apart;
+    const end = markup.indexOf('>', at + 1 + tag.length);
+    if (end < 0) throw apart;
+    const i = indexOf(e);
+    if (i >= 0) {
+      outerStart[i] = at;
+      innerStart[i] = end + 1;
+    }
+    at = end + 1;
+    return {i, tag, raw: ns === HTML && RAW.has(e.localName), leaf: ns === HTML && VOID.has(e.localName)};
+  };
+  const close = (frame) => {
+    if (frame.i >= 0) innerEnd[frame.i] = at;
+    if (!frame.leaf) {
+      const tag = frame.tag;
+      if (markup.charCodeAt(at) !== 60 || markup.charCodeAt(at + 1) !== 47 || !markup.startsWith(tag, at + 2) ||
+          markup.charCodeAt(at + 2 + tag.length) !== 62) throw apart;
+      at += tag.length + 3;
+    }
+    if (frame.i >= 0) outerEnd[frame.i] = at;
+  };
+  const firstChild = (e) => (e.localName === 'template' && e.namespaceURI === HTML ? e.content : e).firstChild;
+  try {
+    if (root) {
+      const stack = [];
+      let frame = open(root);
+      let next = frame.leaf ? null : firstChild(root);
+      for (;;) {
+        if (next === null) {
+          close(frame);
+          if (stack.length === 0) break;
+          next = stack.pop();
+          frame = stack.pop();
+          continue;
+        }
+        const node = next;
+        next = node.nextSibling;
+        switch (node.nodeType) {
+        case 1:
+          stack.push(frame, next);
+          frame = open(node);
+          if (!frame.leaf) next = firstChild(node);
+          else next = null;
+          break;
+        case 3: {
+          const data = node.data;
+          if (frame.raw || !special.test(data)) {
+            if (!markup.startsWith(data, at)) throw apart;
+            at += data.length;
+          } else {
+            let length = data.length;
+            for (let k = 0; k < data.length; k++) {
+              const c = data.charCodeAt(k);
+              length += c === 38 ? 4 : c === 60 || c === 62 ? 3 : c === 160 ? 5 : 0;
+            }
+            at += length;
+          }
+          break;
+        }
+        case 7: at += node.target.length + node.data.length + 3; break;
+        case 8:
+          if (!markup.startsWith('<!--', at)) throw apart;
+          at += node.data.length + 7;
+          break;
+        default: throw apart;
+        }
+      }
+      if (at !== markup.length) throw apart;
+    }
+  } catch (x) {
+    return '';
+  }
+  const out = [];
+  let last = 0;
+  let previous = '';
+  for (let i = 0; i < n; i++) {
+    if (outerStart[i] < 0) {
+      out.push('.');
+      previous = '.';
+      continue;
+    }
+    const entry = (outerStart[i] - last) + ',' + (innerStart[i] - outerStart[i]) + ',' +
+        (innerEnd[i] - innerStart[i]) + ',' + (outerEnd[i] - innerEnd[i]);
+    out.push(entry === previous ? '' : entry);
+    previous = entry;
+    last = outerStart[i];
+  }
+  return n + (n > 0 ? ' ' + out.join(' ') : '') + '|' + markup;
 })";
 
 // this: the element array. An action on one element, as a person using the page would cause it: values
