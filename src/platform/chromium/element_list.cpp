@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/chromium/json_reader.h"
 #include "platform/chromium/page_scripts.h"
 #include "platform/chromium/page_session.h"
+#include "platform/chromium/summary_text.h"
 
 namespace chromium {
 
@@ -64,18 +64,15 @@ bool ElementList::StillCurrent() {
     return m_page->Generation() == m_generation;
 }
 
-void ElementList::Store(Field field, int32_t index, const nlohmann::json& value) {
+void ElementList::Store(Field field, int32_t index, std::optional<std::string_view> value) {
     Column& column = m_columns[static_cast<int>(field)];
     if (column.values.empty()) {
         column.values.resize(static_cast<std::size_t>(m_length));
         column.state.assign(static_cast<std::size_t>(m_length), 0);
     }
     auto at = static_cast<std::size_t>(index);
-    if (value.is_string()) {
-        column.values[at] = value.get<std::string>();
-        column.state[at] = 1;
-    } else if (value.is_number_integer()) {
-        column.values[at] = std::to_string(value.get<int>());
+    if (value) {
+        column.values[at] = *value;
         column.state[at] = 1;
     } else {
         column.state[at] = 2;
@@ -83,7 +80,8 @@ void ElementList::Store(Field field, int32_t index, const nlohmann::json& value)
 }
 
 bool ElementList::FetchSummary(int32_t index) {
-    int32_t count = std::min(kLargestSummary, kFirstSummary << std::min(m_summaryBatches * 3, 16));
+    // The first batch covers a login page; the next the rest of a big one.
+    int32_t count = m_summaryBatches == 0 ? kFirstSummary : kLargestSummary;
     count = std::min(count, m_length - index);
     if (!StillCurrent()) {
         return false;
@@ -97,36 +95,30 @@ bool ElementList::FetchSummary(int32_t index) {
     if (!reply.ok || reply.result.contains("exceptionDetails") || !reply.result["result"]["value"].is_string()) {
         return false;
     }
-    nlohmann::json rows;
-    if (!ReadJson(reply.result["result"]["value"].get_ref<const std::string&>(), rows) || !rows.is_array()) {
-        return false;
-    }
     ++m_summaryBatches;
-    static const nlohmann::json kUnreadable;
-    // Which fields follow the kind, tag name and title, by kind.
+    // Which fields follow the tag name and title, by kind.
     static const std::vector<Field> kInputFields = {Field::Type, Field::Name, Field::Value};
     static const std::vector<Field> kAnchorFields = {Field::Name, Field::Href, Field::OuterText};
     static const std::vector<Field> kOptionFields = {Field::Value, Field::Text};
+    static const std::vector<Field> kNoFields;
+    SummaryText rows(reply.result["result"]["value"].get_ref<const std::string&>());
+    std::vector<std::optional<std::string_view>> values;
     int32_t got = 0;
-    std::size_t at = 0;
-    while (got < count && at < rows.size() && rows[at].is_number_integer()) {
-        std::size_t size = rows[at].get<std::size_t>();
-        auto cell = [&](std::size_t i) -> const nlohmann::json& {
-            return i < size && at + 1 + i < rows.size() ? rows[at + 1 + i] : kUnreadable;
-        };
-        int kind = cell(0).is_number_integer() ? cell(0).get<int>() : 0;
+    int kind = 0;
+    while (got < count && rows.Next(kind, values)) {
         int32_t element = index + got;
-        Store(Field::Kind, element, kind);
-        Store(Field::TagName, element, cell(1));
-        Store(Field::Title, element, cell(2));
-        const std::vector<Field>* more = (kind & kInputElement)    ? &kInputFields
-                                         : (kind & kAnchorElement) ? &kAnchorFields
-                                         : (kind & kOptionElement) ? &kOptionFields
-                                                                   : nullptr;
-        for (std::size_t f = 0; more != nullptr && f < more->size(); ++f) {
-            Store((*more)[f], element, cell(3 + f));
+        Store(Field::Kind, element, std::to_string(std::max(kind, 0)));
+        if (kind >= 0) {
+            Store(Field::TagName, element, values[0]);
+            Store(Field::Title, element, values[1]);
+            const std::vector<Field>& more = (kind & kInputElement)    ? kInputFields
+                                             : (kind & kAnchorElement) ? kAnchorFields
+                                             : (kind & kOptionElement) ? kOptionFields
+                                                                       : kNoFields;
+            for (std::size_t f = 0; f < more.size() && 2 + f < values.size(); ++f) {
+                Store(more[f], element, values[2 + f]);
+            }
         }
-        at += 1 + size;
         ++got;
     }
     return got > 0;

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -47,7 +49,7 @@ private:
     bool Fetch(Field field, int32_t index);
     bool FetchMarkup();
     bool FetchSummary(int32_t index);
-    void Store(Field field, int32_t index, const nlohmann::json& value);
+    void Store(Field field, int32_t index, std::optional<std::string_view> value);
     bool StillCurrent();
 
     std::shared_ptr<PageSession> m_page;

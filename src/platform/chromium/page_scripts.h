@@ -6,7 +6,13 @@
 namespace chromium::scripts {
 
 // this: the document. The element list in document order, a parent before its descendants.
-inline constexpr const char* kAllElements = "function() { return Array.from(this.all); }";
+inline constexpr const char* kAllElements = R"(function() {
+  const all = this.all;
+  const n = all.length;
+  const list = new Array(n);
+  for (let i = 0; i < n; i++) list[i] = all[i];
+  return list;
+})";
 
 inline constexpr const char* kTitle = "function() { return String(this.title); }";
 
@@ -37,33 +43,44 @@ inline constexpr const char* kReadField = R"(function(start, count, field) {
 })";
 
 // this: the element array. What the searches read besides the HTML, for the elements from start on, in
-// one string (one value crosses the pipe far faster than thousands): per element the count of values that
-// follow, its kind bits, tag name and title, then by kind the input's type, name and value, the link's
-// name, target and outer text, or the option's value and text.
+// one string (one value crosses the pipe far faster than thousands; see SummaryText): per element its
+// kind bits, tag name and title, then by kind the input's type, name and value, the link's name, target
+// and outer text, or the option's value and text.
 inline constexpr const char* kReadSummary = R"(function(start, count) {
   const end = Math.min(this.length, start + count);
   const out = [];
-  const text = (v) => (v === undefined || v === null ? null : String(v));
+  const put = (v) => {
+    if (v === undefined || v === null) {
+      out.push('-');
+    } else {
+      v = String(v);
+      out.push(v.length, ':', v);
+    }
+  };
   for (let i = start; i < end; i++) {
     const e = this[i];
+    const mark = out.length;
     try {
       const tag = e.tagName;
       if (tag === 'INPUT' && e instanceof HTMLInputElement) {
-        out.push(6, 3, tag, e.title, e.type, e.name, e.value);
+        out.push('3');
+        put(tag); put(e.title); put(e.type); put(e.name); put(e.value);
       } else if (tag === 'A' && e instanceof HTMLAnchorElement) {
-        out.push(6, 5, tag, e.title, e.name, e.href, e.outerText);
+        out.push('5');
+        put(tag); put(e.title); put(e.name); put(e.href); put(e.outerText);
       } else if (tag === 'OPTION' && e instanceof HTMLOptionElement) {
-        out.push(5, 9, tag, e.title, e.value, e.text);
-      } else if (e instanceof HTMLElement) {
-        out.push(3, 1, tag, e.title);
+        out.push('9');
+        put(tag); put(e.title); put(e.value); put(e.text);
       } else {
-        out.push(3, 0, text(tag), text(e.title));
+        out.push(e instanceof HTMLElement ? '1' : '0');
+        put(tag); put(e.title);
       }
     } catch (x) {
-      out.push(1, 0);
+      out.length = mark;
+      out.push('x');
     }
   }
-  return JSON.stringify(out);
+  return out.join('');
 })";
 
 // this: the element array. The outer and inner HTML of every element without repeating any: the
