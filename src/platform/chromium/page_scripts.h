@@ -85,11 +85,14 @@ inline constexpr const char* kReadSummary = R"(function(start, count) {
 
 // this: the element array. The outer and inner HTML of every element without repeating any: the
 // document's markup once, as the page serialises it, and where each element's start tag, content and end
-// tag lie in it. The places come from one walk of the tree that follows the markup as it goes (tag by
-// tag, text by text) and gives up, answering '', where the two part; the texts are then read one element
-// at a time. The answer: the element count, then per element ' ' and either '.' (not in the document
-// now), nothing (the same as the element before) or 'd,s,c,e' (start after the previous element's start,
-// start tag, content and end tag lengths, in UTF-16 units), then '|' and the markup.
+// tag lie in it. The places come from one walk over the elements that follows the markup as it goes and
+// gives up, answering '', wherever the two part; the texts are then read one element at a time. Between
+// two tags of an ordinary element there are only texts, whose '<' are escaped, and comments, so the next
+// '<' that does not open a comment starts the next child or the end tag; the children of script, style
+// and the like are raw text and are followed node by node. The answer: the element count, then per
+// element ' ' and either '.' (not in the document now), nothing (the same as the element before) or
+// 'd,s,c,e' (start after the previous element's start, start tag, content and end tag lengths, in UTF-16
+// units), then '|' and the markup.
 inline constexpr const char* kReadMarkup = R"(function() {
   const list = this;
   const n = list.length;
@@ -100,7 +103,6 @@ inline constexpr const char* kReadMarkup = R"(function() {
   const VOID = new Set(['area', 'base', 'basefont', 'bgsound', 'br', 'col', 'embed', 'frame', 'hr', 'img',
                         'input', 'keygen', 'link', 'meta', 'param', 'source', 'track', 'wbr']);
   const RAW = new Set(['style', 'script', 'xmp', 'iframe', 'noembed', 'noframes', 'plaintext', 'noscript']);
-  const special = /[&<>\u00a0]/;
   const markup = root ? root.outerHTML : '';
   const outerStart = new Int32Array(n).fill(-1);
   const innerStart = new Int32Array(n);
@@ -120,10 +122,29 @@ inline constexpr const char* kReadMarkup = R"(function() {
   };
   const apart = new Error('the markup and the tree part');
   let at = 0;
+  // Past texts and comments to the next tag.
+  const toTag = () => {
+    for (;;) {
+      const k = markup.indexOf('<', at);
+      if (k < 0) throw apart;
+      if (markup.startsWith('<!--', k)) {
+        const end = markup.indexOf('-->', k + 4);
+        if (end < 0) throw apart;
+        at = end + 3;
+      } else {
+        at = k;
+        return;
+      }
+    }
+  };
   const open = (e) => {
     const ns = e.namespaceURI;
-    const tag = ns === HTML || ns === SVG || ns === MATHML ? e.localName : e.tagName;
-    if (markup.charCodeAt(at) !== 60 || !markup.startsWith(tag, at + 1)) throw apart;
+    const name = e.localName;
+    const tag = ns === HTML || ns === SVG || ns === MATHML ? name : e.tagName;
+    const after = markup.charCodeAt(at + 1 + tag.length);
+    if (markup.charCodeAt(at) !== 60 || !markup.startsWith(tag, at + 1) || (after !== 32 && after !== 62)) {
+      throw apart;
+    }
     const end = markup.indexOf('>', at + 1 + tag.length);
     if (end < 0) throw apart;
     const i = indexOf(e);
@@ -132,9 +153,14 @@ inline constexpr const char* kReadMarkup = R"(function() {
       innerStart[i] = end + 1;
     }
     at = end + 1;
-    return {i, tag, raw: ns === HTML && RAW.has(e.localName), leaf: ns === HTML && VOID.has(e.localName)};
+    const html = ns === HTML;
+    const leaf = html && VOID.has(name);
+    const raw = html && RAW.has(name);
+    const next = leaf ? null : raw ? e.firstChild : (html && name === 'template' ? e.content : e).firstElementChild;
+    return {i, tag, leaf, raw, next};
   };
   const close = (frame) => {
+    if (!frame.leaf && !frame.raw) toTag();
     if (frame.i >= 0) innerEnd[frame.i] = at;
     if (!frame.leaf) {
       const tag = frame.tag;
@@ -144,45 +170,35 @@ inline constexpr const char* kReadMarkup = R"(function() {
     }
     if (frame.i >= 0) outerEnd[frame.i] = at;
   };
-  const firstChild = (e) => (e.localName === 'template' && e.namespaceURI === HTML ? e.content : e).firstChild;
   try {
     if (root) {
       const stack = [];
       let frame = open(root);
-      let next = frame.leaf ? null : firstChild(root);
       for (;;) {
-        if (next === null) {
+        const node = frame.next;
+        if (node === null) {
           close(frame);
           if (stack.length === 0) break;
-          next = stack.pop();
           frame = stack.pop();
           continue;
         }
-        const node = next;
-        next = node.nextSibling;
+        if (!frame.raw) {
+          frame.next = node.nextElementSibling;
+          toTag();
+          stack.push(frame);
+          frame = open(node);
+          continue;
+        }
+        frame.next = node.nextSibling;
         switch (node.nodeType) {
         case 1:
-          stack.push(frame, next);
+          stack.push(frame);
           frame = open(node);
-          if (!frame.leaf) next = firstChild(node);
-          else next = null;
           break;
-        case 3: {
-          const data = node.data;
-          if (frame.raw || !special.test(data)) {
-            if (!markup.startsWith(data, at)) throw apart;
-            at += data.length;
-          } else {
-            let length = data.length;
-            for (let k = 0; k < data.length; k++) {
-              const c = data.charCodeAt(k);
-              length += c === 38 ? 4 : c === 60 || c === 62 ? 3 : c === 160 ? 5 : 0;
-            }
-            at += length;
-          }
+        case 3:
+          if (!markup.startsWith(node.data, at)) throw apart;
+          at += node.data.length;
           break;
-        }
-        case 7: at += node.target.length + node.data.length + 3; break;
         case 8:
           if (!markup.startsWith('<!--', at)) throw apart;
           at += node.data.length + 7;
