@@ -46,8 +46,8 @@ TEST(ReadJson, ReadsWhatTheGeneralParserReadsAndReplacesUnpairedSurrogates) {
 
 TEST(SummaryText, LengthsCountUtf16UnitsAndAValueMayHoldAnyCharacter) {
     // An input (kind 3) with a non-ASCII title and a value beyond the basic plane, an unreadable element,
-    // an element with no title, a plain element whose title holds the format's own marks.
-    std::string text = "35:INPUT2:\xC3\xA9t4:text1:n3:\xF0\x9F\x98\x80!" "x" "13:DIV-" "13:DIV4:1:-x";
+    // an element with no title, one with the same tag whose title holds the format's own marks.
+    std::string text = "35:INPUT2:\xC3\xA9t4:text1:n3:\xF0\x9F\x98\x80!" "x" "13:DIV-" "1=4:1:-x";
     chromium::SummaryText summary(text);
     int kind = 0;
     std::vector<std::optional<std::string_view>> values;
@@ -64,13 +64,19 @@ TEST(SummaryText, LengthsCountUtf16UnitsAndAValueMayHoldAnyCharacter) {
     EXPECT_EQ(*values[0], "DIV");
     EXPECT_FALSE(values[1]);
     ASSERT_TRUE(summary.Next(kind, values));
+    EXPECT_EQ(*values[0], "DIV");
     EXPECT_EQ(*values[1], "1:-x");
     EXPECT_FALSE(summary.Next(kind, values));
 
-    for (const char* bad : {"1", "15:DIV", "13DIV-", "z", "13:DIV1:\xF0\x9F\x98\x80"}) {
+    for (const char* bad : {"1", "15:DIV", "13DIV-", "z", "1=0:", "13:DIV1:\xF0\x9F\x98\x80"}) {
         chromium::SummaryText broken(bad);
         EXPECT_FALSE(broken.Next(kind, values)) << bad;
     }
+    // An unreadable element has no tag for the next one to repeat.
+    chromium::SummaryText afterUnreadable("13:DIV0:x1=0:");
+    EXPECT_TRUE(afterUnreadable.Next(kind, values));
+    EXPECT_TRUE(afterUnreadable.Next(kind, values));
+    EXPECT_FALSE(afterUnreadable.Next(kind, values));
 }
 
 TEST(ElementMarkup, CutsEachElementsTextsFromTheMarkup) {

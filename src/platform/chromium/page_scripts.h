@@ -44,43 +44,34 @@ inline constexpr const char* kReadField = R"(function(start, count, field) {
 
 // this: the element array. What the searches read besides the HTML, for the elements from start on, in
 // one string (one value crosses the pipe far faster than thousands; see SummaryText): per element its
-// kind bits, tag name and title, then by kind the input's type, name and value, the link's name, target
+// kind bits, tag name ('=' when it is the one of the element before) and title, then by kind the input's type, name and value, the link's name, target
 // and outer text, or the option's value and text.
 inline constexpr const char* kReadSummary = R"(function(start, count) {
   const end = Math.min(this.length, start + count);
-  const out = [];
-  const put = (v) => {
-    if (v === undefined || v === null) {
-      out.push('-');
-    } else {
-      v = String(v);
-      out.push(v.length, ':', v);
-    }
-  };
+  let out = '';
+  let lastTag = null;
+  const put = (v) => (v === undefined || v === null ? '-' : (v = String(v), v.length + ':' + v));
   for (let i = start; i < end; i++) {
     const e = this[i];
-    const mark = out.length;
     try {
       const tag = e.tagName;
+      const named = tag === lastTag && i > start ? '=' : put(tag);
+      lastTag = tag;
       if (tag === 'INPUT' && e instanceof HTMLInputElement) {
-        out.push('3');
-        put(tag); put(e.title); put(e.type); put(e.name); put(e.value);
+        out += '3' + named + put(e.title) + put(e.type) + put(e.name) + put(e.value);
       } else if (tag === 'A' && e instanceof HTMLAnchorElement) {
-        out.push('5');
-        put(tag); put(e.title); put(e.name); put(e.href); put(e.outerText);
+        out += '5' + named + put(e.title) + put(e.name) + put(e.href) + put(e.outerText);
       } else if (tag === 'OPTION' && e instanceof HTMLOptionElement) {
-        out.push('9');
-        put(tag); put(e.title); put(e.value); put(e.text);
+        out += '9' + named + put(e.title) + put(e.value) + put(e.text);
       } else {
-        out.push(e instanceof HTMLElement ? '1' : '0');
-        put(tag); put(e.title);
+        out += (e instanceof HTMLElement ? '1' : '0') + named + put(e.title);
       }
     } catch (x) {
-      out.length = mark;
-      out.push('x');
+      lastTag = undefined;
+      out += 'x';
     }
   }
-  return out.join('');
+  return out;
 })";
 
 // this: the element array. The outer and inner HTML of every element without repeating any: the

@@ -75,8 +75,23 @@ bool SummaryText::Next(int& kind, std::vector<std::optional<std::string_view>>& 
         return false;
     }
     values.resize(ValueCount(kind));
-    for (auto& value : values) {
-        if (!Value(value)) {
+    if (kind < 0) {
+        m_haveTag = false;
+        return true;
+    }
+    if (m_at < m_text.size() && m_text[m_at] == '=') {
+        if (!m_haveTag) {
+            return false;
+        }
+        ++m_at;
+        values[0] = m_lastTag;
+    } else if (!Value(values[0])) {
+        return false;
+    }
+    m_haveTag = true;
+    m_lastTag = values[0];
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        if (!Value(values[i])) {
             return false;
         }
     }

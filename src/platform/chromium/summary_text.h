@@ -6,7 +6,7 @@
 
 // The summary batch as the page script writes it: per element a kind (a hex digit of its kind bits, or
 // 'x' when the element could not be read) and then, per value, '-' for none or its length in UTF-16 units,
-// ':' and the text. Lengths rather than separators, so a value may hold any character and none needs
+// ':' and the text; the first value, the tag name, is '=' when it is the one of the element before. Lengths rather than separators, so a value may hold any character and none needs
 // escaping on the way.
 namespace chromium {
 
@@ -26,6 +26,8 @@ private:
 
     std::string_view m_text;
     std::size_t m_at = 0;
+    bool m_haveTag = false;  // whether an element before this one had a tag value to repeat
+    std::optional<std::string_view> m_lastTag;
 };
 
 }  // namespace chromium
