@@ -51,6 +51,19 @@ const char* FieldName(Field field) {
     return "";
 }
 
+// The string a page function returned, if it returned one.
+const std::string* StringValue(const Reply& reply) {
+    if (!reply.ok || reply.result.contains("exceptionDetails")) {
+        return nullptr;
+    }
+    auto result = reply.result.find("result");
+    if (result == reply.result.end()) {
+        return nullptr;
+    }
+    auto value = result->find("value");
+    return value != result->end() && value->is_string() ? &value->get_ref<const std::string&>() : nullptr;
+}
+
 }  // namespace
 
 ElementList::ElementList(std::shared_ptr<PageSession> page, std::string arrayId, uint64_t generation, int32_t length)
@@ -79,6 +92,15 @@ void ElementList::Store(Field field, int32_t index, std::optional<std::string_vi
     }
 }
 
+nlohmann::json ElementList::SummaryRequest(int32_t index, int32_t count) const {
+    nlohmann::json arguments = nlohmann::json::array({{{"value", index}}, {{"value", count}}});
+    return {{"functionDeclaration", scripts::kReadSummary},
+            {"objectId", m_arrayId},
+            {"arguments", arguments},
+            {"returnByValue", true},
+            {"silent", true}};
+}
+
 bool ElementList::FetchSummary(int32_t index) {
     // The first batch covers a login page; the next the rest of a big one.
     int32_t count = m_summaryBatches == 0 ? kFirstSummary : kLargestSummary;
@@ -86,13 +108,34 @@ bool ElementList::FetchSummary(int32_t index) {
     if (!StillCurrent()) {
         return false;
     }
-    nlohmann::json arguments = nlohmann::json::array({{{"value", index}}, {{"value", count}}});
-    Reply reply = m_page->Call("Runtime.callFunctionOn", {{"functionDeclaration", scripts::kReadSummary},
-                                                          {"objectId", m_arrayId},
-                                                          {"arguments", arguments},
-                                                          {"returnByValue", true},
-                                                          {"silent", true}});
-    if (!reply.ok || reply.result.contains("exceptionDetails") || !reply.result["result"]["value"].is_string()) {
+    // A batch still on its way is overtaken by this one.
+    ++m_epoch;
+    m_summaryPosted = false;
+    return StoreSummary(index, count, m_page->Call("Runtime.callFunctionOn", SummaryRequest(index, count)));
+}
+
+void ElementList::PrefetchSummary() {
+    if (m_summaryPosted || m_summaryBatches == 0 || m_summaryEnd >= m_length ||
+        m_columns[static_cast<int>(Field::Kind)].state[static_cast<std::size_t>(m_summaryEnd)] != 0) {
+        return;
+    }
+    int32_t index = m_summaryEnd;
+    int32_t count = std::min(kLargestSummary, m_length - index);
+    std::weak_ptr<ElementList> self = weak_from_this();
+    uint64_t epoch = m_epoch;
+    m_summaryPosted = m_page->Post("Runtime.callFunctionOn", SummaryRequest(index, count),
+                                   [self, epoch, index, count](const Reply& reply) {
+                                       auto list = self.lock();
+                                       if (list && list->m_epoch == epoch) {
+                                           list->m_summaryPosted = false;
+                                           list->StoreSummary(index, count, reply);
+                                       }
+                                   });
+}
+
+bool ElementList::StoreSummary(int32_t index, int32_t count, const Reply& reply) {
+    const std::string* text = StringValue(reply);
+    if (text == nullptr) {
         return false;
     }
     ++m_summaryBatches;
@@ -101,7 +144,7 @@ bool ElementList::FetchSummary(int32_t index) {
     static const std::vector<Field> kAnchorFields = {Field::Name, Field::Href, Field::OuterText};
     static const std::vector<Field> kOptionFields = {Field::Value, Field::Text};
     static const std::vector<Field> kNoFields;
-    SummaryText rows(reply.result["result"]["value"].get_ref<const std::string&>());
+    SummaryText rows(*text);
     std::vector<std::optional<std::string_view>> values;
     int32_t got = 0;
     int kind = 0;
@@ -121,6 +164,7 @@ bool ElementList::FetchSummary(int32_t index) {
         }
         ++got;
     }
+    m_summaryEnd = std::max(m_summaryEnd, index + got);
     return got > 0;
 }
 
@@ -129,6 +173,7 @@ bool ElementList::FetchMarkup() {
     if (!StillCurrent()) {
         return false;
     }
+    PrefetchSummary();
     Reply reply = m_page->Call("Runtime.callFunctionOn", {{"functionDeclaration", scripts::kReadMarkup},
                                                           {"objectId", m_arrayId},
                                                           {"returnByValue", true},
@@ -240,6 +285,9 @@ bool ElementList::Act(int32_t index, const char* action, const nlohmann::json& v
         column = Column{};
     }
     m_summaryBatches = 0;
+    m_summaryEnd = 0;
+    m_summaryPosted = false;
+    ++m_epoch;
     m_markupState = MarkupState::NotRead;
     m_markup = ElementMarkup{};
     nlohmann::json arguments = nlohmann::json::array({{{"value", index}}, {{"value", action}}});

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/chromium/cdp_connection.h"
 #include "platform/chromium/element_markup.h"
 
 // The element list of one walk: the page's elements held as one array in the page, their texts brought
@@ -26,7 +27,7 @@ enum class Field { Kind, TagName, OuterHtml, InnerHtml, Title, OuterText, Type, 
 // What an element answers to.
 enum KindBits : int { kHtmlElement = 1, kInputElement = 2, kAnchorElement = 4, kOptionElement = 8 };
 
-class ElementList {
+class ElementList : public std::enable_shared_from_this<ElementList> {
 public:
     ElementList(std::shared_ptr<PageSession> page, std::string arrayId, uint64_t generation, int32_t length);
     ~ElementList();
@@ -49,6 +50,11 @@ private:
     bool Fetch(Field field, int32_t index);
     bool FetchMarkup();
     bool FetchSummary(int32_t index);
+    nlohmann::json SummaryRequest(int32_t index, int32_t count) const;
+    bool StoreSummary(int32_t index, int32_t count, const Reply& reply);
+    // Asks for the summary of the rest of the page without waiting, so that it comes while the page
+    // works on the markup.
+    void PrefetchSummary();
     void Store(Field field, int32_t index, std::optional<std::string_view> value);
     bool StillCurrent();
 
@@ -58,6 +64,9 @@ private:
     int32_t m_length;
     Column m_columns[static_cast<int>(Field::Count)];
     int m_summaryBatches = 0;
+    int32_t m_summaryEnd = 0;  // where the summary batches read so far end
+    bool m_summaryPosted = false;
+    uint64_t m_epoch = 0;  // changes when what was read no longer counts, so a late reply is dropped
     enum class MarkupState { NotRead, Read, Unavailable };
     MarkupState m_markupState = MarkupState::NotRead;
     ElementMarkup m_markup;
