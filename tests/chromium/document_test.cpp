@@ -300,9 +300,12 @@ TEST_F(DocumentTest, EachElementsHtmlIsWhatThePageSerialises) {
             EXPECT_EQ(outer, expected[i].first) << "element " << i;
             EXPECT_EQ(inner, expected[i].second) << "element " << i;
         }
+        // Both texts of every element from one serialisation of the page, or element by element where
+        // the markup cannot be followed.
         if (page.inOneRequest) {
-            // Both texts of every element from one serialisation of the page.
             EXPECT_EQ(s_automation->RequestCount() - before, 1);
+        } else {
+            EXPECT_GT(s_automation->RequestCount() - before, 1);
         }
     }
 }

@@ -58,7 +58,7 @@ const char* const kScriptMadePage = R"(<!doctype html><html><head><title>Made</t
 <div id="a">a</div><script>
 document.body.appendChild(document.createComment('x --> <p>y</p>'));
 const s = document.createElement('script');
-s.textContent = '</script><b>not bold</b>';
+s.textContent = '</' + 'script><b>not bold</b>';
 document.body.appendChild(s);
 const br = document.createElement('br');
 br.appendChild(document.createElement('span'));
