@@ -14,8 +14,9 @@
 
 // The element list of one walk: the page's elements held as one array in the page, their texts brought
 // over in batches. Kinds, tag names, titles and the fields of inputs, links and options come in summary
-// batches that grow as the walk goes on; the first read of an outer or inner HTML brings the markup of
-// all elements at once (see ElementMarkup). Any other field, or the HTML of an element the markup does
+// batches, the first for a login page's worth of elements, the second for the rest; the first read of an
+// outer or inner HTML brings the markup of all elements at once (see ElementMarkup), and the rest of the
+// summary is asked for just before it. Any other field, or the HTML of an element the markup does
 // not place, is read for a window of the elements that follow. Actions go to the element at the index, in
 // the document the list was made from.
 namespace chromium {
