@@ -3,6 +3,8 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/chromium/chromium_automation.h"
 #include "platform/chromium/chromium_web_browser.h"
@@ -56,6 +58,42 @@ protected:
             return nullptr;
         }
         return element;
+    }
+
+    // The element list of the page shown now.
+    std::unique_ptr<platform::ElementCollection> All() {
+        std::unique_ptr<platform::Document> document;
+        std::unique_ptr<platform::HtmlDocument> html;
+        std::unique_ptr<platform::ElementCollection> all;
+        if (!Browser().GetDocument(document) || !document->QueryHtmlDocument(html) || !html->GetAll(all)) {
+            return nullptr;
+        }
+        return all;
+    }
+
+    static std::unique_ptr<platform::HtmlElement> ElementAt(platform::ElementCollection& all, int32_t index) {
+        std::unique_ptr<platform::ElementItem> item;
+        std::unique_ptr<platform::HtmlElement> element;
+        if (!all.Item(index, item) || !item->QueryElement(element)) {
+            return nullptr;
+        }
+        return element;
+    }
+
+    nlohmann::json Evaluate(const std::string& expression) {
+        chromium::Reply reply = Page().Call("Runtime.evaluate", {{"expression", expression}, {"returnByValue", true}});
+        return reply.ok ? reply.result["result"]["value"] : nlohmann::json();
+    }
+
+    // Every element's outer and inner HTML as the page itself serialises them.
+    std::vector<std::pair<std::string, std::string>> PageHtml() {
+        nlohmann::json texts = nlohmann::json::parse(
+            Evaluate("JSON.stringify(Array.from(document.all, (e) => [e.outerHTML, e.innerHTML]))").get<std::string>());
+        std::vector<std::pair<std::string, std::string>> html;
+        for (const auto& pair : texts) {
+            html.emplace_back(pair[0].get<std::string>(), pair[1].get<std::string>());
+        }
+        return html;
     }
 
     static TestSite* s_site;
@@ -247,6 +285,97 @@ TEST_F(DocumentTest, AWalkOverABigPageTakesFewRequests) {
     int64_t requests = s_automation->RequestCount() - before;
     // Read one by one this would be thousands.
     EXPECT_LT(requests, 40);
+}
+
+TEST_F(DocumentTest, EachElementsHtmlIsWhatThePageSerialises) {
+    struct Case {
+        const char* path;
+        bool inOneRequest;  // false where only script could make the markup, which is then read element by element
+    };
+    for (const Case& page : {Case{"/markup", true}, Case{"/script-made", false}}) {
+        SCOPED_TRACE(page.path);
+        Open(page.path);
+        auto expected = PageHtml();
+        auto all = All();
+        ASSERT_TRUE(all);
+        int32_t length = 0;
+        ASSERT_TRUE(all->GetLength(length));
+        ASSERT_EQ(static_cast<std::size_t>(length), expected.size());
+        // Foreign elements (svg, math) are not HTML elements and offer no texts.
+        std::vector<std::unique_ptr<platform::HtmlElement>> elements;
+        for (int32_t i = 0; i < length; ++i) {
+            elements.push_back(ElementAt(*all, i));
+            std::string tag;
+            EXPECT_TRUE(!elements.back() || elements.back()->GetTagName(tag));
+        }
+        int64_t before = s_automation->RequestCount();
+        for (int32_t i = 0; i < length; ++i) {
+            if (!elements[i]) {
+                continue;
+            }
+            std::string outer;
+            std::string inner;
+            ASSERT_TRUE(elements[i]->GetOuterHTML(outer));
+            ASSERT_TRUE(elements[i]->GetInnerHTML(inner));
+            EXPECT_EQ(outer, expected[i].first) << "element " << i;
+            EXPECT_EQ(inner, expected[i].second) << "element " << i;
+        }
+        // Both texts of every element from one serialisation of the page, or element by element where
+        // the markup cannot be followed.
+        if (page.inOneRequest) {
+            EXPECT_EQ(s_automation->RequestCount() - before, 1);
+        } else {
+            EXPECT_GT(s_automation->RequestCount() - before, 1);
+        }
+    }
+}
+
+TEST_F(DocumentTest, AnElementRemovedBeforeTheHtmlIsReadKeepsItsOwnTexts) {
+    Open("/changing");
+    auto all = All();
+    ASSERT_TRUE(all);
+    int32_t length = 0;
+    ASSERT_TRUE(all->GetLength(length));
+    std::vector<std::string> tags;
+    for (int32_t i = 0; i < length; ++i) {
+        std::string tag;
+        ASSERT_TRUE(ElementAt(*all, i) && ElementAt(*all, i)->GetTagName(tag));
+        tags.push_back(tag);
+    }
+    ASSERT_EQ(tags, (std::vector<std::string>{"HTML", "HEAD", "TITLE", "BODY", "FORM", "DIV", "P", "P", "INPUT",
+                                              "INPUT"}));
+    // The list was made; now the page drops the first paragraph and puts a new element before the second.
+    Evaluate("document.getElementById('x').remove();"
+             "document.getElementById('box').insertBefore(document.createElement('b'), document.getElementById('y'));");
+    std::string text;
+    ASSERT_TRUE(ElementAt(*all, 6)->GetOuterHTML(text));
+    EXPECT_EQ(text, "<p id=\"x\">one</p>");
+    ASSERT_TRUE(ElementAt(*all, 5)->GetInnerHTML(text));
+    EXPECT_EQ(text, "<b></b><p id=\"y\">two</p>");
+    ASSERT_TRUE(ElementAt(*all, 7)->GetOuterHTML(text));
+    EXPECT_EQ(text, "<p id=\"y\">two</p>");
+    ASSERT_TRUE(ElementAt(*all, 9)->GetOuterHTML(text));
+    EXPECT_EQ(text, "<input name=\"b\">");
+}
+
+TEST_F(DocumentTest, AnActionAfterThePageChangedGoesToTheElementThatWasReadOrNowhere) {
+    Open("/changing");
+    auto a = FindInput(Browser(), "a");
+    ASSERT_GE(a.index, 0);
+    std::string outer;
+    ASSERT_TRUE(Element(a) && Element(a)->GetOuterHTML(outer));
+    EXPECT_EQ(outer, "<input name=\"a\">");
+    // The input read is replaced by another in the same place, and the one after it moves up.
+    Evaluate("const a = document.getElementsByName('a')[0];"
+             "const c = document.createElement('input'); c.name = 'c';"
+             "a.replaceWith(c);");
+    EXPECT_FALSE(Input(a)->PutValue("for a"));
+    std::unique_ptr<platform::ElementItem> item;
+    std::unique_ptr<platform::InputElement> b;
+    ASSERT_TRUE(a.all->Item(a.index + 1, item) && item->QueryInput(b));
+    EXPECT_TRUE(b->PutValue("for b"));
+    EXPECT_EQ(Evaluate("document.getElementsByName('c')[0].value"), "");
+    EXPECT_EQ(Evaluate("document.getElementsByName('b')[0].value"), "for b");
 }
 
 }  // namespace

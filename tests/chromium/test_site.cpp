@@ -42,6 +42,42 @@ const char* const kLeavingPage = R"(<!doctype html><html><head><title>Leaving</t
 <input type="button" name="jump" onclick="location.hash = 'here'"><p id="here">here</p>
 </body></html>)";
 
+// Markup that is easy to serialise wrongly: entities in texts and attributes, void elements, comments,
+// raw script and style text, foreign elements, a template, implied end tags and non-ASCII text.
+const char* const kMarkupPage = R"(<!doctype html><html lang="de"><head><meta charset="utf-8"><title>T &amp; é</title>
+<style>p > b { color: red } /* </p> */</style>
+<script>var s = "<b>&amp;</b>"; if (1 < 2 && 3 > 2) {}</script></head>
+<body class="x"><!-- a comment with > and <b> --><!---->
+<div title="a>b<c&quot;d&amp;e&nbsp;f" data-x='q"r' hidden>x &lt; y &gt; z &amp; w&nbsp;v</div>
+<p>Grüße <b>中文</b> 😀<br><img src="x.png" alt=""><input value="v"><hr></p>
+<svg viewBox="0 0 1 1"><foreignObject><div>f</div></foreignObject><path d="M0"/><style>a{}</style></svg>
+<math><mi>x</mi></math>
+<textarea>
+line &lt;</textarea><pre>
+
+pre</pre><template><span>in <i>template</i></span><!-- c --></template><noscript><b>ns</b></noscript>
+<table><tr><td>c</td></tr></table><ul><li>one<li>two</ul><select><option value="1">One</option></select>
+<a href="/x?a=1&amp;b=2" name="n">link</a><xmp><b>raw</b></xmp><iframe src="about:blank"></iframe>
+<div><div><div><span>deep</span></div></div></div>zz-last
+</body></html>)";
+
+// What only script can make: a comment holding its own end, a script text holding an end tag, an
+// attribute on a void element's child.
+const char* const kScriptMadePage = R"(<!doctype html><html><head><title>Made</title></head><body>
+<div id="a">a</div><script>
+document.body.appendChild(document.createComment('x --> <p>y</p>'));
+const s = document.createElement('script');
+s.textContent = '</' + 'script><b>not bold</b>';
+document.body.appendChild(s);
+const br = document.createElement('br');
+br.appendChild(document.createElement('span'));
+document.body.appendChild(br);
+</script></body></html>)";
+
+const char* const kChangingPage = R"(<!doctype html><html><head><title>Changing</title></head><body>
+<form><div id="box"><p id="x">one</p><p id="y">two</p></div><input name="a"><input name="b"></form>
+</body></html>)";
+
 }  // namespace
 
 struct TestSite::State {
@@ -67,6 +103,15 @@ TestSite::TestSite() : m_state(std::make_unique<State>()) {
     });
     server.Get("/leaving", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(kLeavingPage, "text/html");
+    });
+    server.Get("/markup", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(kMarkupPage, "text/html; charset=utf-8");
+    });
+    server.Get("/script-made", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(kScriptMadePage, "text/html; charset=utf-8");
+    });
+    server.Get("/changing", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(kChangingPage, "text/html; charset=utf-8");
     });
     server.Get("/slow", [](const httplib::Request&, httplib::Response& response) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/chromium/json_reader.h"
+
 namespace chromium {
 
 namespace {
@@ -100,8 +102,8 @@ bool Connection::HandleOne(Deadline deadline) {
 }
 
 void Connection::Dispatch(const std::string& text) {
-    nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
-    if (!message.is_object()) {
+    nlohmann::json message;
+    if (!ReadJson(text, message) || !message.is_object()) {
         return;
     }
     auto id = message.find("id");

@@ -6,6 +6,7 @@
 
 #include "platform/chromium/page_scripts.h"
 #include "platform/chromium/page_session.h"
+#include "platform/chromium/summary_text.h"
 
 namespace chromium {
 
@@ -26,6 +27,7 @@ bool InSummary(Field field) {
     case Field::Value:
     case Field::Href:
     case Field::Text:
+    case Field::Title:
         return true;
     default:
         return false;
@@ -50,6 +52,19 @@ const char* FieldName(Field field) {
     return "";
 }
 
+// The string a page function returned, if it returned one.
+const std::string* StringValue(const Reply& reply) {
+    if (!reply.ok || reply.result.contains("exceptionDetails")) {
+        return nullptr;
+    }
+    auto result = reply.result.find("result");
+    if (result == reply.result.end()) {
+        return nullptr;
+    }
+    auto value = result->find("value");
+    return value != result->end() && value->is_string() ? &value->get_ref<const std::string&>() : nullptr;
+}
+
 }  // namespace
 
 ElementList::ElementList(std::shared_ptr<PageSession> page, std::string arrayId, uint64_t generation, int32_t length)
@@ -63,72 +78,116 @@ bool ElementList::StillCurrent() {
     return m_page->Generation() == m_generation;
 }
 
-void ElementList::Store(Field field, int32_t index, const nlohmann::json& value) {
+void ElementList::Store(Field field, int32_t index, std::optional<std::string_view> value) {
     Column& column = m_columns[static_cast<int>(field)];
     if (column.values.empty()) {
         column.values.resize(static_cast<std::size_t>(m_length));
         column.state.assign(static_cast<std::size_t>(m_length), 0);
     }
     auto at = static_cast<std::size_t>(index);
-    if (value.is_string()) {
-        column.values[at] = value.get<std::string>();
-        column.state[at] = 1;
-    } else if (value.is_number_integer()) {
-        column.values[at] = std::to_string(value.get<int>());
+    if (value) {
+        column.values[at] = *value;
         column.state[at] = 1;
     } else {
         column.state[at] = 2;
     }
 }
 
+nlohmann::json ElementList::SummaryRequest(int32_t index, int32_t count) const {
+    nlohmann::json arguments = nlohmann::json::array({{{"value", index}}, {{"value", count}}});
+    return {{"functionDeclaration", scripts::kReadSummary},
+            {"objectId", m_arrayId},
+            {"arguments", arguments},
+            {"returnByValue", true},
+            {"silent", true}};
+}
+
 bool ElementList::FetchSummary(int32_t index) {
-    int32_t count = std::min(kLargestSummary, kFirstSummary << std::min(m_summaryBatches * 3, 16));
+    // The first batch covers a login page; the next the rest of a big one.
+    int32_t count = m_summaryBatches == 0 ? kFirstSummary : kLargestSummary;
     count = std::min(count, m_length - index);
     if (!StillCurrent()) {
         return false;
     }
-    nlohmann::json arguments = nlohmann::json::array({{{"value", index}}, {{"value", count}}});
-    Reply reply = m_page->Call("Runtime.callFunctionOn", {{"functionDeclaration", scripts::kReadSummary},
+    // A batch still on its way is overtaken by this one.
+    ++m_epoch;
+    m_summaryPosted = false;
+    return StoreSummary(index, count, m_page->Call("Runtime.callFunctionOn", SummaryRequest(index, count)));
+}
+
+void ElementList::PrefetchSummary() {
+    if (m_summaryPosted || m_summaryBatches == 0 || m_summaryEnd >= m_length ||
+        m_columns[static_cast<int>(Field::Kind)].state[static_cast<std::size_t>(m_summaryEnd)] != 0) {
+        return;
+    }
+    int32_t index = m_summaryEnd;
+    int32_t count = std::min(kLargestSummary, m_length - index);
+    std::weak_ptr<ElementList> self = weak_from_this();
+    uint64_t epoch = m_epoch;
+    m_summaryPosted = m_page->Post("Runtime.callFunctionOn", SummaryRequest(index, count),
+                                   [self, epoch, index, count](const Reply& reply) {
+                                       auto list = self.lock();
+                                       if (list && list->m_epoch == epoch) {
+                                           list->m_summaryPosted = false;
+                                           list->StoreSummary(index, count, reply);
+                                       }
+                                   });
+}
+
+bool ElementList::StoreSummary(int32_t index, int32_t count, const Reply& reply) {
+    const std::string* text = StringValue(reply);
+    if (text == nullptr) {
+        return false;
+    }
+    ++m_summaryBatches;
+    // Which fields follow the tag name and title, by kind.
+    static const std::vector<Field> kInputFields = {Field::Type, Field::Name, Field::Value};
+    static const std::vector<Field> kAnchorFields = {Field::Name, Field::Href, Field::OuterText};
+    static const std::vector<Field> kOptionFields = {Field::Value, Field::Text};
+    static const std::vector<Field> kNoFields;
+    SummaryText rows(*text);
+    std::vector<std::optional<std::string_view>> values;
+    int32_t got = 0;
+    int kind = 0;
+    while (got < count && rows.Next(kind, values)) {
+        int32_t element = index + got;
+        Store(Field::Kind, element, std::to_string(std::max(kind, 0)));
+        if (kind >= 0) {
+            Store(Field::TagName, element, values[0]);
+            Store(Field::Title, element, values[1]);
+            const std::vector<Field>& more = (kind & kInputElement)    ? kInputFields
+                                             : (kind & kAnchorElement) ? kAnchorFields
+                                             : (kind & kOptionElement) ? kOptionFields
+                                                                       : kNoFields;
+            for (std::size_t f = 0; f < more.size() && 2 + f < values.size(); ++f) {
+                Store(more[f], element, values[2 + f]);
+            }
+        }
+        ++got;
+    }
+    m_summaryEnd = std::max(m_summaryEnd, index + got);
+    return got > 0;
+}
+
+bool ElementList::FetchMarkup() {
+    m_markupState = MarkupState::Unavailable;
+    if (!StillCurrent()) {
+        return false;
+    }
+    PrefetchSummary();
+    Reply reply = m_page->Call("Runtime.callFunctionOn", {{"functionDeclaration", scripts::kReadMarkup},
                                                           {"objectId", m_arrayId},
-                                                          {"arguments", arguments},
                                                           {"returnByValue", true},
                                                           {"silent", true}});
     if (!reply.ok || reply.result.contains("exceptionDetails") || !reply.result["result"]["value"].is_string()) {
         return false;
     }
-    nlohmann::json rows = nlohmann::json::parse(reply.result["result"]["value"].get_ref<const std::string&>(),
-                                                nullptr, false);
-    if (!rows.is_array()) {
+    // An empty answer: the page's markup could not be followed; each element's texts are read instead.
+    if (!m_markup.Parse(std::move(reply.result["result"]["value"].get_ref<std::string&>()), m_length)) {
         return false;
     }
-    ++m_summaryBatches;
-    static const nlohmann::json kUnreadable;
-    // Which fields follow the kind, tag name and title, by kind.
-    static const std::vector<Field> kInputFields = {Field::Type, Field::Name, Field::Value};
-    static const std::vector<Field> kAnchorFields = {Field::Name, Field::Href, Field::OuterText};
-    static const std::vector<Field> kOptionFields = {Field::Value, Field::Text};
-    int32_t got = 0;
-    std::size_t at = 0;
-    while (got < count && at < rows.size() && rows[at].is_number_integer()) {
-        std::size_t size = rows[at].get<std::size_t>();
-        auto cell = [&](std::size_t i) -> const nlohmann::json& {
-            return i < size && at + 1 + i < rows.size() ? rows[at + 1 + i] : kUnreadable;
-        };
-        int kind = cell(0).is_number_integer() ? cell(0).get<int>() : 0;
-        int32_t element = index + got;
-        Store(Field::Kind, element, kind);
-        Store(Field::TagName, element, cell(1));
-        const std::vector<Field>* more = (kind & kInputElement)    ? &kInputFields
-                                         : (kind & kAnchorElement) ? &kAnchorFields
-                                         : (kind & kOptionElement) ? &kOptionFields
-                                                                   : nullptr;
-        for (std::size_t f = 0; more != nullptr && f < more->size(); ++f) {
-            Store((*more)[f], element, cell(2 + f));
-        }
-        at += 1 + size;
-        ++got;
-    }
-    return got > 0;
+    m_markupState = MarkupState::Read;
+    return true;
 }
 
 bool ElementList::Fetch(Field field, int32_t index) {
@@ -186,6 +245,15 @@ bool ElementList::Read(int32_t index, Field field, std::string& text) {
     if (index < 0 || index >= m_length) {
         return false;
     }
+    if (field == Field::OuterHtml || field == Field::InnerHtml) {
+        if (m_markupState == MarkupState::NotRead) {
+            FetchMarkup();
+        }
+        if (m_markupState == MarkupState::Read && m_markup.Known(index)) {
+            text = field == Field::OuterHtml ? m_markup.Outer(index) : m_markup.Inner(index);
+            return true;
+        }
+    }
     Column& column = m_columns[static_cast<int>(field)];
     auto at = static_cast<std::size_t>(index);
     if ((column.state.empty() || column.state[at] == 0) && !Fetch(field, index)) {
@@ -218,6 +286,11 @@ bool ElementList::Act(int32_t index, const char* action, const nlohmann::json& v
         column = Column{};
     }
     m_summaryBatches = 0;
+    m_summaryEnd = 0;
+    m_summaryPosted = false;
+    ++m_epoch;
+    m_markupState = MarkupState::NotRead;
+    m_markup = ElementMarkup{};
     nlohmann::json arguments = nlohmann::json::array({{{"value", index}}, {{"value", action}}});
     if (!value.is_null()) {
         arguments.push_back({{"value", value}});

@@ -232,6 +232,13 @@ Reply PageSession::Call(const std::string& method, const nlohmann::json& params)
     return m_session->Call(method, params, RequestDeadline());
 }
 
+bool PageSession::Post(const std::string& method, const nlohmann::json& params, Connection::ReplyHandler onReply) {
+    if (!IsUsable() || m_dialogOpen) {
+        return false;
+    }
+    return m_session->Post(method, params, std::move(onReply));
+}
+
 void PageSession::Release(const std::string& objectId) {
     if (!objectId.empty() && !m_detached && !m_session->IsClosed()) {
         m_session->Post("Runtime.releaseObject", {{"objectId", objectId}});

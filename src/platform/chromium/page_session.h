@@ -34,6 +34,9 @@ public:
 
     // A page request; it fails at once while a dialog is open, the page has gone or the browser has.
     Reply Call(const std::string& method, const nlohmann::json& params);
+    // A page request not waited for: its reply goes to the handler when it comes, or a failure if the
+    // session ends first. False when it could not be sent.
+    bool Post(const std::string& method, const nlohmann::json& params, Connection::ReplyHandler onReply);
     void Release(const std::string& objectId);
 
     // Counts the documents the main frame has shown; an object of an earlier document is stale.
