@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include "framework/byte_text.h"
 #include "framework/caption_button.h"
 #include "framework/combo_widget.h"
 #include "framework/dialog_impl.h"
@@ -17,7 +18,7 @@ W* WidgetOf(Dialog* dialog, int id) {
     return dynamic_cast<W*>(DialogAccess::Of(*dialog).ControlWidget(id));
 }
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) { return TextFromBytes(text); }
 
 }  // namespace
 
@@ -27,7 +28,7 @@ void Control::SetFocus() {
 
 std::string Button::GetWindowText() const {
     auto* button = WidgetOf<CaptionButton>(m_dialog, m_id);
-    return button ? button->caption().toStdString() : std::string();
+    return button ? BytesFromText(button->caption()) : std::string();
 }
 
 void Button::SetWindowText(const std::string& caption) {
@@ -36,7 +37,7 @@ void Button::SetWindowText(const std::string& caption) {
 
 std::string Edit::GetWindowText() const {
     auto* edit = WidgetOf<QLineEdit>(m_dialog, m_id);
-    return edit ? edit->text().toStdString() : std::string();
+    return edit ? BytesFromText(edit->text()) : std::string();
 }
 
 void Edit::SetWindowText(const std::string& text) {
@@ -87,12 +88,12 @@ int ComboBox::GetCount() const {
 std::string ComboBox::GetLBText(int index) const {
     auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id);
     if (!combo || index < 0 || index >= combo->count()) return {};
-    return combo->itemText(index).toStdString();
+    return BytesFromText(combo->itemText(index));
 }
 
 std::string ComboBox::GetWindowText() const {
     auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id);
-    return combo ? combo->FieldText().toStdString() : std::string();
+    return combo ? BytesFromText(combo->FieldText()) : std::string();
 }
 
 void ComboBox::SetWindowText(const std::string& text) {

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include "framework/byte_text.h"
 #include "framework/application.h"
 #include "framework/combo_widget.h"
 #include "framework/controls.h"
@@ -32,18 +33,18 @@ void DataExchange::Text(int id, std::string& value) {
     auto* edit = WidgetOf<QLineEdit>(m_dialog, id);
     if (!edit) return;
     if (m_bSaveAndValidate)
-        value = edit->text().toStdString();
+        value = BytesFromText(edit->text());
     else
-        edit->setText(QString::fromStdString(value));
+        edit->setText(TextFromBytes(value));
 }
 
 void DataExchange::ComboString(int id, std::string& value) {
     auto* combo = WidgetOf<ComboWidget>(m_dialog, id);
     if (!combo) return;
     if (m_bSaveAndValidate) {
-        value = combo->FieldText().toStdString();
+        value = BytesFromText(combo->FieldText());
     } else {
-        QString text = QString::fromStdString(value);
+        QString text = TextFromBytes(value);
         if (combo->SelectString(-1, text) < 0) combo->SetFieldText(text);
     }
 }

@@ -114,3 +114,20 @@ TEST(SettingsDialog, StartsAtZeroAndExchangesItsFiveMembers) {
 }
 
 }  // namespace
+
+namespace {
+
+// Account names in an old code page, or with bytes that are no text at all, are written back unchanged.
+TEST_F(OnSettingsTest, AccountNamesThatAreNotUtf8SurviveTheRewrite) {
+    const std::string accounts = std::string("J\xf6rg\r\n\xef\x9c\x80x\r\nplain\r\n\xff\xfe\r\n");
+    Open("1500\r\n30\r\n0\r\n0\r\n0\r\n" + accounts);
+    RunSettings([](framework::Dialog& settings) { PressKey(settings, Qt::Key_Escape); });
+    std::vector<std::string> lines;
+    for (int i = 0; i < dialog->m_cbUsername.GetCount(); ++i) lines.push_back(dialog->m_cbUsername.GetLBText(i));
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"J\xf6rg", "plain", "\xef\x9c\x80x", "\xff\xfe"}));
+    std::string written = SettingsFile();
+    for (const std::string& name : lines) EXPECT_NE(written.find(name + "\r\n"), std::string::npos) << name;
+}
+
+}  // namespace
