@@ -71,7 +71,9 @@ private:
         m_counter = 0;
         for (;;) {
             if (Cancelled()) return;
-            Report(Stage::GameWait);
+            // With close browser off the polls fail at once and nothing waits, so there is nothing to show;
+            // a huge retries setting then costs no more than the polls themselves.
+            if (m_request.closeBrowser != 0) Report(Stage::GameWait);
             if (m_request.isGameRunning && m_request.isGameRunning()) {
                 if (m_request.closeBrowser != 0) m_browser.Quit();
                 if (m_request.captureCharacterPrefs) m_request.captureCharacterPrefs();

@@ -288,6 +288,7 @@ TEST_F(WebLoginTest, CloseBrowserOffPollsWithoutPausesAndCapturesNothing) {
     Run();
     EXPECT_EQ(gamePolls, 5);
     EXPECT_EQ(PausesOf(1500), 0);
+    EXPECT_EQ(observer.seen.back(), "starting the game 1/5");  // nothing waits, so nothing to show
     EXPECT_EQ(captures, 0);
     EXPECT_EQ(world().windows.at(0)->quits, 0);
 }
