@@ -63,6 +63,40 @@ TEST_F(LoginCommandTest, RecordsTheAttemptBeforeTheBrowserOpensAndAlwaysEndsTheD
     EXPECT_EQ(fakes.browsers.windows[0]->quits, 0);
 }
 
+// The whole run from the dialog: the typed account goes to the page, the game is found because "Close
+// IE on Launch" is on, the browser is closed and the template is written with the discovery mode.
+TEST_F(LoginCommandTest, FoundGameClosesTheBrowserAndCapturesTheTemplate) {
+    Write("OV.ini", "0\r\n2\r\n1\r\n0\r\n1\r\n");
+    fakes.drives.root = (dir.path() / "drive_c").string();
+    const std::filesystem::path game =
+        dir.path() / "drive_c" / "Program Files" / "Artifact Entertainment" / "horizons";
+    std::filesystem::create_directories(game);
+    testsupport::WriteBytes(game / "ClientPrefs.def",
+                            " \tstring userName = \"old\"\r\n\tstring password = \"old\"\r\n"
+                            "\tbool requireCommandLineParams = true\r\n\tbool netEnabled = true\r\n");
+    fakes.processes.names = {"init", "horizons.exe"};
+    Open();
+    TypeLogin();
+    std::shared_ptr<fakes::FakePage> page = fakes::MakePage(
+        {fakes::Input("text", "user").Label("user"), fakes::Input("password", "pass").Label("pass"),
+         fakes::Input("submit", "go").Label("go"), fakes::Tag("DIV").Text("Hero").Label("hero"),
+         fakes::Input("button", "btnStart").Label("start")});
+    fakes.clock.onSleep = [&](uint32_t) { fakes.browsers.LastWindow()->page = page; };
+    testsupport::PressKey(*dialog, Qt::Key_Return);
+
+    EXPECT_EQ(page->Element("user").value, "acc");
+    EXPECT_EQ(page->Element("pass").value, "pw");
+    const std::vector<std::string>& actions = fakes.browsers.actions;
+    EXPECT_NE(std::find(actions.begin(), actions.end(), "Click hero"), actions.end());
+    EXPECT_EQ(actions.back(), "Quit browser1");
+    EXPECT_EQ(fakes.clock.pauses, (std::vector<uint32_t>{1000, 4000}));
+    EXPECT_EQ(Read("Hero.def"),
+              " \tstring userName = \"acc\"\r\n\tstring password = \"\"\r\n"
+              "\tbool requireCommandLineParams = false\r\n\tbool netEnabled = false\r\n");
+    EXPECT_EQ(Read("OVlastused.hal"), "acc\r\nHero\r\n");
+    EXPECT_EQ(dialog->ModalResult(), framework::IDOK);
+}
+
 TEST_F(LoginCommandTest, CaptionShowsTheAttemptAndEscapeEndsTheRunAtOnce) {
     Write("OV.ini", "1500\r\n30\r\n0\r\n0\r\n1\r\n");
     Open();

@@ -69,9 +69,10 @@ TEST_F(LaunchExpressTest, WritesThePreferenceFileThenStartsTheClientFromItsFolde
     EXPECT_EQ(testsupport::ReadBytes(prefsFile), expected);
 }
 
-TEST_F(LaunchExpressTest, EmptyPasswordGivesTwoQuotes) {
-    testsupport::WriteBytes("Aldric.def", "\tstring password = \"\"\r\n");
-    EXPECT_TRUE(game::LaunchExpress(drives, launcher, "Aldric", "").started());
+// An empty character box names the template ".def"; an empty password gives two quotes side by side.
+TEST_F(LaunchExpressTest, EmptyCharacterAndPassword) {
+    testsupport::WriteBytes(".def", "\tstring password = \"x\"\r\n");
+    EXPECT_TRUE(game::LaunchExpress(drives, launcher, "", "").started());
     EXPECT_EQ(testsupport::ReadBytes(prefsFile), "\tstring password = \"\"\r\n");
 }
 

@@ -172,6 +172,27 @@ TEST_F(WebLoginTest, EveryStageAtOnceThenTheGameIsFound) {
                                       "starting the game 1/31", "waiting for the game 1/31"}));
 }
 
+// A page that never completes shows where the readiness waits are: each makes one 250 ms pause. They
+// follow the navigation and stages 1 to 3 (stage 1's after its last input), never stage 4.
+TEST_F(WebLoginTest, ReadinessWaitsFollowNavigationAndStagesOneToThree) {
+    site.readyStates = {3};
+    site.page = [] {
+        return MakePage({Input("text", "user").Label("user"), Input("password", "pass").Label("pass"),
+                         Input("button", "submit").Label("named submit"), Input("submit", "go").Label("go"),
+                         Character("Hero"), Input("button", "btnStart").Label("start")});
+    };
+    Strings lastActionAtPause;
+    fake.clock.onSleep = [this, &lastActionAtPause](uint32_t) {
+        lastActionAtPause.push_back(world().actions.empty() ? "" : world().actions.back());
+    };
+    Run();
+    EXPECT_EQ(fake.clock.pauses, (Pauses{250, 2500, 250, 250, 5500, 250}));
+    EXPECT_EQ(lastActionAtPause,
+              (Strings{"Navigate browser1 accounts.example:8642", "Navigate browser1 accounts.example:8642",
+                       "Click named submit", "Click go", "Click go", "Click Hero"}));
+    EXPECT_EQ(captures, 1);
+}
+
 TEST_F(WebLoginTest, SubmitInputNamedSubmitIsClickedInStageOneAndAgainInStageTwo) {
     site.page = [] {
         return MakePage(

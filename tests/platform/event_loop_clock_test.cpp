@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QTimer>
 
 namespace {
@@ -16,6 +17,27 @@ TEST(EventLoopClock, PauseKeepsTimersRunningAndAdvancesTheTickCount) {
     uint32_t elapsed = clock.GetTickCount() - before;
     EXPECT_TRUE(fired);
     EXPECT_GE(elapsed, 40u);
+}
+
+// A pause waits for events rather than polling for them: the login run's pauses add up to minutes.
+TEST(EventLoopClock, PauseBlocksInTheEventLoopInsteadOfSpinning) {
+    platform::EventLoopClock clock;
+    int blocked = 0;
+    QMetaObject::Connection connection = QObject::connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&] { ++blocked; });
+    clock.Sleep(60);
+    QObject::disconnect(connection);
+    EXPECT_GE(blocked, 1);
+}
+
+// An interruption from an event handler ends the pause under way, and later pauses take no time.
+TEST(EventLoopClock, InterruptionEndsThePause) {
+    platform::EventLoopClock clock;
+    QTimer::singleShot(5, [&] { clock.SetInterrupted(true); });
+    uint32_t before = clock.GetTickCount();
+    clock.Sleep(60000);
+    clock.Sleep(60000);
+    EXPECT_LT(clock.GetTickCount() - before, 30000u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -19,11 +20,16 @@ void EventLoopClock::Sleep(uint32_t milliseconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
         return;
     }
-    QDeadlineTimer deadline{std::chrono::milliseconds(milliseconds)};
+    QDeadlineTimer deadline{std::chrono::milliseconds(milliseconds), Qt::PreciseTimer};
+    // processEvents with a time limit never waits for events, so the pause would spin a whole core; a
+    // timer wakes the waiting loop instead, at least every 50 ms so that an interruption from an event
+    // handler ends the pause soon.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
     while (!m_interrupted && !deadline.hasExpired()) {
-        // Wake at least every 50 ms, so an interruption from an event handler ends the pause soon.
-        int slice = static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, 50));
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, slice);
+        wake.start(static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, 50)));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
 
