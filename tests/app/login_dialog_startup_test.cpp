@@ -62,13 +62,15 @@ TEST_F(LoginDialogTest, FirstRunKeepsLongNamesWritesDefaultsAndSelectsAccountOne
                                           testsupport::TypeInto(setup, res::IDC_ACCOUNT1, "zed");
                                           testsupport::TypeInto(setup, res::IDC_ACCOUNT2, "abcdef");
                                           testsupport::TypeInto(setup, res::IDC_ACCOUNT3, "abcde");
+                                          testsupport::TypeInto(setup, res::IDC_ACCOUNT4, "Aaronson");
                                           testsupport::PressKey(setup, Qt::Key_Return);
                                       }}});
     Open();
     EXPECT_EQ(script.opened, std::vector<int>{res::IDD_SETUP});
-    EXPECT_EQ(Read("OV.ini"), "1500\r\n30\r\n0\r\n0\r\n0\r\nzed\r\nabcdef\r\n");
-    EXPECT_EQ(Items(dialog->m_cbUsername), (std::vector<std::string>{"abcdef", "zed"}));
-    EXPECT_EQ(dialog->m_cbUsername.GetCurSel(), 1);
+    // Written in box order, whatever the sorted list then makes of them.
+    EXPECT_EQ(Read("OV.ini"), "1500\r\n30\r\n0\r\n0\r\n0\r\nzed\r\nabcdef\r\nAaronson\r\n");
+    EXPECT_EQ(Items(dialog->m_cbUsername), (std::vector<std::string>{"Aaronson", "abcdef", "zed"}));
+    EXPECT_EQ(dialog->m_cbUsername.GetCurSel(), 2);
     EXPECT_EQ(dialog->m_cbUsername.GetWindowText(), "zed");
     EXPECT_EQ(dialog->m_username, "zed");
     EXPECT_EQ(dialog->m_timingDelay, 1500);
