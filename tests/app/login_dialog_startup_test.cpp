@@ -90,6 +90,21 @@ TEST_F(LoginDialogTest, FirstRunClosedWithEscapeWritesOneEmptyAccount) {
     EXPECT_EQ(dialog->m_cbUsername.GetCurSel(), 0);
 }
 
+// A settings file that opens but cannot be read: the error is reported, no setup runs, the dialog stays
+// and the settings keep the defaults they were given before the read.
+TEST_F(LoginDialogTest, SettingsFileThatFailsWhileReadKeepsTheDefaults) {
+    std::filesystem::create_symlink("/proc/self/mem", dir.path() / "OV.ini");  // reading it fails at once
+    testsupport::ModalScript none({});
+    Open();
+    EXPECT_TRUE(none.opened.empty());
+    ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
+    EXPECT_NE(fakes.messageBox.shown[0].text.find("\"OV.ini\""), std::string::npos);
+    EXPECT_TRUE(dialog->IsWindowVisible());
+    EXPECT_EQ(dialog->m_timingDelay, 1500);
+    EXPECT_EQ(dialog->m_retries, 30);
+    EXPECT_EQ(dialog->m_discoveryMode | dialog->m_expressMode | dialog->m_closeBrowser, 0);
+}
+
 TEST_F(LoginDialogTest, CancelEscapeAndCloseBoxEndWithoutWritingAnything) {
     Write("OV.ini", kSettings);
     Write("OVlastused.hal", "bob\r\nCarl\r\n");
