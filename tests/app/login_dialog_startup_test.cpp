@@ -55,6 +55,7 @@ TEST_F(LoginDialogTest, LastUsedCharacterSelectsTheFirstListedCharacterItBegins)
 }
 
 TEST_F(LoginDialogTest, FirstRunKeepsLongNamesWritesDefaultsAndSelectsAccountOne) {
+    Write("zed", "Hero\r\n");  // account 1's characters are not read
     testsupport::ModalScript script({{res::IDD_SETUP, [](framework::Dialog& setup) {
                                           // Shown before the main dialog.
                                           for (QWidget* w : QApplication::topLevelWidgets())
@@ -73,6 +74,7 @@ TEST_F(LoginDialogTest, FirstRunKeepsLongNamesWritesDefaultsAndSelectsAccountOne
     EXPECT_EQ(dialog->m_cbUsername.GetCurSel(), 2);
     EXPECT_EQ(dialog->m_cbUsername.GetWindowText(), "zed");
     EXPECT_EQ(dialog->m_username, "zed");
+    EXPECT_EQ(dialog->m_cbCharacter.GetCount(), 0);
     EXPECT_EQ(dialog->m_timingDelay, 1500);
     EXPECT_EQ(dialog->m_retries, 30);
     EXPECT_TRUE(dialog->IsWindowVisible());

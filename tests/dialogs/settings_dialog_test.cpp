@@ -71,6 +71,7 @@ TEST_F(OnSettingsTest, ShowsTheSettingsAndOkTakesEveryOneBack) {
 
 TEST_F(OnSettingsTest, CancelKeepsTheSettingsButStillRewritesTheFile) {
     Open("250\r\n5\r\n1\r\n0\r\n1\r\nzed\r\nAlice\r\n");
+    TypeInto(*dialog, res::IDC_USERNAME, "typed");  // not an item of the list: not saved
     RunSettings([](framework::Dialog& settings) {
         TypeInto(settings, res::IDC_TIMING_DELAY, "999");
         PressKey(settings, Qt::Key_Escape);
