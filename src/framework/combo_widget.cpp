@@ -103,6 +103,10 @@ bool ComboWidget::IsToggleKey(const QKeyEvent& event) {
     return event.key() == Qt::Key_F4 || (alt && (event.key() == Qt::Key_Down || event.key() == Qt::Key_Up));
 }
 
+bool ComboWidget::IsEnterKey(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
 void ComboWidget::keyPressEvent(QKeyEvent* event) {
     if (IsToggleKey(*event)) {
         showPopup();
@@ -112,6 +116,12 @@ void ComboWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 bool ComboWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view() && event->type() == QEvent::KeyPress &&
+        IsEnterKey(*static_cast<QKeyEvent*>(event)) && !view()->currentIndex().isValid()) {
+        // Enter closes a list with nothing highlighted too, leaving the field as it is.
+        hidePopup();
+        return true;
+    }
     if (watched == view() && event->type() == QEvent::KeyPress &&
         IsToggleKey(*static_cast<QKeyEvent*>(event))) {
         // Closing with the toggle keys keeps the highlighted item, as moving through a Windows list does.

@@ -193,6 +193,20 @@ TEST_F(ComboBoxTest, CloseUpIsReportedForEveryWayOfClosingTheList) {
     EXPECT_EQ(dialog.selectionAtCloseUp, 0);
 }
 
+TEST_F(ComboBoxTest, EnterClosesAListWithNothingHighlightedKeepingTheField) {
+    Fill({"alpha", "bravo"});
+    testsupport::TypeInto(dialog, kCombo, "zulu");
+    PressKey(dialog, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(dialog.m_combo.GetDroppedState());
+    PressKey(dialog, Qt::Key_Return);
+    Settle();
+    EXPECT_FALSE(dialog.m_combo.GetDroppedState());
+    EXPECT_EQ(dialog.closeUps, 1);
+    EXPECT_EQ(dialog.selectionAtCloseUp, -1);
+    EXPECT_EQ(dialog.m_combo.GetWindowText(), "zulu");
+    EXPECT_TRUE(framework::WindowOf(dialog)->isVisible());  // the list took the Enter, not the dialog
+}
+
 TEST_F(ComboBoxTest, ArrowKeysInTheClosedBoxChangeTheSelectionWithoutCloseUp) {
     Fill({"alpha", "bravo"});
     dialog.m_combo.SetFocus();
