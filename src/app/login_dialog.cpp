@@ -67,20 +67,24 @@ void LoginDialog::RestoreLastUsed() {
 }
 
 void LoginDialog::LoadSettings() {
-    store::Settings settings;  // the defaults
+    // The defaults go in before the read, so a file that fails while being read leaves them in place.
+    ApplySettings(store::Settings{});
+    store::Settings settings;
     std::vector<std::string> accounts;
-    bool found = store::ReadSettings(settings, accounts);
-    if (!found) settings = store::Settings{};
+    if (!store::ReadSettings(settings, accounts)) {
+        RunFirstTimeSetup();
+        return;
+    }
+    ApplySettings(settings);
+    for (const std::string& account : accounts) m_cbUsername.AddString(account);
+}
+
+void LoginDialog::ApplySettings(const store::Settings& settings) {
     m_timingDelay = settings.timingDelay;
     m_retries = settings.retries;
     m_discoveryMode = settings.discoveryMode;
     m_expressMode = settings.expressMode;
     m_closeBrowser = settings.closeBrowser;
-    if (!found) {
-        RunFirstTimeSetup();
-        return;
-    }
-    for (const std::string& account : accounts) m_cbUsername.AddString(account);
 }
 
 void LoginDialog::RunFirstTimeSetup() {

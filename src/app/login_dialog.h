@@ -11,6 +11,9 @@
 namespace browser {
 class BrowserAutomation;
 }
+namespace store {
+struct Settings;
+}
 
 namespace app {
 
@@ -61,6 +64,7 @@ private:
     void AddAboutToSystemMenu();
     void RestoreLastUsed();
     void LoadSettings();
+    void ApplySettings(const store::Settings& settings);
     void RunFirstTimeSetup();
 };
 

@@ -103,6 +103,10 @@ bool ComboWidget::IsToggleKey(const QKeyEvent& event) {
     return event.key() == Qt::Key_F4 || (alt && (event.key() == Qt::Key_Down || event.key() == Qt::Key_Up));
 }
 
+bool ComboWidget::IsEnterKey(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
 void ComboWidget::keyPressEvent(QKeyEvent* event) {
     if (IsToggleKey(*event)) {
         showPopup();
@@ -112,13 +116,18 @@ void ComboWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 bool ComboWidget::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view() && event->type() == QEvent::KeyPress &&
-        IsToggleKey(*static_cast<QKeyEvent*>(event))) {
-        // Closing with the toggle keys keeps the highlighted item, as moving through a Windows list does.
-        QModelIndex highlighted = view()->currentIndex();
-        hidePopup();
-        if (highlighted.isValid()) SetCurSel(highlighted.row());
-        return true;
+    if (watched == view() && event->type() == QEvent::KeyPress) {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        bool tab = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+        // The toggle keys, Tab, and Enter with nothing highlighted close the list keeping the highlighted
+        // item, as moving through a Windows list does; Tab then goes on to the next control.
+        if (IsToggleKey(key) || tab || (IsEnterKey(key) && !view()->currentIndex().isValid())) {
+            QModelIndex highlighted = view()->currentIndex();
+            hidePopup();
+            if (highlighted.isValid()) SetCurSel(highlighted.row());
+            if (tab) focusNextPrevChild(key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
+            return true;
+        }
     }
     if (watched == view()->window() && event->type() == QEvent::Hide) {
         // Reported after the event that closed the list is done, so a pick is already in place.

@@ -31,6 +31,7 @@ protected:
 private:
     void SelectKeepingField(int index);
     static bool IsToggleKey(const QKeyEvent& event);
+    static bool IsEnterKey(const QKeyEvent& event);
 };
 
 }  // namespace framework

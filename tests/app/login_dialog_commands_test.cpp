@@ -1,3 +1,6 @@
+#include <QImage>
+#include <QPainter>
+
 #include "app/express_captions.h"
 #include "app/icon_origin.h"
 #include "login_dialog_fixture.h"
@@ -136,6 +139,28 @@ TEST_F(LoginDialogTest, IconIsTheBigSmallAndDragIcon) {
     QList<QSize> sizes = framework::WindowOf(*dialog)->windowIcon().availableSizes();
     EXPECT_TRUE(sizes.contains(QSize(32, 32)));
     EXPECT_TRUE(sizes.contains(QSize(16, 16)));
+}
+
+// Minimised, the dialog paints its background and the 32 x 32 icon centred; otherwise it draws no icon.
+TEST_F(LoginDialogTest, MinimisedDialogPaintsItsIconCentred) {
+    Write("OV.ini", "1500\r\n30\r\n0\r\n0\r\n0\r\n");
+    Open();
+    QDialog* window = framework::WindowOf(*dialog);
+    auto paintAlone = [window] {  // the window's own painting, without its controls
+        QImage image(window->size(), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        window->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    app::IconOrigin origin = app::CentredIconOrigin(window->width(), window->height(), 32, 32);
+    QImage expected(window->size(), QImage::Format_RGB32);
+    expected.fill(window->palette().window().color());
+    QPainter(&expected).drawPixmap(origin.x, origin.y, QPixmap(":/res/icon128_32.png"));
+
+    EXPECT_NE(paintAlone(), expected);
+    window->showMinimized();
+    ASSERT_TRUE(dialog->IsIconic());
+    EXPECT_EQ(paintAlone(), expected);
 }
 
 TEST(IconOrigin, CentresWithDivisionTruncatingTowardZero) {

@@ -55,6 +55,7 @@ TEST_F(LoginDialogTest, LastUsedCharacterSelectsTheFirstListedCharacterItBegins)
 }
 
 TEST_F(LoginDialogTest, FirstRunKeepsLongNamesWritesDefaultsAndSelectsAccountOne) {
+    Write("zed", "Hero\r\n");  // account 1's characters are not read
     testsupport::ModalScript script({{res::IDD_SETUP, [](framework::Dialog& setup) {
                                           // Shown before the main dialog.
                                           for (QWidget* w : QApplication::topLevelWidgets())
@@ -62,15 +63,18 @@ TEST_F(LoginDialogTest, FirstRunKeepsLongNamesWritesDefaultsAndSelectsAccountOne
                                           testsupport::TypeInto(setup, res::IDC_ACCOUNT1, "zed");
                                           testsupport::TypeInto(setup, res::IDC_ACCOUNT2, "abcdef");
                                           testsupport::TypeInto(setup, res::IDC_ACCOUNT3, "abcde");
+                                          testsupport::TypeInto(setup, res::IDC_ACCOUNT4, "Aaronson");
                                           testsupport::PressKey(setup, Qt::Key_Return);
                                       }}});
     Open();
     EXPECT_EQ(script.opened, std::vector<int>{res::IDD_SETUP});
-    EXPECT_EQ(Read("OV.ini"), "1500\r\n30\r\n0\r\n0\r\n0\r\nzed\r\nabcdef\r\n");
-    EXPECT_EQ(Items(dialog->m_cbUsername), (std::vector<std::string>{"abcdef", "zed"}));
-    EXPECT_EQ(dialog->m_cbUsername.GetCurSel(), 1);
+    // Written in box order, whatever the sorted list then makes of them.
+    EXPECT_EQ(Read("OV.ini"), "1500\r\n30\r\n0\r\n0\r\n0\r\nzed\r\nabcdef\r\nAaronson\r\n");
+    EXPECT_EQ(Items(dialog->m_cbUsername), (std::vector<std::string>{"Aaronson", "abcdef", "zed"}));
+    EXPECT_EQ(dialog->m_cbUsername.GetCurSel(), 2);
     EXPECT_EQ(dialog->m_cbUsername.GetWindowText(), "zed");
     EXPECT_EQ(dialog->m_username, "zed");
+    EXPECT_EQ(dialog->m_cbCharacter.GetCount(), 0);
     EXPECT_EQ(dialog->m_timingDelay, 1500);
     EXPECT_EQ(dialog->m_retries, 30);
     EXPECT_TRUE(dialog->IsWindowVisible());
@@ -86,6 +90,21 @@ TEST_F(LoginDialogTest, FirstRunClosedWithEscapeWritesOneEmptyAccount) {
     EXPECT_EQ(Read("OV.ini"), "1500\r\n30\r\n0\r\n0\r\n0\r\n\r\n");
     EXPECT_EQ(Items(dialog->m_cbUsername), std::vector<std::string>{""});
     EXPECT_EQ(dialog->m_cbUsername.GetCurSel(), 0);
+}
+
+// A settings file that opens but cannot be read: the error is reported, no setup runs, the dialog stays
+// and the settings keep the defaults they were given before the read.
+TEST_F(LoginDialogTest, SettingsFileThatFailsWhileReadKeepsTheDefaults) {
+    std::filesystem::create_symlink("/proc/self/mem", dir.path() / "OV.ini");  // reading it fails at once
+    testsupport::ModalScript none({});
+    Open();
+    EXPECT_TRUE(none.opened.empty());
+    ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
+    EXPECT_NE(fakes.messageBox.shown[0].text.find("\"OV.ini\""), std::string::npos);
+    EXPECT_TRUE(dialog->IsWindowVisible());
+    EXPECT_EQ(dialog->m_timingDelay, 1500);
+    EXPECT_EQ(dialog->m_retries, 30);
+    EXPECT_EQ(dialog->m_discoveryMode | dialog->m_expressMode | dialog->m_closeBrowser, 0);
 }
 
 TEST_F(LoginDialogTest, CancelEscapeAndCloseBoxEndWithoutWritingAnything) {

@@ -71,6 +71,7 @@ TEST_F(OnSettingsTest, ShowsTheSettingsAndOkTakesEveryOneBack) {
 
 TEST_F(OnSettingsTest, CancelKeepsTheSettingsButStillRewritesTheFile) {
     Open("250\r\n5\r\n1\r\n0\r\n1\r\nzed\r\nAlice\r\n");
+    TypeInto(*dialog, res::IDC_USERNAME, "typed");  // not an item of the list: not saved
     RunSettings([](framework::Dialog& settings) {
         TypeInto(settings, res::IDC_TIMING_DELAY, "999");
         PressKey(settings, Qt::Key_Escape);
@@ -113,6 +114,43 @@ TEST(SettingsDialog, StartsAtZeroAndExchangesItsFiveMembers) {
     EXPECT_EQ(settings.m_closeBrowser, 1);
 }
 
+struct FailedOkCase {
+    const char* timingDelay;
+    const char* retries;
+    int32_t expected[5];  // delay, discovery, express, close browser, retries after the Cancel
+};
+
+class SettingsFailedOkTest : public ::testing::TestWithParam<FailedOkCase> {};
+
+// The exchange goes delay, discovery, express, close browser, retries and stops at a box that holds no
+// integer: what came before it is taken, the rest keeps its value through the Cancel that follows.
+TEST_P(SettingsFailedOkTest, KeepsWhatTheExchangeTookBeforeTheFailingBox) {
+    const FailedOkCase& c = GetParam();
+    testsupport::AnsweredMessageBoxes prompts;
+    dialogs::SettingsDialog settings(nullptr);
+    settings.m_timingDelay = 100;
+    settings.m_retries = 3;
+    testsupport::ModalScript modal(
+        {{res::IDD_SETTINGS, [&c](framework::Dialog& d) {
+              TypeInto(d, res::IDC_TIMING_DELAY, c.timingDelay);
+              for (int id : {res::IDC_DISCOVERY_MODE, res::IDC_EXPRESS_MODE, res::IDC_CLOSE_BROWSER})
+                  Toggle(d, id);
+              TypeInto(d, res::IDC_RETRIES, c.retries);
+              PressKey(d, Qt::Key_Return);
+              EXPECT_TRUE(d.IsWindowVisible());
+              PressKey(d, Qt::Key_Escape);
+          }}});
+    EXPECT_EQ(settings.DoModal(), framework::IDCANCEL);
+    EXPECT_EQ(prompts.texts, std::vector<std::string>{"Please enter an integer."});
+    EXPECT_EQ((std::vector<int32_t>{settings.m_timingDelay, settings.m_discoveryMode, settings.m_expressMode,
+                                    settings.m_closeBrowser, settings.m_retries}),
+              std::vector<int32_t>(std::begin(c.expected), std::end(c.expected)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SettingsFailedOkTest,
+                         ::testing::Values(FailedOkCase{"soon", "9", {100, 0, 0, 0, 3}},
+                                           FailedOkCase{"200", "ten", {200, 1, 1, 1, 3}}));
+
 }  // namespace
 
 namespace {
@@ -123,7 +161,8 @@ TEST_F(OnSettingsTest, AccountNamesThatAreNotUtf8SurviveTheRewrite) {
     Open("1500\r\n30\r\n0\r\n0\r\n0\r\n" + accounts);
     RunSettings([](framework::Dialog& settings) { PressKey(settings, Qt::Key_Escape); });
     std::vector<std::string> lines;
-    for (int i = 0; i < dialog->m_cbUsername.GetCount(); ++i) lines.push_back(dialog->m_cbUsername.GetLBText(i));
+    for (int i = 0; i < dialog->m_cbUsername.GetCount(); ++i)
+        lines.push_back(dialog->m_cbUsername.GetLBText(i));
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{"J\xf6rg", "plain", "\xef\x9c\x80x", "\xff\xfe"}));
     std::string written = SettingsFile();

@@ -193,6 +193,43 @@ TEST_F(ComboBoxTest, CloseUpIsReportedForEveryWayOfClosingTheList) {
     EXPECT_EQ(dialog.selectionAtCloseUp, 0);
 }
 
+TEST_F(ComboBoxTest, EnterClosesAListWithNothingHighlightedKeepingTheField) {
+    Fill({"alpha", "bravo"});
+    testsupport::TypeInto(dialog, kCombo, "zulu");
+    PressKey(dialog, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(dialog.m_combo.GetDroppedState());
+    PressKey(dialog, Qt::Key_Return);
+    Settle();
+    EXPECT_FALSE(dialog.m_combo.GetDroppedState());
+    EXPECT_EQ(dialog.closeUps, 1);
+    EXPECT_EQ(dialog.selectionAtCloseUp, -1);
+    EXPECT_EQ(dialog.m_combo.GetWindowText(), "zulu");
+    EXPECT_TRUE(framework::WindowOf(dialog)->isVisible());  // the list took the Enter, not the dialog
+}
+
+TEST_F(ComboBoxTest, TabClosesTheListKeepingTheHighlightedItemAndMovesOn) {
+    const std::vector<int> tabOrder{1, 2, 1000, 1002, 1003};
+    Fill({"alpha", "bravo"});
+    dialog.m_combo.SetFocus();
+    PressKey(dialog, Qt::Key_Down, Qt::AltModifier);
+    PressKey(dialog, Qt::Key_Down);
+    PressKey(dialog, Qt::Key_Tab);
+    Settle();
+    EXPECT_FALSE(dialog.m_combo.GetDroppedState());
+    EXPECT_EQ(dialog.closeUps, 1);
+    EXPECT_EQ(dialog.selectionAtCloseUp, 0);
+    EXPECT_EQ(dialog.m_combo.GetWindowText(), "alpha");
+    EXPECT_EQ(testsupport::FocusedId(dialog, tabOrder), 1003);
+
+    dialog.m_combo.SetFocus();
+    PressKey(dialog, Qt::Key_Down, Qt::AltModifier);
+    PressKey(dialog, Qt::Key_Backtab, Qt::ShiftModifier);
+    Settle();
+    EXPECT_FALSE(dialog.m_combo.GetDroppedState());
+    EXPECT_EQ(dialog.closeUps, 2);
+    EXPECT_EQ(testsupport::FocusedId(dialog, tabOrder), 1000);
+}
+
 TEST_F(ComboBoxTest, ArrowKeysInTheClosedBoxChangeTheSelectionWithoutCloseUp) {
     Fill({"alpha", "bravo"});
     dialog.m_combo.SetFocus();

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
 
+#include "framework/caption_button.h"
 #include "framework/dialog_font.h"
 #include "framework/dialog_template.h"
 #include "support/dialog_driver.h"
@@ -37,6 +42,32 @@ TEST_P(DialogBuilderTest, ControlsAndClientAreaFollowTheTemplateInDialogUnits) {
         }
         EXPECT_EQ(widget->focusPolicy() == Qt::StrongFocus, bool(c.style & framework::kTabStop)) << c.id;
     }
+}
+
+// What a widget shows as its text: a button's caption as given (a multi-line one may wrap it).
+std::string ShownText(QWidget* widget) {
+    if (auto* button = dynamic_cast<framework::CaptionButton*>(widget))
+        return button->caption().toStdString();
+    if (auto* box = qobject_cast<QCheckBox*>(widget)) return box->text().toStdString();
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) return group->title().toStdString();
+    if (auto* label = qobject_cast<QLabel*>(widget)) return label->text().toStdString();
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->currentText().toStdString();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text().toStdString();
+    return "?";
+}
+
+TEST_P(DialogBuilderTest, EveryControlShowsItsTemplateText) {
+    const framework::DialogTemplate* t = framework::FindDialogTemplate(GetParam());
+    ASSERT_NE(t, nullptr);
+    framework::Dialog dialog(t->id, nullptr);
+    ASSERT_TRUE(dialog.Create());
+    std::vector<std::string> shown, expected;
+    for (QWidget* w : framework::WindowOf(dialog)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        shown.push_back(ShownText(w));
+    for (const framework::ControlTemplate& c : t->controls) expected.push_back(c.text);
+    std::sort(shown.begin(), shown.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shown, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, DialogBuilderTest, ::testing::Values(100, 102, 132, 133));

@@ -51,6 +51,35 @@ TEST_F(DialogKeyboardTest, FirstControlInTabOrderHasTheFocusAndTabFollowsTheTemp
     EXPECT_EQ(Focused(), 1012);
 }
 
+struct TabOrderCase {
+    int templateId;
+    std::vector<int> tabOrder;  // from the control that has the focus on open
+};
+
+class OtherDialogsTabOrderTest : public ::testing::TestWithParam<TabOrderCase> {};
+
+// The About box, the settings dialog and the setup dialog: the focus starts on the default button and
+// Tab goes round their tab stops in template order, skipping the labels.
+TEST_P(OtherDialogsTabOrderTest, FocusStartsOnTheFirstTabStopAndTabFollowsTheTemplate) {
+    const TabOrderCase& c = GetParam();
+    framework::Dialog dialog(c.templateId, nullptr);
+    ASSERT_TRUE(dialog.Create());
+    Activate(dialog);
+    std::vector<int> visited{FocusedId(dialog, c.tabOrder)};
+    for (size_t i = 0; i < c.tabOrder.size(); ++i) {
+        PressKey(dialog, Qt::Key_Tab);
+        visited.push_back(FocusedId(dialog, c.tabOrder));
+    }
+    std::vector<int> expected = c.tabOrder;
+    expected.push_back(c.tabOrder.front());
+    EXPECT_EQ(visited, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, OtherDialogsTabOrderTest,
+                         ::testing::Values(TabOrderCase{100, {IDOK}},
+                                           TabOrderCase{132, {IDOK, 1005, 1006, 1007, 1008, 1009}},
+                                           TabOrderCase{133, {IDOK, 1011, 1012, 1013, 1014}}));
+
 TEST_F(DialogKeyboardTest, EnterPressesTheDefaultButtonUnlessAPushButtonHasTheFocus) {
     framework::ControlOf(dialog, 1003)->setFocus();  // the password box
     PressKey(dialog, Qt::Key_Return);
