@@ -181,6 +181,17 @@ bool HasChildren() {
         ::dup2(moved[i], kToBrowserRead + i);
     }
     CloseFrom(kFirstFreeFd);
+    // Nor its standard descriptors: a terminal or a pipe reading the program's output would otherwise
+    // stay open until the browser ends.
+    int devNull = ::open("/dev/null", O_RDWR);
+    if (devNull >= 0) {
+        ::dup2(devNull, 0);
+        ::dup2(devNull, 1);
+        ::dup2(devNull, 2);
+        if (devNull > 2) {
+            ::close(devNull);
+        }
+    }
 
     pid_t browser = ::fork();
     if (browser == 0) {
