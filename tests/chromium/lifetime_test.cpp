@@ -155,6 +155,10 @@ TEST(BrowserLifetime, ABrowserKilledDuringARequestFailsItAtOnce) {
     pid_t pid = process->Pid();
     pid_t keeper = process->KeeperPid();
     std::string profile = process->Profile();
+    // The folder of the browser's singleton socket, which a killed browser cannot remove itself.
+    std::error_code noLink;
+    std::filesystem::path singleton = std::filesystem::read_symlink(profile + "/SingletonSocket", noLink);
+    EXPECT_FALSE(noLink) << noLink.message();
     auto& page = static_cast<chromium::ChromiumWebBrowser&>(*browser).Page();
     auto killer = std::async(std::launch::async, [pid] {
         std::this_thread::sleep_for(300ms);
@@ -178,6 +182,7 @@ TEST(BrowserLifetime, ABrowserKilledDuringARequestFailsItAtOnce) {
     EXPECT_FALSE(browser->Quit());
     EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
     EXPECT_TRUE(GoneWithin(pid, keeper, profile, 10s));
+    EXPECT_FALSE(std::filesystem::exists(singleton.parent_path())) << singleton;
 }
 
 TEST(BrowserLifetime, ABrowserThatCannotStartFailsWithItsLastWords) {
