@@ -36,9 +36,17 @@ ComboWidget::ComboWidget(QWidget* parent, bool limitTextToField) : QComboBox(par
 }
 
 int ComboWidget::AddString(const QString& text) {
+    // After every item that sorts before it or equal to it. The list is always sorted (items come in only
+    // here), so a binary search finds that place; a settings file of many accounts then loads quickly.
     int position = 0;
-    while (position < count() && QString::compare(itemText(position), text, Qt::CaseInsensitive) <= 0)
-        ++position;
+    int end = count();
+    while (position < end) {
+        int middle = position + (end - position) / 2;
+        if (QString::compare(itemText(middle), text, Qt::CaseInsensitive) <= 0)
+            position = middle + 1;
+        else
+            end = middle;
+    }
     // Adding changes neither the field nor the selection, though Qt selects the first item added.
     int selected = currentIndex();
     QString field = FieldText();

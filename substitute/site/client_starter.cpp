@@ -1,6 +1,7 @@
 #include "client_starter.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,9 +26,21 @@ void Report(int fd, int step) {
     [[maybe_unused]] ssize_t written = write(fd, &failure, sizeof failure);
 }
 
+// The site blocks its stop signals for sigwait and ignores SIGPIPE; both would survive the exec and
+// leave a client that SIGTERM cannot end.
+void RestoreSignals() {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &standard, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 // Runs between fork and exec, so only async-signal-safe calls.
 [[noreturn]] void BecomeClient(int reportFd, const char* dir, const char* path, char* const* argv,
                                int maxFd) {
+    RestoreSignals();
     if (reportFd != 3) {
         dup3(reportFd, 3, O_CLOEXEC);
         reportFd = 3;

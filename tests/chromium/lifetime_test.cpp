@@ -8,6 +8,7 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -70,6 +71,19 @@ int ProcessesUsing(const std::string& profile) {
                                          << ProcessesUsing(profile);
 }
 
+// True when the pipe reaches its end (every writer has closed it) within the limit.
+bool OutputEndsWithin(int fd, std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    char scratch[256];
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd one{fd, POLLIN, 0};
+        if (::poll(&one, 1, 50) > 0 && ::read(fd, scratch, sizeof scratch) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 TEST(BrowserLifetime, QuitClosesTheBrowserAndNothingIsLeft) {
     chromium::ChromiumAutomation automation;
     std::unique_ptr<platform::WebBrowser> browser;
@@ -95,9 +109,12 @@ TEST(BrowserLifetime, ReleaseAndProgramExitLeaveTheWindowOpen) {
     int keeper = 0;
     char profile[4096] = {};
     int read = std::fscanf(child, "%d %d %4095s", &pid, &keeper, profile);
+    // Its output ends with it: neither the keeper nor the browser holds on to the program's stdout.
+    bool outputEnded = OutputEndsWithin(fileno(child), 10s);
     int status = pclose(child);
     ASSERT_EQ(read, 3);
     ASSERT_EQ(status, 0);
+    EXPECT_TRUE(outputEnded);
     // The program has gone; its browser has not.
     std::this_thread::sleep_for(1500ms);
     EXPECT_FALSE(Ended(pid));
@@ -138,6 +155,10 @@ TEST(BrowserLifetime, ABrowserKilledDuringARequestFailsItAtOnce) {
     pid_t pid = process->Pid();
     pid_t keeper = process->KeeperPid();
     std::string profile = process->Profile();
+    // The folder of the browser's singleton socket, which a killed browser cannot remove itself.
+    std::error_code noLink;
+    std::filesystem::path singleton = std::filesystem::read_symlink(profile + "/SingletonSocket", noLink);
+    EXPECT_FALSE(noLink) << noLink.message();
     auto& page = static_cast<chromium::ChromiumWebBrowser&>(*browser).Page();
     auto killer = std::async(std::launch::async, [pid] {
         std::this_thread::sleep_for(300ms);
@@ -161,6 +182,7 @@ TEST(BrowserLifetime, ABrowserKilledDuringARequestFailsItAtOnce) {
     EXPECT_FALSE(browser->Quit());
     EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
     EXPECT_TRUE(GoneWithin(pid, keeper, profile, 10s));
+    EXPECT_FALSE(std::filesystem::exists(singleton.parent_path())) << singleton;
 }
 
 TEST(BrowserLifetime, ABrowserThatCannotStartFailsWithItsLastWords) {

@@ -70,8 +70,9 @@ TEST_F(ComboBoxTest, ListStaysSortedIgnoringCaseAndAddingLeavesFieldAndSelection
 }
 
 TEST_F(ComboBoxTest, DuplicatesAndEmptyItemsAreKept) {
-    Fill({"x", "", "x"});
-    EXPECT_EQ(Items(), (std::vector<std::string>{"", "x", "x"}));
+    // Items equal but for letter case stay in the order they were added.
+    Fill({"x", "", "b", "x", "B", "a", "b"});
+    EXPECT_EQ(Items(), (std::vector<std::string>{"", "a", "b", "B", "b", "x", "x"}));
 }
 
 TEST_F(ComboBoxTest, ResetContentEmptiesListAndField) {

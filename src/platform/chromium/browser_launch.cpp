@@ -40,6 +40,8 @@ bool IsExecutableFile(const std::string& path) {
 struct KeeperPlan {
     std::vector<char*> browserArgv;
     std::vector<char*> removeArgv;
+    std::string singletonLink;    // the profile's SingletonSocket
+    std::string temporaryFolder;  // the folder that holds the profile
     char** environment = nullptr;
     const char* executable = nullptr;
     int fds[8];  // see the layout below
@@ -161,6 +163,27 @@ bool HasChildren() {
     return !(ended < 0 && errno == ECHILD);
 }
 
+// The folder the browser made beside the profile for its singleton socket, as the profile's link names
+// it: "<temporary folder>/<one name>/SingletonSocket". A browser that was killed leaves it behind. Null
+// when the link names anything else. Cuts the link text in place; only async-signal-safe calls.
+char* SingletonFolder(char* link, const std::string& temporaryFolder) {
+    static const char kSocket[] = "/SingletonSocket";
+    const std::size_t socketLength = sizeof kSocket - 1;
+    const std::size_t folderLength = temporaryFolder.size();
+    std::size_t length = std::strlen(link);
+    if (length <= folderLength + 1 + socketLength ||
+        std::memcmp(link, temporaryFolder.data(), folderLength) != 0 || link[folderLength] != '/' ||
+        std::memcmp(link + length - socketLength, kSocket, socketLength) != 0) {
+        return nullptr;
+    }
+    link[length - socketLength] = '\0';
+    const char* name = link + folderLength + 1;
+    if (std::strchr(name, '/') != nullptr || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
+        return nullptr;
+    }
+    return link;
+}
+
 [[noreturn]] void RunKeeper(const KeeperPlan& plan) {
     ::setsid();
     ResetSignals();
@@ -181,6 +204,17 @@ bool HasChildren() {
         ::dup2(moved[i], kToBrowserRead + i);
     }
     CloseFrom(kFirstFreeFd);
+    // Nor its standard descriptors: a terminal or a pipe reading the program's output would otherwise
+    // stay open until the browser ends.
+    int devNull = ::open("/dev/null", O_RDWR);
+    if (devNull >= 0) {
+        ::dup2(devNull, 0);
+        ::dup2(devNull, 1);
+        ::dup2(devNull, 2);
+        if (devNull > 2) {
+            ::close(devNull);
+        }
+    }
 
     pid_t browser = ::fork();
     if (browser == 0) {
@@ -292,6 +326,22 @@ bool HasChildren() {
         }
     }
 
+    // rm -rf -- [singleton folder] profile: the profile last, so that once it has gone all has.
+    static char link[4096];
+    char* removeArgv[8] = {};
+    std::size_t removeCount = 0;
+    for (std::size_t i = 0; i + 2 < plan.removeArgv.size(); ++i) {
+        removeArgv[removeCount++] = plan.removeArgv[i];
+    }
+    ssize_t linkLength = ::readlink(plan.singletonLink.c_str(), link, sizeof link - 1);
+    if (linkLength > 0) {
+        link[linkLength] = '\0';
+        if (char* folder = SingletonFolder(link, plan.temporaryFolder)) {
+            removeArgv[removeCount++] = folder;
+        }
+    }
+    removeArgv[removeCount] = plan.removeArgv[plan.removeArgv.size() - 2];
+
     pid_t remover = ::fork();
     if (remover == 0) {
         int devNull = ::open("/dev/null", O_RDWR);
@@ -300,7 +350,7 @@ bool HasChildren() {
             ::dup2(devNull, 1);
             ::dup2(devNull, 2);
         }
-        ::execve(plan.removeArgv[0], plan.removeArgv.data(), plan.environment);
+        ::execve(removeArgv[0], removeArgv, plan.environment);
         ::_exit(127);
     }
     if (remover > 0) {
@@ -440,8 +490,8 @@ bool LaunchBrowser(const LaunchOptions& options, LaunchedBrowser& launched, std:
     bool headless = options.headless.value_or(std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr);
 
     const char* temporary = std::getenv("TMPDIR");
-    std::string pattern = std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") +
-                          "/orvelin-browser-XXXXXX";
+    std::string temporaryFolder = temporary != nullptr && *temporary != '\0' ? temporary : "/tmp";
+    std::string pattern = temporaryFolder + "/orvelin-browser-XXXXXX";
     std::vector<char> folder(pattern.begin(), pattern.end());
     folder.push_back('\0');
     if (::mkdtemp(folder.data()) == nullptr) {
@@ -462,6 +512,8 @@ bool LaunchBrowser(const LaunchOptions& options, LaunchedBrowser& launched, std:
         plan.removeArgv.push_back(argument.data());
     }
     plan.removeArgv.push_back(nullptr);
+    plan.singletonLink = profile + "/SingletonSocket";
+    plan.temporaryFolder = temporaryFolder;
     plan.environment = environ;
     plan.executable = executable.c_str();
 

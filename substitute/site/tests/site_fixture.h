@@ -59,6 +59,8 @@ inline void WriteStandInClient(const std::filesystem::path& gameDir) {
               "{\n"
               "  echo \"cwd=$(pwd)\"\n"
               "  echo \"sid=$(cut -d' ' -f6 /proc/$$/stat)\"\n"
+              // the shell's own reading: a program it started would see the mask the shell resets
+              "  while read -r l; do case $l in Sig[BI]*) echo \"$l\";; esac; done < /proc/$$/status\n"
               "  for fd in /proc/$$/fd/*; do echo \"fd=$(readlink \"$fd\")\"; done\n"
               "  for a in \"$@\"; do echo \"arg=$a\"; done\n"
               "} > \"$out.part\"\n"

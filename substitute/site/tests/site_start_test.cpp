@@ -1,5 +1,6 @@
 // The start button and the site's faults: the client started from the game folder, detached, with the
 // launcher's arguments, and never a password in the log.
+#include <signal.h>
 #include <unistd.h>
 
 #include "site_fixture.h"
@@ -35,6 +36,24 @@ TEST_F(SiteStartTest, StartStartsTheClientDetachedWithLauncherArguments) {
     EXPECT_EQ(record.find("site.log"), std::string::npos) << record;
     EXPECT_NE(ReadFile(LogPath()).find("client started for account \"Dana\" character \"Dana the Bold\""),
               std::string::npos);
+}
+
+TEST_F(SiteStartTest, ClientCanBeStoppedThoughTheSiteBlocksItsStopSignals) {
+    // As the site's main does before its threads exist; they inherit the mask.
+    sigset_t stopSignals, before;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, &before);
+    auto* pipeBefore = signal(SIGPIPE, SIG_IGN);
+    StartSite();
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    signal(SIGPIPE, pipeBefore);
+
+    ASSERT_TRUE(PressStart("Dana", "dana pass", "Dana"));
+    const std::string record = AwaitStartRecord();
+    EXPECT_NE(record.find("SigBlk:\t0000000000000000\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("SigIgn:\t0000000000000000\n"), std::string::npos) << record;
 }
 
 TEST_F(SiteStartTest, StartChecksTheCredentialsAgain) {
