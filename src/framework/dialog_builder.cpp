@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QShortcut>
+#include <QValidator>
 
 #include "framework/caption_button.h"
 #include "framework/combo_widget.h"
@@ -25,6 +26,23 @@ void FitLabelText(QLabel* label) {
         label->setFont(font);
     }
 }
+
+// A single-line edit holds no line breaks; a pasted text loses them, as a page's input field drops them
+// from its value. Else a password pasted with its line end would reach the site without it but break the
+// game preference line it is written into.
+class SingleLineValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& position) const override {
+        for (qsizetype i = input.size(); i-- > 0;) {
+            if (input[i] == QLatin1Char('\r') || input[i] == QLatin1Char('\n')) {
+                input.remove(i, 1);
+                if (i < position) --position;
+            }
+        }
+        return Acceptable;
+    }
+};
 
 QRect ToPixels(const ControlTemplate& c, const DialogBaseUnits& base) {
     PixelRect r = DialogRectToPixels(c.x, c.y, c.cx, c.cy, base);
@@ -54,6 +72,7 @@ QWidget* MakeControl(Dialog::Impl& impl, const ControlTemplate& c, const DialogB
             auto* edit = new QLineEdit(window);
             edit->setFrame(c.style & kBorder);
             if (c.style & kPassword) edit->setEchoMode(QLineEdit::Password);
+            edit->setValidator(new SingleLineValidator(edit));
             edit->setGeometry(rect);
             return edit;
         }

@@ -101,6 +101,8 @@ bool TextFile::Open(const std::string& name, Mode mode, Access access) {
     bool exists = stat(name.c_str(), &st) == 0;
     if (exists && (S_ISDIR(st.st_mode) || ::access(name.c_str(), W_OK) != 0))
         return Refuse(S_ISDIR(st.st_mode) ? EISDIR : errno);
+    // A device or a pipe would be replaced by a plain file (as root even /dev/null, through a link).
+    if (exists && !S_ISREG(st.st_mode)) return Refuse(ENOTSUP);
     // A link is followed, so the file it points to gets the new content and the link stays.
     std::string target = name;
     if (exists) {

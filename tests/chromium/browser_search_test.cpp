@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +59,39 @@ TEST_F(BrowserSearchTest, NamesAreTriedInOrderOverThePath) {
     EXPECT_EQ(chromium::FindBrowserExecutable(nullptr, (m_root + "/a").c_str()), m_root + "/a/google-chrome");
     EXPECT_EQ(chromium::FindBrowserExecutable(nullptr, "/nonexistent"), "");
     EXPECT_EQ(chromium::FindBrowserExecutable(nullptr, nullptr), "");
+}
+
+TEST_F(BrowserSearchTest, NoBrowserStartsWhenItsProfileCannotBeWrittenWhole) {
+    // Without its preferences the browser would offer to save the typed password.
+    std::string browser = Make("a/chromium");
+    std::filesystem::create_directories(m_root + "/tmp");
+    const char* temporaryBefore = std::getenv("TMPDIR");
+    std::string keptTemporary = temporaryBefore != nullptr ? temporaryBefore : "";
+    setenv("TMPDIR", (m_root + "/tmp").c_str(), 1);
+    // Files may grow to a few bytes only, which the preferences exceed.
+    rlimit limitBefore{};
+    getrlimit(RLIMIT_FSIZE, &limitBefore);
+    rlimit tiny = limitBefore;
+    tiny.rlim_cur = 8;
+    auto* fileSizeBefore = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &tiny);
+
+    chromium::LaunchOptions options;
+    options.executable = browser;
+    chromium::LaunchedBrowser launched;
+    std::string error;
+    bool started = chromium::LaunchBrowser(options, launched, error);
+
+    setrlimit(RLIMIT_FSIZE, &limitBefore);
+    signal(SIGXFSZ, fileSizeBefore);
+    if (temporaryBefore != nullptr) {
+        setenv("TMPDIR", keptTemporary.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+    EXPECT_FALSE(started);
+    EXPECT_NE(error.find("preferences"), std::string::npos) << error;
+    EXPECT_TRUE(std::filesystem::is_empty(m_root + "/tmp"));
 }
 
 TEST(BrowserArguments, KeepTheBrowserQuietAndOnItsPipe) {

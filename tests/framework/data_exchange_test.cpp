@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QTest>
 
 #include "fakes/fake_message_box.h"
@@ -68,6 +71,17 @@ TEST_F(DataExchangeTest, ControlsGoToMembers) {
     EXPECT_EQ(dialog.text, "-7");
     EXPECT_EQ(dialog.second, -7);
     EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(DataExchangeTest, AnEditBoxDropsTheLineBreaksOfAPastedText) {
+    // A password pasted with its line end: the site's field drops it, so must the box.
+    QLineEdit* edit = EditOf(dialog, 1009);
+    edit->setText("ab");
+    edit->setCursorPosition(1);
+    QApplication::clipboard()->setText("x\r\ny\n");
+    edit->paste();
+    EXPECT_EQ(edit->text(), "axyb");
+    EXPECT_EQ(edit->cursorPosition(), 3);
 }
 
 TEST_F(DataExchangeTest, NonIntegerPromptsStopsAtThatBoxAndFocusesIt) {

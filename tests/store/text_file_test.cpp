@@ -136,3 +136,16 @@ TEST(TextFile, RewriteThroughALinkReplacesTheFileItPointsTo) {
     EXPECT_TRUE(std::filesystem::is_symlink("link"));
     EXPECT_EQ(ReadBytes("real"), "new\r\n");
 }
+
+TEST(TextFile, RewriteOfADeviceOrPipeIsRefusedAndLeavesItInPlace) {
+    testsupport::ScopedTempDir dir;
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    std::filesystem::create_symlink("pipe", "prefs");
+    TextFile file;
+    for (const char* name : {"pipe", "prefs"}) {
+        EXPECT_FALSE(file.Open(name, TextFile::Mode::Rewrite)) << name;
+        EXPECT_FALSE(file.OpenErrorText().empty());
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo("pipe"));
+    EXPECT_TRUE(std::filesystem::is_symlink("prefs"));
+}

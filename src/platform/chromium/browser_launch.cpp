@@ -398,8 +398,9 @@ bool ReadExactly(int fd, char* data, std::size_t size, Deadline deadline) {
     return true;
 }
 
-// The profile's settings that keep the browser from offering to save passwords or to translate.
-void WriteProfilePreferences(const std::string& profile) {
+// The profile's settings that keep the browser from offering to save passwords or to translate. False
+// when they could not be written whole: the browser would then offer to save the password.
+bool WriteProfilePreferences(const std::string& profile) {
     std::string folder = profile + "/Default";
     ::mkdir(folder.c_str(), 0700);
     std::ofstream preferences(folder + "/Preferences");
@@ -408,6 +409,8 @@ void WriteProfilePreferences(const std::string& profile) {
                 << R"("autofill":{"profile_enabled":false,"credit_card_enabled":false},)"
                 << R"("translate":{"enabled":false},"browser":{"check_default_browser":false},)"
                 << R"("session":{"restore_on_startup":5}})";
+    preferences.close();
+    return !preferences.fail();
 }
 
 }  // namespace
@@ -499,7 +502,12 @@ bool LaunchBrowser(const LaunchOptions& options, LaunchedBrowser& launched, std:
         return false;
     }
     std::string profile = folder.data();
-    WriteProfilePreferences(profile);
+    if (!WriteProfilePreferences(profile)) {
+        error = "cannot write the browser profile's preferences in " + profile;
+        std::error_code ignored;
+        std::filesystem::remove_all(profile, ignored);
+        return false;
+    }
 
     std::vector<std::string> arguments = BrowserArguments(executable, profile, headless, options.extraArguments);
     std::vector<std::string> removeArguments = {"/bin/rm", "-rf", "--", profile};
