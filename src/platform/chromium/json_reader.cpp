@@ -84,20 +84,28 @@ private:
             if (!Value(value[key], depth + 1)) {
                 return false;
             }
-            SkipSpace();
-            if (m_at == m_end) {
+            bool done = false;
+            if (!AfterItem('}', done)) {
                 return false;
             }
-            if (*m_at == ',') {
-                ++m_at;
-                continue;
-            }
-            if (*m_at == '}') {
-                ++m_at;
+            if (done) {
                 return true;
             }
+        }
+    }
+
+    // After a member or an element: a ',' means more to come, the closer means done.
+    bool AfterItem(char closer, bool& done) {
+        SkipSpace();
+        if (m_at == m_end) {
             return false;
         }
+        if (*m_at == ',' || *m_at == closer) {
+            done = *m_at == closer;
+            ++m_at;
+            return true;
+        }
+        return false;
     }
 
     bool Array(nlohmann::json& value, int depth) {
@@ -113,19 +121,13 @@ private:
             if (!Value(value.back(), depth + 1)) {
                 return false;
             }
-            SkipSpace();
-            if (m_at == m_end) {
+            bool done = false;
+            if (!AfterItem(']', done)) {
                 return false;
             }
-            if (*m_at == ',') {
-                ++m_at;
-                continue;
-            }
-            if (*m_at == ']') {
-                ++m_at;
+            if (done) {
                 return true;
             }
-            return false;
         }
     }
 
