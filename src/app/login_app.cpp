@@ -11,7 +11,8 @@ bool LoginApp::InitInstance() {
     Enable3dControls();
     LoginDialog dlg(nullptr, m_services);
     m_pMainWnd = &dlg;
-    dlg.DoModal();
+    // Cancel, Escape or the close box: the player stopped before anything was done.
+    SetExitCode(dlg.DoModal() == framework::IDCANCEL ? 2 : dlg.m_exitStatus);
     m_pMainWnd = nullptr;  // the dialog is gone once this returns
     return false;
 }

@@ -54,6 +54,8 @@ public:
     int32_t m_expressMode = 0;
     int32_t m_closeBrowser = 0;
     framework::IconHandle m_hIcon;
+    // The program's exit status once the dialog has ended: 0 done, 1 gave up, 2 cancelled.
+    int m_exitStatus = 0;
 
 protected:
     platform::Services& m_services;

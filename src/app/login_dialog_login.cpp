@@ -1,8 +1,12 @@
 // "LOGIN !": the web login run, from the dialog's side.
 
 #include "app/login_dialog.h"
+
+#include <algorithm>
+
 #include "browser/browser_automation.h"
 #include "framework/busy_run.h"
+#include "login/run_report.h"
 #include "login/web_login.h"
 #include "orvelin_config.h"
 #include "store/store.h"
@@ -33,6 +37,20 @@ private:
     bool m_cancelled = false;
 };
 
+std::vector<std::string> SplitHosts(const std::string& list) {
+    std::vector<std::string> hosts;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = std::min(list.find(',', start), list.size());
+        std::string host = list.substr(start, end - start);
+        host.erase(0, std::min(host.find_first_not_of(' '), host.size()));
+        host.erase(host.find_last_not_of(' ') + 1);
+        if (!host.empty()) hosts.push_back(host);
+        start = end + 1;
+    }
+    return hosts;
+}
+
 }  // namespace
 
 LoginDialog::~LoginDialog() = default;
@@ -54,12 +72,22 @@ void LoginDialog::OnOK() {
     request.timingDelay = m_timingDelay;
     request.retries = m_retries;
     request.closeBrowser = m_closeBrowser;
+    request.extraCredentialHosts = SplitHosts(ORVELIN_EXTRA_SITE_HOSTS);
     request.isGameRunning = [this] { return IsGameRunning(); };
     request.captureCharacterPrefs = [this] { CaptureCharacterPrefs(); };
+    login::RunOutcome outcome;
     {
         LoginRunFeedback feedback(*this, m_services.clock);
-        login::RunWebLogin(*m_loginBrowser, m_services.clock, request, &feedback);
+        outcome = login::RunWebLogin(*m_loginBrowser, m_services.clock, request, &feedback);
     }
+    // Told once the run's hold on the dialog is gone, so the box takes the keyboard as usual.
+    std::string failure = login::RunFailureText(outcome, request);
+    if (!failure.empty()) {
+        bool noBrowser = outcome.end == login::RunOutcome::End::BrowserNotStarted;
+        messageBox().Show(failure, "ORVELIN",
+                          noBrowser ? platform::MessageIcon::Error : platform::MessageIcon::Warning);
+    }
+    m_exitStatus = login::ExitStatusOf(outcome);
     framework::Dialog::OnOK();
 }
 

@@ -53,9 +53,17 @@ BrowserAutomation::~BrowserAutomation() {
 
 bool BrowserAutomation::OpenBrowser() {
     m_browser.reset();
-    if (!m_runtimeReady) return false;
+    m_openError.clear();
+    if (!m_runtimeReady) {
+        m_openError = "the browser automation could not be initialised";
+        return false;
+    }
     std::unique_ptr<platform::WebBrowser> browser;
-    if (!m_automation.CreateBrowser(browser) || browser == nullptr) return false;
+    if (!m_automation.CreateBrowser(browser) || browser == nullptr) {
+        m_openError = m_automation.CreateBrowserError();
+        if (m_openError.empty()) m_openError = "the browser could not be started";
+        return false;
+    }
     m_browser = std::move(browser);
     m_browser->PutVisible(true);
     return true;

@@ -27,6 +27,8 @@ public:
 
     std::string GetName() const { return m_name; }
     bool OpenBrowser();
+    // Why the last OpenBrowser failed, as the runtime put it; empty after a success.
+    const std::string& OpenError() const { return m_openError; }
     // url, targetFrame, headers and postData may be null. A postDataLength of 0 sends postData up to its
     // NUL; a positive length sends exactly that many bytes.
     void Navigate(const char* url, int32_t flags, const char* targetFrame, const char* headers,
@@ -50,6 +52,11 @@ public:
     void GoForward();
     bool IsBusy();
     int32_t GetReadyState();
+
+    // While set, the element operations act only on a document whose address passes the check; on any
+    // other they find nothing, as on a page without elements. An empty function admits every page.
+    using PageCheck = std::function<bool(const std::string& url)>;
+    void SetPageCheck(PageCheck check) { m_pageCheck = std::move(check); }
 
     // The first input whose criteria pass is acted on: checked state, then value, then select, then
     // click. Criteria are prefix wildcard matches without regard to ASCII case. A null newValue is the
@@ -87,6 +94,8 @@ private:
     bool m_runtimeReady = false;
     std::unique_ptr<platform::WebBrowser> m_browser;
     std::string m_name;
+    std::string m_openError;
+    PageCheck m_pageCheck;
 };
 
 }  // namespace browser

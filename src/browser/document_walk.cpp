@@ -8,6 +8,11 @@ bool BrowserAutomation::WalkElements(const ElementStep& step) {
     if (!m_browser->GetDocument(document) || document == nullptr) return false;
     std::unique_ptr<platform::HtmlDocument> htmlDocument;
     if (!document->QueryHtmlDocument(htmlDocument) || htmlDocument == nullptr) return false;
+    // The address is this document's own, so the list below cannot belong to a page loaded since.
+    if (m_pageCheck) {
+        std::string url;
+        if (!htmlDocument->GetURL(url) || !m_pageCheck(url)) return false;
+    }
     std::unique_ptr<platform::ElementCollection> all;
     if (!htmlDocument->GetAll(all) || all == nullptr) return false;
 

@@ -30,8 +30,9 @@ int Application::Run(int argc, char** argv) {
     QCoreApplication::setApplicationName(QString::fromStdString(m_name));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(res::kVersionText));
     QGuiApplication::setDesktopFileName(QStringLiteral("orvelin"));
+    m_exitCode = 0;
     InitInstance();
-    return 0;
+    return m_exitCode;
 }
 
 IconHandle LoadIcon(int resourceId) {

@@ -19,6 +19,8 @@ public:
 
     // Starts the toolkit when no one has, runs InitInstance and gives the process's exit code.
     int Run(int argc, char** argv);
+    // What Run gives: 0 unless InitInstance says otherwise.
+    void SetExitCode(int code) { m_exitCode = code; }
 
     // Kept for the start-up sequence's sake: Qt hosts no ActiveX controls and its widgets look 3-D
     // already, so both do nothing.
@@ -35,6 +37,7 @@ public:
 
 private:
     std::string m_name;
+    int m_exitCode = 0;
 };
 
 }  // namespace framework

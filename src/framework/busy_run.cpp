@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QWindow>
 
 #include "framework/dialog_impl.h"
 
@@ -14,10 +15,12 @@ public:
     Filter(QDialog* window, QWidget* cancelButton, std::function<void()> onCancel)
         : m_window(window), m_cancelButton(cancelButton), m_onCancel(std::move(onCancel)) {
         if (m_window) m_caption = m_window->windowTitle();
+        KeepAbove(true);
         qApp->installEventFilter(this);
     }
     ~Filter() override {
         qApp->removeEventFilter(this);
+        KeepAbove(m_wasAbove);
         if (m_window) m_window->setWindowTitle(m_caption);
     }
 
@@ -72,10 +75,20 @@ private:
         if (m_onCancel) m_onCancel();
     }
 
+    // Windows the run opens (the browser) must not hide its progress and its Cancel button. Set on the
+    // native window only: changing the widget's flags would hide and re-create the modal dialog.
+    void KeepAbove(bool above) {
+        QWindow* native = m_window ? m_window->windowHandle() : nullptr;
+        if (!native) return;
+        if (above) m_wasAbove = native->flags().testFlag(Qt::WindowStaysOnTopHint);
+        native->setFlag(Qt::WindowStaysOnTopHint, above);
+    }
+
     QPointer<QDialog> m_window;
     QPointer<QWidget> m_cancelButton;
     std::function<void()> m_onCancel;
     QString m_caption;
+    bool m_wasAbove = false;
 };
 
 BusyRun::BusyRun(Dialog& dialog, std::function<void()> onCancel) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "browser/browser_automation.h"
+#include "login/credential_hosts.h"
 #include "platform/clock.h"
 
 namespace login {
@@ -19,33 +20,45 @@ class Run {
 public:
     Run(browser::BrowserAutomation& browser, platform::Clock& clock, const WebLoginRequest& request,
         RunObserver* observer)
-        : m_browser(browser), m_clock(clock), m_request(request), m_observer(observer) {}
+        : m_browser(browser),
+          m_clock(clock),
+          m_request(request),
+          m_observer(observer),
+          m_hosts(request.siteAddress, request.extraCredentialHosts) {}
 
-    void Execute() {
-        m_browser.OpenBrowser();
+    RunOutcome Execute() {
+        if (!m_browser.OpenBrowser()) {
+            // Without a browser every attempt would fail: say why at once instead.
+            m_outcome.end = RunOutcome::End::BrowserNotStarted;
+            m_outcome.browserError = m_browser.OpenError();
+            return m_outcome;
+        }
         m_browser.Navigate(m_request.siteAddress.c_str(), 0, nullptr, nullptr, nullptr, 0);
         m_browser.WaitReady(kReadyTimeoutMs);
         Pause(int64_t{m_request.timingDelay} + kAfterNavigateMs);
-        if (Cancelled()) return;
+        if (Cancelled()) return Ended(RunOutcome::End::Cancelled);
 
-        if (!RunStage(Stage::Credentials, [&] { return SetInputByName("user", m_request.username); })) return;
-        SetInputByName("pass", m_request.password);
+        if (!RunStage(Stage::Credentials, [&] { return FillCredential("user", m_request.username); }))
+            return m_outcome;
+        FillCredential("pass", m_request.password);
         SetInputByName("submit", "");
         m_browser.WaitReady(kReadyTimeoutMs);
 
-        if (!RunStage(Stage::Submit, [&] { return ClickFirstSubmit(); })) return;
+        if (!RunStage(Stage::Submit, [&] { return ClickFirstSubmit(); })) return m_outcome;
         m_browser.WaitReady(kReadyTimeoutMs);
         Pause(int64_t{m_request.timingDelay} + kAfterSubmitMs);
-        if (Cancelled()) return;
+        if (Cancelled()) return Ended(RunOutcome::End::Cancelled);
 
-        if (!RunStage(Stage::Character, [&] { return ClickCharacter(); })) return;
+        if (!RunStage(Stage::Character, [&] { return ClickCharacter(); })) return m_outcome;
         m_browser.WaitReady(kReadyTimeoutMs);
 
-        if (!RunStage(Stage::Start, [&] { return SetInputByName("user", m_request.username); })) return;
-        SetInputByName("pass", m_request.password);
+        if (!RunStage(Stage::Start, [&] { return FillCredential("user", m_request.username); }))
+            return m_outcome;
+        FillCredential("pass", m_request.password);
         SetInputByName("btnStart", "");
 
         WaitForGame();
+        return m_outcome;
     }
 
 private:
@@ -54,35 +67,65 @@ private:
     template <typename Attempt>
     bool RunStage(Stage stage, Attempt attempt) {
         m_counter = 0;
+        m_outcome.stage = stage;
+        m_outcome.foreignHost.clear();
         for (;;) {
-            if (Cancelled()) return false;
+            if (Cancelled()) return Stopped(RunOutcome::End::Cancelled);
             Report(stage);
             if (attempt()) {
                 m_counter = 0;
+                m_outcome.foreignHost.clear();
                 return true;
             }
             ++m_counter;
             m_clock.Sleep(kFailedAttemptPauseMs);
-            if (m_counter > m_request.retries) return false;
+            if (m_counter > m_request.retries) {
+                m_outcome.pageTitle = m_browser.GetLocationName();
+                return Stopped(RunOutcome::End::StageGaveUp);
+            }
         }
     }
 
     void WaitForGame() {
         m_counter = 0;
+        m_outcome.stage = Stage::GameWait;
         for (;;) {
-            if (Cancelled()) return;
+            if (Cancelled()) {
+                Stopped(RunOutcome::End::Cancelled);
+                return;
+            }
             // With close browser off the polls fail at once and nothing waits, so there is nothing to show;
             // a huge retries setting then costs no more than the polls themselves.
             if (m_request.closeBrowser != 0) Report(Stage::GameWait);
             if (m_request.isGameRunning && m_request.isGameRunning()) {
                 if (m_request.closeBrowser != 0) m_browser.Quit();
                 if (m_request.captureCharacterPrefs) m_request.captureCharacterPrefs();
+                Stopped(RunOutcome::End::GameStarted);
                 return;
             }
             ++m_counter;
             if (m_request.closeBrowser != 0) m_clock.Sleep(kGamePollPauseMs);
-            if (m_counter > m_request.retries) return;
+            if (m_counter > m_request.retries) {
+                // With close browser off nobody asked to wait for the game: the sequence is done.
+                Stopped(m_request.closeBrowser != 0 ? RunOutcome::End::GameNotSeen
+                                                    : RunOutcome::End::SequenceDone);
+                return;
+            }
         }
+    }
+
+    // The account name and password go only into a page of the site; on another the input counts as
+    // absent, and the host is kept for the run's failure message.
+    bool FillCredential(const char* name, const std::string& value) {
+        m_browser.SetPageCheck([this](const std::string& url) {
+            if (m_hosts.Admits(url)) return true;
+            m_outcome.foreignHost = HostOf(url);
+            if (m_outcome.foreignHost.empty()) m_outcome.foreignHost = url.substr(0, url.find(':'));
+            return false;
+        });
+        bool filled = SetInputByName(name, value);
+        m_browser.SetPageCheck({});
+        return filled;
     }
 
     // Fills the first input whose name matches, selects it and clicks it.
@@ -115,10 +158,22 @@ private:
 
     bool Cancelled() { return m_observer && m_observer->CancelRequested(); }
 
+    bool Stopped(RunOutcome::End end) {
+        m_outcome.end = end;
+        m_outcome.attempts = m_counter;
+        return false;
+    }
+    RunOutcome Ended(RunOutcome::End end) {
+        Stopped(end);
+        return m_outcome;
+    }
+
     browser::BrowserAutomation& m_browser;
     platform::Clock& m_clock;
     const WebLoginRequest& m_request;
     RunObserver* m_observer;
+    CredentialHosts m_hosts;
+    RunOutcome m_outcome;
     int64_t m_counter = 0;  // wide, so a huge retries setting cannot overflow it
     // Scratch strings the character search fills and empties again; never read.
     std::string m_tag, m_outer, m_inner, m_title;
@@ -142,9 +197,9 @@ const char* StageDescription(Stage stage) {
     return "";
 }
 
-void RunWebLogin(browser::BrowserAutomation& browser, platform::Clock& clock, const WebLoginRequest& request,
-                 RunObserver* observer) {
-    Run(browser, clock, request, observer).Execute();
+RunOutcome RunWebLogin(browser::BrowserAutomation& browser, platform::Clock& clock,
+                       const WebLoginRequest& request, RunObserver* observer) {
+    return Run(browser, clock, request, observer).Execute();
 }
 
 }  // namespace login

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace browser {
 class BrowserAutomation;
@@ -29,8 +30,30 @@ public:
     virtual bool CancelRequested() = 0;
 };
 
+// How a run ended, for the dialog to tell the player and to set the program's exit status.
+struct RunOutcome {
+    enum class End {
+        GameStarted,        // the game was found (close browser on) and its preferences captured
+        SequenceDone,       // every stage passed; with close browser off nothing waits for the game
+        BrowserNotStarted,  // no browser could be started, so no attempt was made
+        StageGaveUp,        // a stage ran out of attempts
+        GameNotSeen,        // close browser on, and the game never showed up
+        Cancelled,          // the player stopped the run
+    };
+    End end = End::SequenceDone;
+    Stage stage = Stage::Credentials;  // where it stopped
+    int64_t attempts = 0;              // attempts the stage made, or polls of the game wait
+    std::string browserError;          // BrowserNotStarted: the cause, as the browser layer put it
+    std::string foreignHost;           // a credential page was refused because it was on this host
+    std::string pageTitle;             // what the browser showed when a stage gave up
+
+    bool succeeded() const { return end == End::GameStarted || end == End::SequenceDone; }
+};
+
 struct WebLoginRequest {
     std::string siteAddress;
+    // Hosts besides the site address's own (and its subdomains) that may receive the credentials.
+    std::vector<std::string> extraCredentialHosts;
     std::string username;
     std::string password;
     std::string character;
@@ -44,8 +67,10 @@ struct WebLoginRequest {
 // Drives the account site in the browser from navigation to the game's start: sign in, submit, pick the
 // character, press start, then wait for the game client and capture its preferences. The browser is
 // opened by the caller's object and is left open on every path but the one where the game was found with
-// closeBrowser on.
-void RunWebLogin(browser::BrowserAutomation& browser, platform::Clock& clock, const WebLoginRequest& request,
+// closeBrowser on. A browser that cannot be started ends the run before its first attempt. The account
+// name and password go only into pages of the site's host (or its subdomains, or the extra hosts); on
+// any other page their search fails as if the input were not there.
+RunOutcome RunWebLogin(browser::BrowserAutomation& browser, platform::Clock& clock, const WebLoginRequest& request,
                  RunObserver* observer);
 
 }  // namespace login

@@ -66,6 +66,9 @@ public:
     virtual void Uninitialize() = 0;
     // A new browser window, not yet visible.
     virtual bool CreateBrowser(std::unique_ptr<WebBrowser>& browser) = 0;
+    // Why the last CreateBrowser failed, in plain words, ending with the browser's own last error line
+    // where it left one; empty when the runtime cannot say.
+    virtual std::string CreateBrowserError() const { return {}; }
     virtual bool CreateShellWindows(std::unique_ptr<ShellWindows>& windows) = 0;
 };
 

@@ -70,6 +70,8 @@ class HtmlDocument {
 public:
     virtual ~HtmlDocument() = default;
     virtual bool GetTitle(std::string& title) = 0;
+    // The address of this very document; its element list acts on this document only.
+    virtual bool GetURL(std::string& url) = 0;
     virtual bool GetAll(std::unique_ptr<ElementCollection>& all) = 0;
 };
 

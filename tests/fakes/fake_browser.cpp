@@ -240,11 +240,12 @@ private:
 
 class FakeHtmlDocument : public platform::HtmlDocument, Handle {
 public:
-    FakeHtmlDocument(FakeAutomation& w, std::string who, std::shared_ptr<FakePage> page)
-        : Handle(w, "HtmlDocument", std::move(who)), m_page(std::move(page)) {}
+    FakeHtmlDocument(FakeAutomation& w, std::string who, std::shared_ptr<FakePage> page, std::string url)
+        : Handle(w, "HtmlDocument", std::move(who)), m_page(std::move(page)), m_url(std::move(url)) {}
     bool GetTitle(std::string& title) override {
         return Read("HtmlDocument.GetTitle", {&m_page->failing}, m_page->title, title);
     }
+    bool GetURL(std::string& url) override { return Read("HtmlDocument.GetURL", {&m_page->failing}, m_url, url); }
     bool GetAll(std::unique_ptr<platform::ElementCollection>& all) override {
         if (!Ask("HtmlDocument.GetAll", {&m_page->failing})) return false;
         all = std::make_unique<FakeElementCollection>(m_world, m_who, m_page);
@@ -253,21 +254,30 @@ public:
 
 private:
     std::shared_ptr<FakePage> m_page;
+    std::string m_url;
 };
 
 class FakeDocument : public platform::Document, Handle {
 public:
-    FakeDocument(FakeAutomation& w, std::string who, std::shared_ptr<FakePage> page)
-        : Handle(w, "Document", std::move(who)), m_page(std::move(page)) {}
+    FakeDocument(FakeAutomation& w, std::string who, std::shared_ptr<FakePage> page, std::string url)
+        : Handle(w, "Document", std::move(who)), m_page(std::move(page)), m_url(std::move(url)) {}
     bool QueryHtmlDocument(std::unique_ptr<platform::HtmlDocument>& document) override {
         if (!Ask("Document.QueryHtmlDocument", {&m_page->failing}) || !m_page->isHtml) return false;
-        document = std::make_unique<FakeHtmlDocument>(m_world, m_who, m_page);
+        document = std::make_unique<FakeHtmlDocument>(m_world, m_who, m_page, m_url);
         return true;
     }
 
 private:
     std::shared_ptr<FakePage> m_page;
+    std::string m_url;
 };
+
+// A page without an address of its own comes from where the window was last sent.
+std::string PageUrl(const FakeWindow& window) {
+    if (!window.page->url.empty() || window.navigations.empty()) return window.page->url;
+    const std::string& target = window.navigations.back().url;
+    return target.find("://") != std::string::npos ? target : "http://" + target + "/";
+}
 
 class FakeWebBrowser : public platform::WebBrowser, Handle {
 public:
@@ -301,7 +311,7 @@ public:
         if (!AskHere("Browser.GetDocument")) return false;
         // A window that shows nothing answers with no document at all.
         if (m_window->page != nullptr)
-            document = std::make_unique<FakeDocument>(m_world, m_who, m_window->page);
+            document = std::make_unique<FakeDocument>(m_world, m_who, m_window->page, PageUrl(*m_window));
         return true;
     }
     bool GetFullName(std::string& t) override {

@@ -78,6 +78,7 @@ FakeNode Option(std::string value, std::string text);
 struct FakePage {
     bool isHtml = true;  // false: a document that is not an HTML page, such as a folder view
     std::string title;
+    std::string url;  // empty: the address the window was last navigated to
     std::vector<FakeNode> elements;
     std::set<std::string> failing;  // requests that fail on this page, e.g. "HtmlDocument.GetAll"
 
@@ -140,7 +141,10 @@ public:
     // The requests made on one element or window, in order, without its label.
     std::vector<std::string> RequestsOn(const std::string& label) const;
 
+    std::string CreateBrowserError() const override { return createBrowserError; }
+
     bool initializeSucceeds = true;
+    std::string createBrowserError;  // what a failed CreateBrowser says
     int initializeCalls = 0;
     int uninitializeCalls = 0;
     std::vector<std::shared_ptr<FakeWindow>> windows;  // the shell window list, closed windows included

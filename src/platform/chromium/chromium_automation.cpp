@@ -74,9 +74,11 @@ std::vector<std::shared_ptr<ChromiumProcess>> ChromiumAutomation::Browsers() {
 }
 
 bool ChromiumAutomation::CreateBrowser(std::unique_ptr<platform::WebBrowser>& browser) {
+    m_createError.clear();
     std::string error;
     auto process = ChromiumProcess::Start(m_options, error);
     if (!process) {
+        m_createError = error;
         return false;
     }
     std::vector<PageTarget> pages;
@@ -85,11 +87,13 @@ bool ChromiumAutomation::CreateBrowser(std::unique_ptr<platform::WebBrowser>& br
         targetId = pages.front().targetId;
     } else if (!process->CreatePage("about:blank", targetId)) {
         process->Close();
+        m_createError = "the browser started but opened no window";
         return false;
     }
     auto page = process->OpenPage(targetId, error);
     if (!page) {
         process->Close();
+        m_createError = "the browser started but its window could not be reached: " + error;
         return false;
     }
     m_browsers.push_back(process);

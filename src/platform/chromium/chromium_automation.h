@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/browser.h"
@@ -22,6 +23,7 @@ public:
     void Uninitialize() override;
     bool CreateBrowser(std::unique_ptr<platform::WebBrowser>& browser) override;
     bool CreateShellWindows(std::unique_ptr<platform::ShellWindows>& windows) override;
+    std::string CreateBrowserError() const override { return m_createError; }
 
     // The browsers started so far that are still connected.
     std::vector<std::shared_ptr<ChromiumProcess>> Browsers();
@@ -31,6 +33,7 @@ public:
 private:
     LaunchOptions m_options;
     std::vector<std::shared_ptr<ChromiumProcess>> m_browsers;
+    std::string m_createError;
 };
 
 }  // namespace chromium

@@ -126,14 +126,8 @@ public:
         : m_page(std::move(page)), m_documentId(std::move(documentId)), m_generation(generation) {}
     ~ChromiumHtmlDocument() override { m_page->Release(m_documentId); }
 
-    bool GetTitle(std::string& title) override {
-        Reply reply = CallOnDocument(scripts::kTitle);
-        if (!reply.ok || !reply.result["result"]["value"].is_string()) {
-            return false;
-        }
-        title = reply.result["result"]["value"].get<std::string>();
-        return true;
-    }
+    bool GetTitle(std::string& title) override { return ReadString(scripts::kTitle, title); }
+    bool GetURL(std::string& url) override { return ReadString(scripts::kDocumentUrl, url); }
 
     bool GetAll(std::unique_ptr<platform::ElementCollection>& all) override {
         Reply reply = CallOnDocument(scripts::kAllElements, false);
@@ -167,6 +161,15 @@ public:
     }
 
 private:
+    bool ReadString(const char* function, std::string& text) {
+        Reply reply = CallOnDocument(function);
+        if (!reply.ok || !reply.result["result"]["value"].is_string()) {
+            return false;
+        }
+        text = reply.result["result"]["value"].get<std::string>();
+        return true;
+    }
+
     Reply CallOnDocument(const char* function, bool byValue = true) {
         if (m_page->Generation() != m_generation) {
             return Reply{false, {}, "the page has navigated"};

@@ -15,6 +15,7 @@ inline constexpr const char* kAllElements = R"(function() {
 })";
 
 inline constexpr const char* kTitle = "function() { return String(this.title); }";
+inline constexpr const char* kDocumentUrl = "function() { return String(this.URL); }";
 
 inline constexpr const char* kLength = "function() { return this.length; }";
 

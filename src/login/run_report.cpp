@@ -1,0 +1,117 @@
+#include "login/run_report.h"
+
+#include "game/game_client.h"
+#include "login/credential_hosts.h"
+
+namespace login {
+namespace {
+
+constexpr const char* kBrowserLeftOpen =
+    "The browser is left open on the site's page, so you can see what it shows.";
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    size_t start = text.find_first_not_of(" \r\n");
+    return start == std::string::npos ? std::string() : text.substr(start);
+}
+
+// The first line of the browser layer's error is its cause; a last line after it is the browser's own.
+std::string BrowserNotStartedText(const std::string& error) {
+    std::string cause = Trimmed(error.substr(0, error.find('\n')));
+    if (!cause.empty() && cause.back() == ':') cause.pop_back();
+    std::string text = "ORVELIN could not start a web browser for the login, so nothing was sent to the site.\n\n"
+                       "Cause: " + cause + ".";
+    if (size_t newline = error.find('\n'); newline != std::string::npos) {
+        std::string rest = Trimmed(error.substr(newline + 1));
+        std::string lastLine = Trimmed(rest.substr(rest.rfind('\n') == std::string::npos ? 0 : rest.rfind('\n')));
+        if (!lastLine.empty()) text += "\nThe browser's last error line: " + lastLine;
+    }
+    return text +
+           "\n\nInstall a Chromium-family browser (Debian's package chromium), or set CHROME_PATH to the full "
+           "path of the browser's program, then try again.";
+}
+
+std::string WhatWasMissing(const RunOutcome& outcome, const WebLoginRequest& request) {
+    switch (outcome.stage) {
+        case Stage::Credentials:
+            return "no input named \"user\" on the page";
+        case Stage::Submit:
+            return "no submit button (an input of type \"submit\") on the page";
+        case Stage::Character:
+            return "no element on the page begins with the character's name " + Quoted(request.character);
+        case Stage::Start:
+            return "no input named \"user\" on the start page";
+        case Stage::GameWait:
+            break;
+    }
+    return {};
+}
+
+std::string WhatToDo(const RunOutcome& outcome, const WebLoginRequest& request) {
+    switch (outcome.stage) {
+        case Stage::Credentials:
+            return "Check that the account site (" + request.siteAddress +
+                   ") is up and shows its login form; if it is slow, raise the timing delay in SETTINGS.";
+        case Stage::Submit:
+        case Stage::Character:
+            return "If the site says the login failed, check the account name and the password. Check too "
+                   "that the character's name is spelled as the site shows it, then try again.";
+        case Stage::Start:
+            return "The site did not show its start page. Try again; if the site is slow, raise the timing "
+                   "delay in SETTINGS.";
+        case Stage::GameWait:
+            break;
+    }
+    return {};
+}
+
+std::string StageGaveUpText(const RunOutcome& outcome, const WebLoginRequest& request) {
+    std::string attempts = std::to_string(outcome.attempts) + (outcome.attempts == 1 ? " attempt" : " attempts");
+    std::string text = std::string(StageDescription(outcome.stage)) + ": ";
+    if (!outcome.foreignHost.empty()) {
+        text += "the page is on " + outcome.foreignHost + ", not on the account site " +
+                HostOf(request.siteAddress) + ", after " + attempts +
+                ".\n\nORVELIN types your account name and password only into the account site's own pages, so "
+                "nothing was typed there. If the site really moved, a build of ORVELIN for its new address is "
+                "needed.";
+    } else {
+        text += WhatWasMissing(outcome, request) + " after " + attempts + ".";
+        if (!outcome.pageTitle.empty()) text += "\nThe page's title: " + Quoted(outcome.pageTitle.substr(0, 200));
+        text += "\n\n" + WhatToDo(outcome, request);
+    }
+    return text + "\n\n" + kBrowserLeftOpen;
+}
+
+std::string GameNotSeenText(const RunOutcome& outcome) {
+    return std::string(StageDescription(Stage::GameWait)) + ": the game client (" + game::kGameExecutable +
+           ") was not seen running after " + std::to_string(outcome.attempts) +
+           " checks.\n\nThe site was asked to start it. Check that the game is installed and starts, then try "
+           "again.\n\n" + kBrowserLeftOpen;
+}
+
+}  // namespace
+
+ExitStatus ExitStatusOf(const RunOutcome& outcome) {
+    if (outcome.succeeded()) return kExitDone;
+    return outcome.end == RunOutcome::End::Cancelled ? kExitCancelled : kExitGaveUp;
+}
+
+std::string RunFailureText(const RunOutcome& outcome, const WebLoginRequest& request) {
+    switch (outcome.end) {
+        case RunOutcome::End::BrowserNotStarted:
+            return BrowserNotStartedText(outcome.browserError);
+        case RunOutcome::End::StageGaveUp:
+            return StageGaveUpText(outcome, request);
+        case RunOutcome::End::GameNotSeen:
+            return GameNotSeenText(outcome);
+        case RunOutcome::End::GameStarted:
+        case RunOutcome::End::SequenceDone:
+        case RunOutcome::End::Cancelled:
+            break;
+    }
+    return {};
+}
+
+}  // namespace login
