@@ -52,4 +52,28 @@ TEST(LoginApp, SetupDialogIsOwnedByTheMainWindow) {
     EXPECT_EQ(setupOwner, mainWindow);
 }
 
+// Scripts and desktop launchers tell the ends apart: 2 when the player closed the dialog, 1 when a run gave
+// up, after a message box that said why.
+TEST(LoginApp, ExitStatusTellsACancelFromARunThatGaveUp) {
+    testsupport::ScopedTempDir dir;
+    testsupport::WriteBytes(dir.path() / "OV.ini", "0\r\n0\r\n0\r\n0\r\n1\r\n");
+    fakes::FakeServices fakes;  // its browser runtime can make no browser
+    platform::Services services = fakes.services();
+    app::LoginApp application(services);
+    char name[] = "orvelin";
+    char* argv[] = {name, nullptr};
+
+    testsupport::ModalScript cancel(
+        {{res::IDD_LOGIN_DIALOG, [](framework::Dialog& dialog) { testsupport::PressKey(dialog, Qt::Key_Escape); }}});
+    EXPECT_EQ(application.Run(1, argv), 2);
+    EXPECT_TRUE(fakes.messageBox.shown.empty());
+
+    testsupport::ModalScript login(
+        {{res::IDD_LOGIN_DIALOG, [](framework::Dialog& dialog) { testsupport::PressKey(dialog, Qt::Key_Return); }}});
+    EXPECT_EQ(application.Run(1, argv), 1);
+    ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
+    EXPECT_NE(fakes.messageBox.shown[0].text.find("could not start a web browser"), std::string::npos);
+    EXPECT_TRUE(fakes.clock.pauses.empty());  // no attempt was made without a browser
+}
+
 }  // namespace

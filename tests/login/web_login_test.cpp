@@ -51,6 +51,7 @@ public:
     bool CreateShellWindows(std::unique_ptr<platform::ShellWindows>& windows) override {
         return m_world.CreateShellWindows(windows);
     }
+    std::string CreateBrowserError() const override { return m_world.CreateBrowserError(); }
     void Refresh() {
         if (auto window = m_world.LastWindow()) window->page = page();
     }
@@ -113,10 +114,10 @@ protected:
         return static_cast<int>(std::count(p.begin(), p.end(), ms));
     }
 
-    void Run() {
+    login::RunOutcome Run() {
         platform::Services services = fake.services();
         browser::BrowserAutomation automation(services, "dummy string");
-        login::RunWebLogin(automation, fake.clock, request, &observer);
+        return login::RunWebLogin(automation, fake.clock, request, &observer);
     }
 
     fakes::FakeServices fake;
@@ -352,4 +353,83 @@ TEST_F(WebLoginTest, CancelEndsTheRunAtOnceAndLeavesTheBrowserOpen) {
     Run();
     EXPECT_EQ(captures, 0);
     EXPECT_EQ(observer.seen.back(), "waiting for the game 2/31");
+}
+
+// How each run ends is what the dialog tells the player and what the exit status says.
+TEST_F(WebLoginTest, OutcomeNamesTheEndTheStageAndTheAttempts) {
+    using End = login::RunOutcome::End;
+    request.retries = 2;
+    login::RunOutcome outcome = Run();
+    EXPECT_EQ(outcome.end, End::GameStarted);
+
+    // The character never shows up: stage 3 gives up after its three attempts.
+    site.page = [] { return MakePage({Input("text", "user"), Input("submit", "go")}); };
+    outcome = Run();
+    EXPECT_EQ(outcome.end, End::StageGaveUp);
+    EXPECT_EQ(outcome.stage, login::Stage::Character);
+    EXPECT_EQ(outcome.attempts, 3);
+
+    site.page = WholeSite;
+    request.isGameRunning = [] { return false; };
+    outcome = Run();
+    EXPECT_EQ(outcome.end, End::GameNotSeen);
+    EXPECT_EQ(outcome.attempts, 3);
+    request.closeBrowser = 0;
+    EXPECT_EQ(Run().end, End::SequenceDone);
+
+    observer.cancelAt = 1;
+    EXPECT_EQ(Run().end, End::Cancelled);
+}
+
+// Without a browser no attempt can succeed: the run ends before its first one, having paused nothing.
+TEST_F(WebLoginTest, BrowserThatCannotStartEndsTheRunBeforeAnyAttempt) {
+    world().failing.insert("Runtime.CreateBrowser");
+    world().createBrowserError = "no Chromium-family browser was found";
+    login::RunOutcome outcome = Run();
+    EXPECT_EQ(outcome.end, login::RunOutcome::End::BrowserNotStarted);
+    EXPECT_EQ(outcome.browserError, "no Chromium-family browser was found");
+    EXPECT_TRUE(fake.clock.pauses.empty());
+    EXPECT_TRUE(observer.seen.empty());
+}
+
+// The account name and password are typed only into pages of the site's host; a page elsewhere is searched
+// as if it had no such input, and the run's end says where it was.
+TEST_F(WebLoginTest, CredentialsGoOnlyToPagesOfTheSitesHost) {
+    request.retries = 1;
+    std::string pageUrl;
+    site.page = [&] {
+        auto page = WholeSite();
+        page->url = pageUrl;
+        return page;
+    };
+    struct Case {
+        std::string url;
+        bool typed;
+    };
+    for (const Case& c : std::vector<Case>{{"http://accounts.example:8642/login", true},
+                                           {"https://ACCOUNTS.example./", true},
+                                           {"http://www.accounts.example/start", true},
+                                           {"http://accounts.example.evil.test/", false},
+                                           {"http://evil.test/?next=accounts.example", false},
+                                           {"http://accounts.example@evil.test/", false},
+                                           {"file:///accounts.example/login.html", false}}) {
+        pageUrl = c.url;
+        fake.browsers.actions.clear();
+        login::RunOutcome outcome = Run();
+        const Strings& actions = fake.browsers.actions;
+        bool typedAny = std::any_of(actions.begin(), actions.end(), [](const std::string& action) {
+            return action.rfind("PutValue", 0) == 0 &&
+                   (action.find("acc") != std::string::npos || action.find("pw") != std::string::npos);
+        });
+        EXPECT_EQ(typedAny, c.typed) << c.url;
+        if (c.typed) continue;
+        EXPECT_EQ(outcome.end, login::RunOutcome::End::StageGaveUp) << c.url;
+        EXPECT_EQ(outcome.stage, login::Stage::Credentials) << c.url;
+        EXPECT_FALSE(outcome.foreignHost.empty()) << c.url;
+    }
+
+    // A host the build names besides the site's own is trusted too.
+    pageUrl = "https://login.partner.test/";
+    request.extraCredentialHosts = {"partner.test"};
+    EXPECT_EQ(Run().end, login::RunOutcome::End::GameStarted);
 }

@@ -1,0 +1,95 @@
+#include "login/run_report.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using End = login::RunOutcome::End;
+
+login::RunOutcome Ended(End end, login::Stage stage = login::Stage::Credentials, int64_t attempts = 31) {
+    login::RunOutcome outcome;
+    outcome.end = end;
+    outcome.stage = stage;
+    outcome.attempts = attempts;
+    return outcome;
+}
+
+login::WebLoginRequest Request() {
+    login::WebLoginRequest request;
+    request.siteAddress = "127.0.0.1:8642";
+    request.character = "Aldric";
+    request.password = "hunter2";
+    return request;
+}
+
+bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST(RunReport, ExitStatusSaysWhetherTheRunDidWhatWasAsked) {
+    struct Case {
+        End end;
+        login::ExitStatus status;
+    };
+    for (const Case& c : {Case{End::GameStarted, login::kExitDone}, Case{End::SequenceDone, login::kExitDone},
+                          Case{End::BrowserNotStarted, login::kExitGaveUp},
+                          Case{End::StageGaveUp, login::kExitGaveUp}, Case{End::GameNotSeen, login::kExitGaveUp},
+                          Case{End::Cancelled, login::kExitCancelled}}) {
+        EXPECT_EQ(login::ExitStatusOf(Ended(c.end)), c.status) << static_cast<int>(c.end);
+        // The player hears of every end but the ones that did what was asked and the cancel they asked for.
+        bool told = c.status == login::kExitGaveUp;
+        EXPECT_EQ(!login::RunFailureText(Ended(c.end), Request()).empty(), told) << static_cast<int>(c.end);
+    }
+}
+
+TEST(RunReport, GivingUpNamesTheStepWhatWasLookedForAndThatTheBrowserStaysOpen) {
+    struct Case {
+        login::Stage stage;
+        std::string says;
+    };
+    for (const Case& c : std::vector<Case>{
+             {login::Stage::Credentials, "signing in: no input named \"user\" on the page after 31 attempts."},
+             {login::Stage::Submit, "submitting: no submit button"},
+             {login::Stage::Character, "choosing the character: no element on the page begins with the "
+                                       "character's name \"Aldric\" after 31 attempts."},
+             {login::Stage::Start, "starting the game: no input named \"user\" on the start page"}}) {
+        std::string text = login::RunFailureText(Ended(End::StageGaveUp, c.stage), Request());
+        EXPECT_TRUE(Holds(text, c.says)) << text;
+        EXPECT_TRUE(Holds(text, "The browser is left open on the site's page")) << text;
+        EXPECT_FALSE(Holds(text, "hunter2"));
+    }
+
+    login::RunOutcome failed = Ended(End::StageGaveUp, login::Stage::Character, 1);
+    failed.pageTitle = "Horizons - Login failed";
+    std::string text = login::RunFailureText(failed, Request());
+    EXPECT_TRUE(Holds(text, "after 1 attempt.")) << text;
+    EXPECT_TRUE(Holds(text, "\"Horizons - Login failed\"")) << text;
+    EXPECT_TRUE(Holds(text, "check the account name and the password")) << text;
+
+    EXPECT_TRUE(Holds(login::RunFailureText(Ended(End::GameNotSeen, login::Stage::GameWait, 31), Request()),
+                      "waiting for the game: the game client (horizons.exe) was not seen running after 31 checks"));
+}
+
+TEST(RunReport, AForeignPageSaysWhereItWasAndThatNothingWasTyped) {
+    login::RunOutcome outcome = Ended(End::StageGaveUp);
+    outcome.foreignHost = "evil.test";
+    std::string text = login::RunFailureText(outcome, Request());
+    EXPECT_TRUE(Holds(text, "the page is on evil.test, not on the account site 127.0.0.1")) << text;
+    EXPECT_TRUE(Holds(text, "nothing was typed there")) << text;
+}
+
+TEST(RunReport, BrowserThatCannotStartGivesTheCauseItsLastLineAndWhatToDo) {
+    login::RunOutcome outcome = Ended(End::BrowserNotStarted);
+    outcome.browserError = "the browser exited with status 1:\n[1:1:ERROR] first\nMissing X server or $DISPLAY\n";
+    std::string text = login::RunFailureText(outcome, Request());
+    EXPECT_TRUE(Holds(text, "Cause: the browser exited with status 1.")) << text;
+    EXPECT_TRUE(Holds(text, "The browser's last error line: Missing X server or $DISPLAY")) << text;
+    EXPECT_FALSE(Holds(text, "first")) << text;
+    EXPECT_TRUE(Holds(text, "Install a Chromium-family browser")) << text;
+    EXPECT_TRUE(Holds(text, "CHROME_PATH")) << text;
+
+    outcome.browserError = "no Chromium-family browser was found (set CHROME_PATH or put chromium on PATH)";
+    text = login::RunFailureText(outcome, Request());
+    EXPECT_TRUE(Holds(text, "Cause: no Chromium-family browser was found")) << text;
+    EXPECT_FALSE(Holds(text, "last error line")) << text;
+}
