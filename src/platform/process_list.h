@@ -5,7 +5,8 @@
 
 namespace platform {
 
-// A snapshot of the running processes' executable names.
+// A snapshot of the programs the player runs: the executable file name of each of the processes of the
+// player's own user, without its folder. Another user's processes are not the player's and are left out.
 class ProcessList {
 public:
     virtual ~ProcessList() = default;

@@ -7,6 +7,7 @@
 
 namespace fakes {
 
+// The player's programs by file name, as a test sets them; counts the snapshots taken.
 class FakeProcessList : public platform::ProcessList {
 public:
     bool Snapshot(std::vector<std::string>& executableNames) override {

@@ -21,7 +21,7 @@ TEST(IsGameRunning, CaseSensitiveSubstringOfAnyName) {
     const Case cases[] = {
         {{"init", "horizons.exe", "bash"}, true},
         {{"myhorizonsclient"}, true},
-        {{"/home/p/.wine/drive_c/Program Files/Artifact Entertainment/horizons/launcher"}, true},
+        {{"launcher", "horizons"}, true},
         {{"horizons.exe", "horizons.exe"}, true},
         {{"Horizons.exe", "HORIZONS.EXE", "horizon.exe", "horizon s"}, false},
         {{}, false},

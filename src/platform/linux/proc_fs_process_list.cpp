@@ -49,12 +49,13 @@ bool CarriesName(const std::string& path, const std::string& comm) {
     return comm.size() >= kCommLength ? base.starts_with(comm) : base == comm;
 }
 
+// The file name only: a folder that happens to be called like the game is not the game.
 std::string ProcessName(const std::string& folder) {
     std::string comm = ReadWhole(folder + "/comm");
     if (!comm.empty() && comm.back() == '\n') comm.pop_back();
 
     std::string exe = ReadLink(folder + "/exe");
-    if (CarriesName(exe, comm)) return exe;
+    if (CarriesName(exe, comm)) return BaseName(exe);
 
     // argv[0] for a Wine process; for a script started through its #! line, argv[1] is the script.
     std::string cmdline = ReadWhole(folder + "/cmdline");
@@ -63,13 +64,45 @@ std::string ProcessName(const std::string& folder) {
         size_t end = cmdline.find('\0', start);
         if (end == std::string::npos) end = cmdline.size();
         std::string argument = cmdline.substr(start, end - start);
-        if (CarriesName(argument, comm)) return argument;
+        if (CarriesName(argument, comm)) return BaseName(argument);
         start = end + 1;
     }
+    // A kernel thread's comm may hold a slash ("kworker/0:1"); it is a name, not a path.
     return comm;
 }
 
+// The value after "Key:" on its line of /proc/PID/status; empty when there is none.
+std::string StatusField(const std::string& status, const std::string& key) {
+    const std::string label = key + ":";
+    for (size_t start = 0; start < status.size();) {
+        size_t end = status.find('\n', start);
+        if (end == std::string::npos) end = status.size();
+        if (status.compare(start, label.size(), label) == 0) {
+            size_t value = status.find_first_not_of(" \t", start + label.size());
+            return value < end ? status.substr(value, end - value) : std::string();
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+// The real user id is whom the process runs for; the effective one changes with a set-user-id program
+// or privileges dropped for a while, and says nothing of who started it. A process that has ended
+// (unreadable, or a zombie not yet reaped) runs nothing.
+bool IsPlayersLiveProcess(const std::string& folder, uid_t player) {
+    const std::string status = ReadWhole(folder + "/status");
+    const std::string state = StatusField(status, "State");
+    if (state.empty() || state[0] == 'Z' || state[0] == 'X') return false;
+    const std::string uids = StatusField(status, "Uid");
+    if (uids.empty() || uids[0] < '0' || uids[0] > '9') return false;
+    char* end = nullptr;
+    const unsigned long realUid = std::strtoul(uids.c_str(), &end, 10);
+    return (*end == '\t' || *end == ' ' || *end == '\0') && realUid == player;
+}
+
 }  // namespace
+
+ProcFsProcessList::ProcFsProcessList() : m_player(getuid()) {}
 
 bool ProcFsProcessList::Snapshot(std::vector<std::string>& executableNames) {
     DIR* dir = opendir(m_procRoot.c_str());
@@ -77,7 +110,9 @@ bool ProcFsProcessList::Snapshot(std::vector<std::string>& executableNames) {
     std::vector<std::pair<long, std::string>> processes;
     while (const dirent* entry = readdir(dir)) {
         if (!IsProcessId(entry->d_name)) continue;
-        std::string name = ProcessName(m_procRoot + "/" + entry->d_name);
+        const std::string folder = m_procRoot + "/" + entry->d_name;
+        if (!IsPlayersLiveProcess(folder, m_player)) continue;
+        std::string name = ProcessName(folder);
         // A process that ended while we looked has nothing left to read.
         if (!name.empty()) processes.emplace_back(std::strtol(entry->d_name, nullptr, 10), std::move(name));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -7,18 +9,21 @@
 
 namespace platform {
 
-// The running processes from /proc. Each process gives one name: the full path of its executable when
-// that is the program itself; for a script or a Wine process, whose executable is an interpreter or the
-// Wine loader, the path in its command line that carries its own name; else its short name (comm).
+// The player's running processes from /proc. A process is the player's when its real user id is the one
+// this program runs for. Each gives the file name of what it runs: its executable's when that is the
+// program itself; for a script or a Wine process, whose executable is an interpreter or the Wine loader,
+// that of the path in its command line that carries its own name; else its short name (comm).
 class ProcFsProcessList : public ProcessList {
 public:
-    ProcFsProcessList() = default;
-    explicit ProcFsProcessList(std::string procRoot) : m_procRoot(std::move(procRoot)) {}
+    ProcFsProcessList();
+    ProcFsProcessList(std::string procRoot, uid_t player)
+        : m_procRoot(std::move(procRoot)), m_player(player) {}
 
     bool Snapshot(std::vector<std::string>& executableNames) override;
 
 private:
     std::string m_procRoot = "/proc";
+    uid_t m_player;
 };
 
 }  // namespace platform
