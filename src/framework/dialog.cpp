@@ -10,6 +10,7 @@
 #include "framework/application.h"
 #include "framework/data_exchange.h"
 #include "framework/dialog_impl.h"
+#include "framework/keyboard_move.h"
 #include "framework/qt_message_box.h"
 #include "framework/resources.h"
 #include "framework/text_file.h"
@@ -100,7 +101,9 @@ void Dialog::OnCancel() { EndDialog(IDCANCEL); }
 void Dialog::DoDataExchange(DataExchange&) {}
 
 void Dialog::OnSysCommand(uint32_t id, intptr_t) {
-    if ((id & 0xFFF0) == SC_CLOSE && m_impl->window) m_impl->window->close();
+    if (!m_impl->window) return;
+    if ((id & 0xFFF0) == SC_CLOSE) m_impl->window->close();
+    if ((id & 0xFFF0) == SC_MOVE) RunKeyboardMove(m_impl->window);
 }
 
 void Dialog::OnPaint() {}

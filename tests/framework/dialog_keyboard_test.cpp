@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTimer>
 
 #include "framework/data_exchange.h"
 #include "support/dialog_driver.h"
@@ -113,6 +114,30 @@ TEST_F(DialogKeyboardTest, SystemMenuHasCloseWhichCancels) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->items().back().id, framework::SC_CLOSE);
     dialog.framework::Dialog::OnSysCommand(framework::SC_CLOSE, 0);
+    EXPECT_EQ(dialog.commands, std::vector<int>{IDCANCEL});
+}
+
+// Move from the keyboard, as on Windows: the arrows move, Enter keeps the place, Escape puts it back, and
+// neither key reaches the dialog's buttons.
+TEST_F(DialogKeyboardTest, SystemMenuMoveFollowsTheArrowsUntilEnterOrEscape) {
+    QWidget* window = framework::WindowOf(dialog);
+    const QPoint start = window->pos();
+    auto moveWith = [&](std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys) {
+        QTimer::singleShot(0, [&, keys] {
+            for (const auto& [key, modifiers] : keys) QTest::keyClick(window, key, modifiers);
+        });
+        dialog.framework::Dialog::OnSysCommand(framework::SC_MOVE, 0);
+    };
+    moveWith({{Qt::Key_Right, Qt::NoModifier},
+              {Qt::Key_Right, Qt::NoModifier},
+              {Qt::Key_Down, Qt::ControlModifier},
+              {Qt::Key_Return, Qt::NoModifier}});
+    EXPECT_EQ(window->pos(), start + QPoint(16, 1));
+    moveWith({{Qt::Key_Left, Qt::NoModifier}, {Qt::Key_Up, Qt::NoModifier}, {Qt::Key_Escape, Qt::NoModifier}});
+    EXPECT_EQ(window->pos(), start + QPoint(16, 1));
+    EXPECT_TRUE(dialog.commands.empty());
+    // Once the move is over, keys are the dialog's again.
+    PressKey(dialog, Qt::Key_Escape);
     EXPECT_EQ(dialog.commands, std::vector<int>{IDCANCEL});
 }
 
