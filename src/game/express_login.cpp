@@ -2,6 +2,7 @@
 
 #include "framework/text_file.h"
 #include "game/game_client.h"
+#include "game/previous_prefs.h"
 #include "store/store.h"
 
 namespace game {
@@ -32,6 +33,7 @@ std::vector<std::string> ExpressLines(const std::vector<std::string>& templateLi
 ExpressLaunchResult LaunchExpress(const platform::DriveMap& drives, platform::Launcher& launcher,
                                   const std::string& character, const std::string& password) {
     using framework::TextFile;
+    using Outcome = ExpressLaunchResult::Outcome;
     ExpressLaunchResult result;
 
     // The template is opened before the preference file: a rewrite that is left without Close() would
@@ -44,18 +46,27 @@ ExpressLaunchResult LaunchExpress(const platform::DriveMap& drives, platform::La
         opened =
             OpenFile(source, templateName, TextFile::Mode::Read, TextFile::Access::Default, result.reason);
     if (!opened) {
-        result.outcome = ExpressLaunchResult::Outcome::TemplateNotReadable;
+        result.outcome = Outcome::TemplateNotReadable;
         result.fileName = templateName;
+        return result;
+    }
+
+    // A client that cannot be started must not leave the password in its preference file.
+    result.gameFolder = drives.Resolve(kGameFolder);
+    result.start = launcher.CheckStart(result.gameFolder, kGameExecutable);
+    if (!result.start.ok()) {
+        result.outcome = Outcome::GameNotStarted;
         return result;
     }
 
     const std::string prefsName = drives.Resolve(kPrefsPath);
     TextFile prefs;
     if (!OpenFile(prefs, prefsName, TextFile::Mode::Rewrite, TextFile::Access::OwnerOnly, result.reason)) {
-        result.outcome = ExpressLaunchResult::Outcome::PrefsNotWritable;
+        result.outcome = Outcome::PrefsNotWritable;
         result.fileName = prefsName;
         return result;
     }
+    PreviousPrefs previous(prefsName);
 
     std::string line;
     while (source.ReadLine(line)) prefs.WriteString(ExpressLine(line, password) + "\n");
@@ -63,12 +74,93 @@ ExpressLaunchResult LaunchExpress(const platform::DriveMap& drives, platform::La
     source.Close();
     prefs.Close();
 
-    launcher.ChangeDirectory(drives.Resolve(kGameFolder));
-    launcher.SpawnNoWait(kGameExecutable, {kGameExecutable});
+    // Every stored file is named from the launcher's folder, and the dialog stays open when the start
+    // fails, so that folder must be current again then.
+    const std::string launcherFolder = launcher.CurrentDirectory();
+    launcher.ChangeDirectory(result.gameFolder);
+    result.start = launcher.SpawnNoWait(kGameExecutable, {kGameExecutable});
+    if (result.start.ok()) {
+        previous.Discard();
+        return result;
+    }
+    if (!launcherFolder.empty()) launcher.ChangeDirectory(launcherFolder);
+    result.outcome = Outcome::GameNotStarted;
+    result.fileName = prefsName;
+    switch (previous.PutBack(result.reason)) {
+        case PreviousPrefs::Restore::Restored:
+            result.prefs = ExpressLaunchResult::Prefs::Restored;
+            break;
+        case PreviousPrefs::Restore::Removed:
+            result.prefs = ExpressLaunchResult::Prefs::Removed;
+            break;
+        case PreviousPrefs::Restore::Failed:
+            result.prefs = ExpressLaunchResult::Prefs::Kept;
+            break;
+    }
     return result;
 }
 
+namespace {
+
+using Cause = platform::StartResult::Cause;
+
+// Why the client did not start, then what to do about it.
+std::string StartFailureText(const ExpressLaunchResult& result) {
+    const platform::StartResult& start = result.start;
+    const std::string program = start.program.empty() ? std::string(kGameExecutable) : start.program;
+    switch (start.cause) {
+        case Cause::NotFound:
+            return std::string("The game was not started: ") + kGameExecutable +
+                   " was found neither in the game folder\n" + result.gameFolder +
+                   "\nnor in a folder of PATH.\n\nCheck that the game is installed in that folder.";
+        case Cause::NotExecutable:
+            return "The game was not started: the game client\n" + program + "\nmay not be run (" +
+                   start.errorText +
+                   "), and it is not a Windows program.\n\nCheck that this file is the game client and that "
+                   "you may run it, or install the game again.";
+        case Cause::NoWine:
+            return "The game was not started: the game client\n" + program +
+                   "\nis a Windows program, and Wine was not found in any folder of PATH.\n\n"
+                   "Install Wine (the Debian package wine) so that ORVELIN can start the Windows game.";
+        case Cause::ExecFailed:
+            if (!start.wine.empty())
+                return "The game was not started: Wine\n" + start.wine +
+                       "\ncould not be started to run the game client\n" + program + "\n(" + start.errorText +
+                       ").\n\nCheck the Wine installation; installing the Debian package wine again may "
+                       "help.";
+            return "The game was not started: the game client\n" + program + "\ncould not be started (" +
+                   start.errorText +
+                   ").\n\nCheck that this file is the game client for this computer, or install the game "
+                   "again.";
+        case Cause::ForkFailed:
+            return "The game was not started: the system could not make a new process for the game client\n" +
+                   program + "\n(" + start.errorText + ").\n\nClose some programs and try again.";
+        case Cause::None:
+            break;
+    }
+    return "The game was not started.";
+}
+
+std::string PrefsText(const ExpressLaunchResult& result) {
+    switch (result.prefs) {
+        case ExpressLaunchResult::Prefs::Unchanged:
+            return "The game preference file was not changed.";
+        case ExpressLaunchResult::Prefs::Restored:
+            return "The game preference file was put back as it was.";
+        case ExpressLaunchResult::Prefs::Removed:
+            return "The game preference file, which did not exist before, was removed again.";
+        case ExpressLaunchResult::Prefs::Kept:
+            return "The game preference file could not be put back as it was (" + result.reason +
+                   "), so it still holds the password:\n" + result.fileName;
+    }
+    return {};
+}
+
+}  // namespace
+
 std::string ExpressFailureText(const ExpressLaunchResult& result) {
+    if (result.outcome == ExpressLaunchResult::Outcome::GameNotStarted)
+        return StartFailureText(result) + "\n\n" + PrefsText(result);
     const char* what = result.outcome == ExpressLaunchResult::Outcome::PrefsNotWritable
                            ? "The game preference file cannot be written:"
                            : "The character prefs template cannot be read:";

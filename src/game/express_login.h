@@ -19,26 +19,41 @@ std::vector<std::string> ExpressLines(const std::vector<std::string>& templateLi
 
 struct ExpressLaunchResult {
     enum class Outcome {
-        Started,              // both files written and closed, folder changed, client start attempted
+        Started,              // both files written and closed, folder changed, client started
         PrefsNotWritable,     // the game preference file could not be opened for writing
         TemplateNotReadable,  // the template could not be opened again for reading
+        GameNotStarted,       // the client cannot be started, or its start failed; see start
+    };
+    // What became of the game preference file when the game did not start.
+    enum class Prefs {
+        Unchanged,  // not written: the start was seen to be impossible before
+        Restored,   // written, then put back as it was
+        Removed,    // written where there was none before, then removed
+        Kept,       // written and could not be put back; see reason
     };
     Outcome outcome = Outcome::Started;
-    std::string fileName;  // the file that could not be opened, as it was opened
-    std::string reason;    // the system's reason, as far as it is known
+    std::string fileName;         // the file that could not be opened, as it was opened
+    std::string reason;           // the system's reason, as far as it is known
+    std::string gameFolder;       // where the client was looked for first
+    platform::StartResult start;  // the program and why it did not start
+    Prefs prefs = Prefs::Unchanged;
 
     bool started() const { return outcome == Outcome::Started; }
 };
 
 // Writes the game preference file (atomically, readable by its owner only) from the template of
 // character, changes to the game folder and starts the game client. When either file cannot be opened,
-// nothing is written or started and the result names the file. A failed change of directory or start is
-// not detected. A read or write error after opening throws framework::FileError; the game preference file
-// then keeps its previous content and nothing is started.
+// or the client is not there to be started, nothing is written or started and the result says why.
+// A start that fails after the file was written puts the previous file back. After any failed start
+// the current directory is the one the call began in again. A failed change of directory is not
+// detected: the client is then looked for from the unchanged directory. A read or write error after
+// opening throws framework::FileError; the game preference file then keeps its previous content and
+// nothing is started.
 ExpressLaunchResult LaunchExpress(const platform::DriveMap& drives, platform::Launcher& launcher,
                                   const std::string& character, const std::string& password);
 
-// The text of the message box for a failed result: the file, then the reason.
+// The text of the message box for a failed result: what failed, the file or program it concerns, the
+// reason and, for a failed start, what to do.
 std::string ExpressFailureText(const ExpressLaunchResult& result);
 
 }  // namespace game

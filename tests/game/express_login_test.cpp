@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "fakes/fake_drive_map.h"
 #include "fakes/fake_launcher.h"
+#include "platform/linux/posix_launcher.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -62,9 +64,11 @@ TEST_F(LaunchExpressTest, WritesThePreferenceFileThenStartsTheClientFromItsFolde
     EXPECT_EQ(launcher.calls[1].path, "horizons.exe");
     EXPECT_EQ(launcher.calls[1].arguments, std::vector<std::string>{"horizons.exe"});
     EXPECT_EQ(testsupport::ReadBytes("Aldric.def"), templateBytes);  // the template is only read
+    EXPECT_EQ(launcher.checks, std::vector<std::string>{launcher.calls[0].path + "|horizons.exe"});
+    EXPECT_EQ(launcher.currentDirectory, launcher.calls[0].path);  // the client's folder stays current
 
-    // A failed change of directory or start goes unnoticed, and a second run writes the same file.
-    launcher.chdirSucceeds = launcher.spawnSucceeds = false;
+    // A failed change of directory goes unnoticed, and a second run writes the same file.
+    launcher.chdirSucceeds = false;
     EXPECT_TRUE(game::LaunchExpress(drives, launcher, "Aldric", "p\"%d\\x%").started());
     EXPECT_EQ(testsupport::ReadBytes(prefsFile), expected);
 }
@@ -101,6 +105,180 @@ TEST_F(LaunchExpressTest, UnreadableTemplateLeavesThePreferenceFileAsItWas) {
     EXPECT_TRUE(launcher.calls.empty());
     EXPECT_EQ(testsupport::ReadBytes(prefsFile), "the previous preferences\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(prefsFile.parent_path()), fs::directory_iterator()), 1);
+}
+
+// The preference file's folder, with the file's own entries only (no temporary or kept link left).
+std::vector<std::string> Entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+using Cause = platform::StartResult::Cause;
+using Prefs = game::ExpressLaunchResult::Prefs;
+
+struct FailureCase {
+    const char* name;
+    Cause cause;
+    const char* wine;
+    const char* errorText;
+    std::vector<std::string> said;  // parts of the message besides the program or folder
+};
+
+void PrintTo(const FailureCase& row, std::ostream* out) { *out << row.name; }
+
+const FailureCase kFailureCases[] = {
+    {"NotFound",
+     Cause::NotFound,
+     "",
+     "",
+     {"horizons.exe was found neither", "Check that the game is installed"}},
+    {"NotExecutable",
+     Cause::NotExecutable,
+     "",
+     "Permission denied",
+     {"may not be run (Permission denied)", "install the game again"}},
+    {"NoWine",
+     Cause::NoWine,
+     "",
+     "",
+     {"is a Windows program",
+      "Install Wine (the Debian package wine) so that ORVELIN can start the Windows game."}},
+    {"WineFails",
+     Cause::ExecFailed,
+     "/usr/bin/wine",
+     "Exec format error",
+     {"Wine\n/usr/bin/wine\ncould not be started", "(Exec format error)", "Check the Wine installation"}},
+    {"ProgramFails",
+     Cause::ExecFailed,
+     "",
+     "No such file or directory",
+     {"could not be started (No such file or directory)", "install the game again"}},
+    {"NoProcess",
+     Cause::ForkFailed,
+     "",
+     "Resource temporarily unavailable",
+     {"could not make a new process", "Close some programs and try again."}},
+};
+
+class StartFailureTest : public LaunchExpressTest, public testing::WithParamInterface<FailureCase> {
+protected:
+    void SetUp() override {
+        LaunchExpressTest::SetUp();
+        testsupport::WriteBytes("Aldric.def", "\tstring password = \"\"\r\n\tbool netEnabled = true\r\n");
+        gameFolder = drives.root + "/Program Files/Artifact Entertainment/Horizons";
+        program = gameFolder + "/horizons.exe";
+        failure = fakes::FakeLauncher::Failure(
+            GetParam().cause, GetParam().cause == Cause::NotFound ? "" : program, GetParam().errorText);
+        failure.wine = GetParam().wine;
+    }
+    // Every failure names the program, or the folder it was looked for in, and keeps the password out.
+    void ExpectTold(const game::ExpressLaunchResult& result, const std::string& prefsPart) {
+        EXPECT_EQ(result.outcome, game::ExpressLaunchResult::Outcome::GameNotStarted);
+        EXPECT_FALSE(result.started());
+        const std::string text = game::ExpressFailureText(result);
+        EXPECT_TRUE(Holds(text, "The game was not started")) << text;
+        EXPECT_TRUE(Holds(
+            text, GetParam().cause == Cause::NotFound ? "\n" + gameFolder + "\n" : "\n" + program + "\n"))
+            << text;
+        for (const std::string& part : GetParam().said) EXPECT_TRUE(Holds(text, part)) << text;
+        EXPECT_TRUE(Holds(text, prefsPart)) << text;
+        EXPECT_FALSE(Holds(text, "secret"));
+    }
+    std::string gameFolder;
+    std::string program;
+    platform::StartResult failure;
+};
+
+// Seen before anything is written (the real check cannot see an exec failure, but the message does not
+// depend on when the failure was seen): nothing is written, the directory stays, nothing is started.
+TEST_P(StartFailureTest, SeenBeforeTheWriteChangesNothing) {
+    testsupport::WriteBytes(prefsFile, "the previous preferences\r\n");
+    launcher.checkResult = failure;
+    game::ExpressLaunchResult result = game::LaunchExpress(drives, launcher, "Aldric", "secret");
+    ExpectTold(result, "The game preference file was not changed.");
+    EXPECT_EQ(result.prefs, Prefs::Unchanged);
+    EXPECT_EQ(launcher.checks, std::vector<std::string>{gameFolder + "|horizons.exe"});
+    EXPECT_TRUE(launcher.calls.empty());
+    EXPECT_EQ(testsupport::ReadBytes(prefsFile), "the previous preferences\r\n");
+    EXPECT_EQ(Entries(prefsFile.parent_path()), std::vector<std::string>{"ClientPrefs.def"});
+}
+
+// Seen only at the start: the previous preference file comes back, bytes and mode, and the launcher's
+// folder is current again.
+TEST_P(StartFailureTest, SeenAtTheStartPutsThePreferenceFileBack) {
+    testsupport::WriteBytes(prefsFile, "the previous preferences\n\tstring password = \"old\"");
+    fs::permissions(prefsFile, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    launcher.spawnResult = failure;
+    std::string seenAtStart;
+    launcher.onSpawn = [&] { seenAtStart = testsupport::ReadBytes(prefsFile); };
+    game::ExpressLaunchResult result = game::LaunchExpress(drives, launcher, "Aldric", "secret");
+    EXPECT_EQ(seenAtStart, "\tstring password = \"secret\"\r\n\tbool netEnabled = true\r\n");
+    ExpectTold(result, "The game preference file was put back as it was.");
+    EXPECT_EQ(result.prefs, Prefs::Restored);
+    EXPECT_EQ(testsupport::ReadBytes(prefsFile), "the previous preferences\n\tstring password = \"old\"");
+    EXPECT_EQ(fs::status(prefsFile).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(Entries(prefsFile.parent_path()), std::vector<std::string>{"ClientPrefs.def"});
+    ASSERT_EQ(launcher.calls.size(), 3u);
+    EXPECT_EQ(launcher.calls[0].path, gameFolder);
+    EXPECT_EQ(launcher.calls[1].what, "spawn");
+    EXPECT_EQ(launcher.calls[2].what, "chdir");
+    EXPECT_EQ(launcher.calls[2].path, "/home/player/orvelin");
+    EXPECT_EQ(launcher.currentDirectory, "/home/player/orvelin");
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, StartFailureTest, testing::ValuesIn(kFailureCases),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+// What became of the preference file when it could not simply be put back.
+TEST_F(LaunchExpressTest, FailedStartWithoutAPreviousFileOrItsKeptLink) {
+    testsupport::WriteBytes("Aldric.def", "\tstring password = \"\"\r\n");
+    launcher.spawnResult =
+        fakes::FakeLauncher::Failure(Cause::ExecFailed, "/game/horizons.exe", "Exec format error");
+
+    // There was none: the one written with the password goes again.
+    game::ExpressLaunchResult result = game::LaunchExpress(drives, launcher, "Aldric", "secret");
+    EXPECT_EQ(result.prefs, Prefs::Removed);
+    EXPECT_TRUE(Holds(game::ExpressFailureText(result), "which did not exist before, was removed again"));
+    EXPECT_TRUE(Entries(prefsFile.parent_path()).empty());
+
+    // The previous file's kept link went away meanwhile: the new file stays, and the box says so.
+    testsupport::WriteBytes(prefsFile, "the previous preferences\r\n");
+    launcher.onSpawn = [&] {
+        for (const std::string& name : Entries(prefsFile.parent_path()))
+            if (name != "ClientPrefs.def") fs::remove(prefsFile.parent_path() / name);
+    };
+    result = game::LaunchExpress(drives, launcher, "Aldric", "secret");
+    EXPECT_EQ(result.prefs, Prefs::Kept);
+    const std::string text = game::ExpressFailureText(result);
+    EXPECT_TRUE(Holds(text, "could not be put back as it was")) << text;
+    EXPECT_TRUE(Holds(text, "so it still holds the password:\n" + prefsFile.string())) << text;
+    EXPECT_FALSE(Holds(text, "secret"));
+    EXPECT_EQ(testsupport::ReadBytes(prefsFile), "\tstring password = \"secret\"\r\n");
+    EXPECT_EQ(launcher.currentDirectory, "/home/player/orvelin");
+}
+
+// With the real launcher: a client whose exec fails leaves the launcher's folder current, where the
+// stored files are, and the previous preference file in place.
+TEST_F(LaunchExpressTest, RealFailedStartComesBackToTheLauncherFolder) {
+    testsupport::WriteBytes("Aldric.def", "\tstring password = \"\"\r\n");
+    testsupport::WriteBytes(prefsFile, "the previous preferences\r\n");
+    const fs::path client = temp.path() / "Program Files/Artifact Entertainment/Horizons/horizons.exe";
+    fs::create_directories(client.parent_path());  // the fake drive map tells the two spellings apart
+    testsupport::WriteBytes(client, "#!/nonexistent/interpreter\n");
+    fs::permissions(client, fs::perms::owner_all);
+    platform::PosixLauncher real;
+    game::ExpressLaunchResult result = game::LaunchExpress(drives, real, "Aldric", "secret");
+    EXPECT_EQ(result.start.cause, Cause::ExecFailed);
+    EXPECT_EQ(result.start.program, client.string());
+    EXPECT_EQ(fs::current_path(), temp.path());
+    EXPECT_EQ(testsupport::ReadBytes(prefsFile), "the previous preferences\r\n");
+    EXPECT_EQ(Entries(prefsFile.parent_path()), std::vector<std::string>{"ClientPrefs.def"});
 }
 
 }  // namespace

@@ -12,14 +12,19 @@ namespace platform {
 // PATH, with the same environment and so the same prefix. The child gets our directory and environment
 // but none of our descriptors (its standard ones read and write /dev/null), runs in a session of its
 // own and is never our child for long: it outlives us and leaves no zombie behind.
+//
+// A start is judged up to the exec of the program (or of wine): a wine that starts and then gives up on
+// the Windows program exits on its own, after we have returned.
 class PosixLauncher : public Launcher {
 public:
     bool ChangeDirectory(const std::string& path) override;
-    // True when the program was found and its exec succeeded.
-    bool SpawnNoWait(const std::string& file, const std::vector<std::string>& arguments) override;
+    std::string CurrentDirectory() const override;
+    StartResult SpawnNoWait(const std::string& file, const std::vector<std::string>& arguments) override;
+    StartResult CheckStart(const std::string& folder, const std::string& file) const override;
 
-    // The file the search would start, or empty when there is none.
-    static std::string FindProgram(const std::string& file, bool currentDirectoryFirst);
+    // The file a start from folder would run and the wine that would run it, or why there is none.
+    // Relative names, in file and in PATH, are taken from folder.
+    static StartResult FindProgram(const std::string& folder, const std::string& file);
 };
 
 }  // namespace platform
