@@ -14,6 +14,8 @@ namespace framework {
 namespace {
 
 constexpr size_t kChunk = 64 * 1024;
+// Not an errno: a pipe, a device or a socket where a plain file was expected.
+constexpr int kNotRegularFile = -1;
 
 std::string FolderOf(const std::string& name) {
     size_t slash = name.rfind('/');
@@ -26,12 +28,34 @@ std::string BaseOf(const std::string& name) {
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+// The file a name stands for, links followed, so that a link stays a link.
+std::string Resolved(const std::string& name) {
+    std::string target = name;
+    if (char* real = realpath(name.c_str(), nullptr)) {
+        target = real;
+        free(real);
+    }
+    return target;
+}
+
+// 0 for a regular file, else why it is not one.
+int NotRegular(const struct stat& st) {
+    if (S_ISREG(st.st_mode)) return 0;
+    return S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+}
+
 // The mode a newly created file gets: what the umask allows, or the owner only.
 mode_t CreationMode(TextFile::Access access) {
     if (access == TextFile::Access::OwnerOnly) return 0600;
     mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
+}
+
+// Opened with O_NONBLOCK so that nothing waits on a pipe; a regular file then reads and writes as usual.
+void MakeBlocking(int fd) {
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
 bool WriteAll(int fd, const char* data, size_t size, int& error) {
@@ -46,6 +70,32 @@ bool WriteAll(int fd, const char* data, size_t size, int& error) {
         size -= static_cast<size_t>(n);
     }
     return true;
+}
+
+bool WriteAllAt(int fd, const std::string& bytes, int& error) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool ReadAll(int fd, std::string& bytes) {
+    bytes.clear();
+    char chunk[8192];
+    for (;;) {
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        bytes.append(chunk, static_cast<size_t>(n));
+    }
 }
 
 }  // namespace
@@ -72,53 +122,116 @@ bool TextFile::Open(const std::string& name, Mode mode, Access access) {
     if (IsOpen()) Abandon();
     m_name = name;
     m_mode = mode;
+    m_target.clear();
+    m_tempName.clear();
     m_buffer.clear();
     m_bufferPos = 0;
     m_eof = false;
     m_exceptionsAtOpen = std::uncaught_exceptions();
     m_openError = 0;
+    m_created = false;
+    m_appendFrom = 0;
+    m_inPlace = false;
+    m_wroteInPlace = false;
+    m_haveOldContent = false;
+    m_oldContent.clear();
     if (name.empty()) return Refuse(ENOENT);
-
-    if (mode == Mode::Read) {
-        m_fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-        if (m_fd < 0) return Refuse(errno);
-        struct stat st {};
-        if (fstat(m_fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-            close(m_fd);
-            m_fd = -1;
-            return Refuse(EISDIR);
-        }
-        return true;
+    switch (mode) {
+        case Mode::Read: return OpenToRead();
+        case Mode::Append: return OpenToAppend(access);
+        case Mode::Rewrite: return OpenToRewrite(access);
     }
-    if (mode == Mode::Append) {
-        m_fd = open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, CreationMode(access));
-        return m_fd >= 0 || Refuse(errno);
-    }
+    return false;
+}
 
-    // Rewrite: the target must be a file we may write (or not exist yet); the content goes to a
-    // temporary file beside it.
+bool TextFile::OpenToRead() {
+    // Looked at before the open, so a pipe or a device is not even opened; looked at again once open,
+    // in case it was swapped meanwhile, where O_NONBLOCK has kept even a pipe from waiting.
     struct stat st {};
-    bool exists = stat(name.c_str(), &st) == 0;
-    if (exists && (S_ISDIR(st.st_mode) || ::access(name.c_str(), W_OK) != 0))
-        return Refuse(S_ISDIR(st.st_mode) ? EISDIR : errno);
-    // A device or a pipe would be replaced by a plain file (as root even /dev/null, through a link).
-    if (exists && !S_ISREG(st.st_mode)) return Refuse(ENOTSUP);
-    // A link is followed, so the file it points to gets the new content and the link stays.
-    std::string target = name;
-    if (exists) {
-        if (char* real = realpath(name.c_str(), nullptr)) {
-            target = real;
-            free(real);
-        }
-    }
-    m_target = target;
-    mode_t fileMode = exists && access != Access::OwnerOnly ? (st.st_mode & 07777) : CreationMode(access);
-    std::string pattern = FolderOf(target) + "/." + BaseOf(target) + ".XXXXXX";
-    int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (stat(m_name.c_str(), &st) != 0) return Refuse(errno);
+    if (int error = NotRegular(st)) return Refuse(error);
+    int fd = open(m_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return Refuse(errno);
+    if (fstat(fd, &st) != 0 || NotRegular(st)) {
+        close(fd);
+        return Refuse(kNotRegularFile);
+    }
+    MakeBlocking(fd);
+    m_fd = fd;
+    return true;
+}
+
+bool TextFile::OpenToAppend(Access access) {
+    struct stat st {};
+    bool exists = stat(m_name.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return Refuse(errno);
+    if (exists)
+        if (int error = NotRegular(st)) return Refuse(error);
+    int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | (exists ? 0 : O_CREAT);
+    int fd = open(m_name.c_str(), flags, CreationMode(access));
+    if (fd < 0) return Refuse(errno);
+    if (fstat(fd, &st) != 0 || NotRegular(st)) {
+        close(fd);
+        return Refuse(kNotRegularFile);
+    }
+    MakeBlocking(fd);
+    m_fd = fd;
+    m_created = !exists;
+    m_appendFrom = st.st_size;
+    m_target = Resolved(m_name);
+    return true;
+}
+
+bool TextFile::OpenToRewrite(Access access) {
+    struct stat st {};
+    bool exists = stat(m_name.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return Refuse(errno);
+    if (exists) {
+        // A device or a pipe would be replaced by a plain file (as root even /dev/null, through a link).
+        if (int error = NotRegular(st)) return Refuse(error);
+        if (faccessat(AT_FDCWD, m_name.c_str(), W_OK, AT_EACCESS) != 0) return Refuse(errno);
+    }
+    m_target = exists ? Resolved(m_name) : m_name;
+    std::string pattern = FolderOf(m_target) + "/." + BaseOf(m_target) + ".XXXXXX";
+    int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        // The folder takes no new file, but the file itself may still be written.
+        if (exists) return OpenInPlace(access);
+        return Refuse(errno);
+    }
+    // The new file stands in for the old one: its owner where the writer may (a run as root must not
+    // take the player's file away from them), and its mode.
+    if (exists && (st.st_uid != geteuid() || st.st_gid != getegid())) {
+        if (fchown(fd, st.st_uid, st.st_gid) != 0) (void)!fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+    }
+    mode_t fileMode = access == Access::OwnerOnly ? 0600 : exists ? (st.st_mode & 0777) : CreationMode(access);
     fchmod(fd, fileMode);
     m_fd = fd;
     m_tempName = pattern;
+    return true;
+}
+
+bool TextFile::OpenInPlace(Access access) {
+    // With read access too where it is given, so that a rewrite that fails can put the old content back.
+    int fd = open(m_target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    bool readable = fd >= 0;
+    if (!readable) fd = open(m_target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Refuse(errno);
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || NotRegular(st)) {
+        close(fd);
+        return Refuse(kNotRegularFile);
+    }
+    // A secret never goes into a file that others may read.
+    if (access == Access::OwnerOnly && (st.st_mode & 077) != 0 && fchmod(fd, 0600) != 0) {
+        int error = errno;
+        close(fd);
+        return Refuse(error);
+    }
+    MakeBlocking(fd);
+    m_haveOldContent = readable && ReadAll(fd, m_oldContent);
+    m_fd = fd;
+    m_inPlace = true;
     return true;
 }
 
@@ -167,7 +280,8 @@ void TextFile::WriteString(std::string_view text) {
         if (c == '\n') m_buffer.push_back('\r');
         m_buffer.push_back(c);
     }
-    if (m_buffer.size() >= kChunk) Flush();
+    // An in-place rewrite keeps the whole content until Close(), so the old file stays whole till then.
+    if (m_buffer.size() >= kChunk && !m_inPlace) Flush();
 }
 
 void TextFile::Flush() {
@@ -176,30 +290,67 @@ void TextFile::Flush() {
     m_buffer.clear();
 }
 
+void TextFile::WriteInPlace() {
+    m_wroteInPlace = true;
+    int error = 0;
+    if (!WriteAllAt(m_fd, m_buffer, error)) Fail(error);
+    if (ftruncate(m_fd, static_cast<off_t>(m_buffer.size())) != 0) Fail(errno);
+}
+
 void TextFile::Close() {
     if (!IsOpen()) return;
     if (m_mode != Mode::Read) {
-        Flush();
-        if (m_mode == Mode::Rewrite && fsync(m_fd) != 0) Fail(errno);
+        if (m_inPlace)
+            WriteInPlace();
+        else
+            Flush();
+        if (fsync(m_fd) != 0) Fail(errno);
     }
     int fd = m_fd;
     m_fd = -1;
     if (close(fd) != 0 && m_mode != Mode::Read) {
         int error = errno;
-        if (!m_tempName.empty()) unlink(m_tempName.c_str());
-        m_tempName.clear();
+        TakeBack();
         throw FileError(m_name, strerror(error));
     }
-    if (m_mode == Mode::Rewrite) {
+    if (m_mode == Mode::Rewrite && !m_inPlace) {
         if (rename(m_tempName.c_str(), m_target.c_str()) != 0) {
             int error = errno;
-            unlink(m_tempName.c_str());
-            m_tempName.clear();
+            TakeBack();
             throw FileError(m_name, strerror(error));
         }
-        m_tempName.clear();
     }
+    m_tempName.clear();
     m_buffer.clear();
+    m_oldContent.clear();
+}
+
+// Undoes what an unfinished write did, with the file still open or already closed.
+void TextFile::TakeBack() {
+    if (m_mode == Mode::Read) return;
+    if (!m_tempName.empty()) {
+        unlink(m_tempName.c_str());
+        m_tempName.clear();
+        return;
+    }
+    if (m_mode == Mode::Append) {
+        if (m_created)
+            unlink(m_target.c_str());
+        else if (m_fd >= 0)
+            (void)!ftruncate(m_fd, static_cast<off_t>(m_appendFrom));
+        else
+            (void)!truncate(m_target.c_str(), static_cast<off_t>(m_appendFrom));
+        return;
+    }
+    if (m_inPlace && m_wroteInPlace && m_haveOldContent) {
+        int fd = m_fd >= 0 ? m_fd : open(m_target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return;
+        int ignored = 0;
+        // The old content fitted before, so it fits again even on a full disk.
+        if (WriteAllAt(fd, m_oldContent, ignored)) (void)!ftruncate(fd, static_cast<off_t>(m_oldContent.size()));
+        fsync(fd);
+        if (fd != m_fd) close(fd);
+    }
 }
 
 bool TextFile::Refuse(int error) {
@@ -207,14 +358,20 @@ bool TextFile::Refuse(int error) {
     return false;
 }
 
-std::string TextFile::OpenErrorText() const { return m_openError ? strerror(m_openError) : std::string(); }
+std::string TextFile::OpenErrorText() const {
+    if (m_openError == kNotRegularFile) return "Not a regular file";
+    return m_openError ? strerror(m_openError) : std::string();
+}
+
+bool TextFile::OpenFoundNoFile() const { return m_openError == ENOENT || m_openError == ENOTDIR; }
 
 void TextFile::Abandon() {
+    TakeBack();
     if (m_fd >= 0) close(m_fd);
     m_fd = -1;
-    if (!m_tempName.empty()) unlink(m_tempName.c_str());
     m_tempName.clear();
     m_buffer.clear();
+    m_oldContent.clear();
 }
 
 void TextFile::Fail(int error) {

@@ -22,9 +22,14 @@ private:
 // A text file read line by line and written with CR LF line ends.
 //
 // Reading: CR LF or a lone LF ends a line, the end is not part of the line, a last line without an end
-// is still a line. Writing: every "\n" becomes CR LF. Rewrite is atomic: the content goes to a temporary
-// file beside the target, which replaces the target only when Close() has written every byte; a rewrite
-// abandoned by an error leaves the previous file whole.
+// is still a line. Only a regular file (or a link to one) is opened; a pipe or a device is refused
+// without ever waiting on it. Writing: every "\n" becomes CR LF.
+//
+// Rewrite is atomic where it can be: the content goes to a temporary file beside the target, which
+// replaces the target only when Close() has written every byte, keeping the target's mode and, where the
+// writer may, its owner. Where the folder refuses the temporary file but the target may be written, the
+// target is rewritten in place and, should that fail, given its old content back. An append that fails
+// takes back what it wrote, and removes the file when it was the one to create it.
 class TextFile {
 public:
     enum class Mode { Read, Rewrite, Append };
@@ -52,15 +57,23 @@ public:
     const std::string& name() const { return m_name; }
     // Why the last Open() failed, as the system puts it.
     std::string OpenErrorText() const;
+    // True when the last Open() failed because there is no such file, rather than one that was refused.
+    bool OpenFoundNoFile() const;
 
 private:
+    bool OpenToRead();
+    bool OpenToAppend(Access access);
+    bool OpenToRewrite(Access access);
+    bool OpenInPlace(Access access);
     void Flush();
+    void WriteInPlace();
     void Abandon();
+    void TakeBack();
     bool Refuse(int error);
     [[noreturn]] void Fail(int error);
 
     std::string m_name;
-    std::string m_target;    // the file a rewrite replaces, links followed
+    std::string m_target;    // the file a rewrite or an append changes, links followed
     std::string m_tempName;  // the rewrite's temporary file, until Close() renames it
     Mode m_mode = Mode::Read;
     int m_fd = -1;
@@ -69,6 +82,12 @@ private:
     size_t m_bufferPos = 0;
     bool m_eof = false;
     int m_openError = 0;
+    bool m_created = false;      // an append that made the file
+    long long m_appendFrom = 0;  // the size before an append
+    bool m_inPlace = false;      // a rewrite of the target itself; m_buffer then holds the whole content
+    bool m_wroteInPlace = false;
+    bool m_haveOldContent = false;
+    std::string m_oldContent;  // what an in-place rewrite puts back when it fails
 };
 
 }  // namespace framework

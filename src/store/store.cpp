@@ -1,6 +1,7 @@
 #include "store/store.h"
 
 #include <climits>
+#include <string_view>
 
 #include "framework/text_file.h"
 
@@ -14,6 +15,15 @@ bool OpenToRead(TextFile& file, const std::string& name) {
     return CanBeFileName(name) && file.Open(name, TextFile::Mode::Read);
 }
 
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (fold(a[i]) != fold(b[i])) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool CanBeFileName(const std::string& name) {
@@ -22,6 +32,14 @@ bool CanBeFileName(const std::string& name) {
         if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F) return false;
     }
     return true;
+}
+
+bool CanBeAccountFileName(const std::string& name) {
+    if (!CanBeFileName(name)) return false;
+    std::string_view suffix = kTemplateSuffix;
+    bool isTemplate = name.size() >= suffix.size() &&
+                      EqualsNoCase(std::string_view(name).substr(name.size() - suffix.size()), suffix);
+    return !isTemplate && !EqualsNoCase(name, kSettingsFileName) && !EqualsNoCase(name, kLastUsedFileName);
 }
 
 int32_t ParseSettingsNumber(const std::string& line) {
@@ -38,9 +56,12 @@ int32_t ParseSettingsNumber(const std::string& line) {
     return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
 }
 
-bool ReadSettings(Settings& settings, std::vector<std::string>& accounts) {
+ReadResult ReadSettings(Settings& settings, std::vector<std::string>& accounts) {
     TextFile file;
-    if (!file.Open(kSettingsFileName, TextFile::Mode::Read)) return false;
+    if (!file.Open(kSettingsFileName, TextFile::Mode::Read)) {
+        if (file.OpenFoundNoFile()) return {};
+        return {ReadResult::Outcome::Unreadable, file.OpenErrorText()};
+    }
     int32_t* values[] = {&settings.timingDelay, &settings.retries, &settings.discoveryMode,
                          &settings.expressMode, &settings.closeBrowser};
     std::string line;
@@ -52,7 +73,7 @@ bool ReadSettings(Settings& settings, std::vector<std::string>& accounts) {
     accounts.clear();
     while (file.ReadLine(line)) accounts.push_back(line);
     file.Close();
-    return true;
+    return {ReadResult::Outcome::Found, {}};
 }
 
 void WriteSettings(const Settings& settings, const std::vector<std::string>& accounts) {
@@ -85,7 +106,7 @@ void WriteLastUsed(const std::string& username, const std::string& character) {
 
 bool ReadCharacterList(const std::string& account, std::vector<std::string>& characters) {
     TextFile file;
-    if (!OpenToRead(file, account)) return false;
+    if (!CanBeAccountFileName(account) || !file.Open(account, TextFile::Mode::Read)) return false;
     characters.clear();
     std::string line;
     while (file.ReadLine(line)) characters.push_back(line);
@@ -94,7 +115,7 @@ bool ReadCharacterList(const std::string& account, std::vector<std::string>& cha
 }
 
 void AppendCharacter(const std::string& account, const std::string& character) {
-    if (!CanBeFileName(account)) return;
+    if (!CanBeAccountFileName(account)) return;
     TextFile file;
     if (!file.Open(account, TextFile::Mode::Append)) return;
     file.WriteString(character + "\n");

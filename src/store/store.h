@@ -20,15 +20,33 @@ struct Settings {
     int32_t closeBrowser = 0;
 };
 
+// How reading a stored file went. A file that is there but cannot be read is told apart from a missing
+// one, so that nothing writes over it as if it had never been there.
+struct ReadResult {
+    enum class Outcome { Found, Missing, Unreadable };
+    Outcome outcome = Outcome::Missing;
+    std::string reason;  // the system's words, when unreadable
+
+    bool found() const { return outcome == Outcome::Found; }
+    bool unreadable() const { return outcome == Outcome::Unreadable; }
+    explicit operator bool() const { return found(); }
+};
+
 // False for a name that would leave the current folder: one holding '/' or '\', a NUL or another
 // control character, or "." or "..", or the empty name. Such a name reads as missing and writes nothing.
 bool CanBeFileName(const std::string& name);
+
+// False also for an account name that would be one of the program's own files: the settings file, the
+// last-used file or any character prefs template, letter case ignored as a Windows file system does.
+bool CanBeAccountFileName(const std::string& name);
 
 // The settings line conversion: leading white space, an optional sign, digits up to the first
 // non-digit; no digits give 0, and a number beyond 32 bits saturates.
 int32_t ParseSettingsNumber(const std::string& line);
 
-bool ReadSettings(Settings& settings, std::vector<std::string>& accounts);
+// Found, missing, or there but unreadable (a file the user may not read, a folder, a pipe, a device);
+// the settings and the accounts are changed only when found.
+ReadResult ReadSettings(Settings& settings, std::vector<std::string>& accounts);
 void WriteSettings(const Settings& settings, const std::vector<std::string>& accounts);
 
 bool ReadLastUsed(std::string& username, std::string& character);

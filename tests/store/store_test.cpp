@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include "framework/text_file.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 using testsupport::ReadBytes;
@@ -117,4 +121,97 @@ TEST(Templates, ExistWhenTheyOpenForReading) {
     EXPECT_FALSE(store::TemplateExists("Hero"));
     std::filesystem::create_directory("Hero.def");
     EXPECT_FALSE(store::TemplateExists("Hero"));
+}
+
+// A pipe where a stored file should be would make start-up, a close-up or an express login wait for
+// good; a link to /dev/zero would be read without end. Each reads as missing, or for the settings file
+// as there but unreadable, and nothing is written into it.
+TEST(StoredFiles, PipesAndDevicesAreNeverWaitedOnOrReadWithoutEnd) {
+    testsupport::ScopedTempDir dir;
+    for (const char* name : {"OVlastused.hal", "acc", "Hero.def"}) ASSERT_EQ(mkfifo(name, 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", store::kSettingsFileName);
+    testsupport::InChild([] {
+        store::Settings settings{1, 2, 3, 4, 5};
+        std::vector<std::string> accounts{"kept"};
+        store::ReadResult read = store::ReadSettings(settings, accounts);
+        EXPECT_TRUE(read.unreadable());
+        EXPECT_EQ(read.reason, "Not a regular file");
+        EXPECT_EQ(settings.timingDelay, 1);
+        EXPECT_EQ(accounts, std::vector<std::string>{"kept"});
+
+        std::string user, character;
+        EXPECT_FALSE(store::ReadLastUsed(user, character));
+        std::vector<std::string> characters;
+        EXPECT_FALSE(store::ReadCharacterList("acc", characters));
+        store::AppendCharacter("acc", "Zed");
+        EXPECT_FALSE(store::TemplateExists("Hero"));
+    });
+    for (const char* name : {"OVlastused.hal", "acc", "Hero.def"}) EXPECT_TRUE(std::filesystem::is_fifo(name));
+}
+
+// A settings file that is there but may not be read must not pass for a missing one, or the first-run
+// setup would write over it and its accounts.
+TEST(Settings, FileThatCannotBeReadIsToldFromAMissingOne) {
+    testsupport::ScopedTempDir dir;
+    testsupport::GiveToChildUser(dir.path());
+    testsupport::InChild([] {
+        ASSERT_TRUE(testsupport::BecomeUnprivileged());
+        store::Settings settings;
+        std::vector<std::string> accounts;
+        store::ReadResult read = store::ReadSettings(settings, accounts);
+        EXPECT_EQ(read.outcome, store::ReadResult::Outcome::Missing);
+
+        WriteBytes(store::kSettingsFileName, "250\r\n5\r\n1\r\n0\r\n1\r\nalice\r\n");
+        chmod(store::kSettingsFileName, 0200);
+        read = store::ReadSettings(settings, accounts);
+        EXPECT_TRUE(read.unreadable());
+        EXPECT_FALSE(read);
+        EXPECT_EQ(read.reason, "Permission denied");
+        EXPECT_EQ(settings.timingDelay, 1500);
+        EXPECT_TRUE(accounts.empty());
+
+        std::filesystem::remove(store::kSettingsFileName);
+        std::filesystem::create_directory(store::kSettingsFileName);
+        read = store::ReadSettings(settings, accounts);
+        EXPECT_TRUE(read.unreadable());
+        EXPECT_EQ(read.reason, "Is a directory");
+    });
+}
+
+// An account named as one of the program's own files would write its characters into it: "Hero.def"
+// would become a false template, so that express login offered itself for Hero.
+TEST(FileNames, AccountsNamedAsTheProgramsOwnFilesReadAsMissingAndWriteNothing) {
+    testsupport::ScopedTempDir dir;
+    const std::vector<std::string> files{"OV.ini", "OVlastused.hal", "Hero.def", "hero.DEF", ".def"};
+    for (const std::string& name : files) WriteBytes(name, "1500\r\n");
+    for (const std::string& name :
+         {"OV.ini", "ov.INI", "OVlastused.hal", "ovLASTUSED.Hal", "Hero.def", "hero.DEF", ".def", "x.Def"}) {
+        EXPECT_FALSE(store::CanBeAccountFileName(name)) << name;
+        std::vector<std::string> characters;
+        EXPECT_FALSE(store::ReadCharacterList(name, characters)) << name;
+        store::AppendCharacter(name, "Intruder");
+    }
+    for (const std::string& name : files) EXPECT_EQ(ReadBytes(name), "1500\r\n") << name;
+    EXPECT_FALSE(std::filesystem::exists("x.Def"));
+    // Still names of accounts, and templates are still found by character.
+    for (const char* name : {"OV.ini2", "OV", "def", "Hero.define", "Hero.de", "ClientPrefs"})
+        EXPECT_TRUE(store::CanBeAccountFileName(name)) << name;
+    EXPECT_TRUE(store::CanBeFileName("Hero.def"));
+    EXPECT_TRUE(store::TemplateExists("Hero"));
+    EXPECT_FALSE(store::CanBeAccountFileName(""));
+}
+
+// ADD on a full disk: the error is reported (by the framework) and no account file is left that was
+// not there before; an account file that was there keeps its lines and no half of a new one.
+TEST(CharacterList, AppendOnAFullDiskLeavesTheFilesAsTheyWere) {
+    testsupport::ScopedTempDir dir;
+    testsupport::InChild([] {
+        testsupport::SmallDisk disk;
+        WriteBytes("old", "Zed\r\n");
+        disk.Fill(5);
+        EXPECT_THROW(store::AppendCharacter("new", "Hero"), framework::FileError);
+        EXPECT_FALSE(std::filesystem::exists("new"));
+        EXPECT_THROW(store::AppendCharacter("old", std::string(20000, 'x')), framework::FileError);
+        EXPECT_EQ(ReadBytes("old"), "Zed\r\n");
+    });
 }
