@@ -42,6 +42,12 @@ PreviousPrefs::Restore PreviousPrefs::PutBack(std::string& reason) {
         reason = m_keepError;
         return Restore::Failed;
     }
+    // A rewrite that had to go in place changed the kept file too.
+    if (fs::equivalent(m_kept, m_target, error) || error) {
+        reason = error ? error.message() : "it was rewritten in place";
+        Discard();
+        return Restore::Failed;
+    }
     fs::rename(m_kept, m_target, error);
     if (error) {
         reason = error.message();

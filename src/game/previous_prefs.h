@@ -7,7 +7,8 @@ namespace game {
 // Keeps the game preference file as it was before a rewrite, so that a game start that fails can put
 // it back and leave no typed password behind. The old file is kept as a second link to the same file
 // beside it, not as a copy: no byte of it is written anywhere else, and it comes back with its mode.
-// A keeper that is neither restored nor discarded discards at its end.
+// A rewrite that goes in place (the folder took no new file) leaves nothing to put back. A keeper that
+// is neither restored nor discarded discards at its end.
 class PreviousPrefs {
 public:
     explicit PreviousPrefs(std::string name);  // keeps name as it is now, before its rewrite

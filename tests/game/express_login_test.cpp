@@ -8,6 +8,7 @@
 
 #include "fakes/fake_drive_map.h"
 #include "fakes/fake_launcher.h"
+#include "game/previous_prefs.h"
 #include "platform/linux/posix_launcher.h"
 #include "support/temp_dir.h"
 
@@ -279,6 +280,20 @@ TEST_F(LaunchExpressTest, RealFailedStartComesBackToTheLauncherFolder) {
     EXPECT_EQ(fs::current_path(), temp.path());
     EXPECT_EQ(testsupport::ReadBytes(prefsFile), "the previous preferences\r\n");
     EXPECT_EQ(Entries(prefsFile.parent_path()), std::vector<std::string>{"ClientPrefs.def"});
+}
+
+// A file rewritten in place, as the text file does when its folder takes no new file, is the kept one
+// too: it is not claimed to be put back.
+TEST(PreviousPrefsTest, FileRewrittenInPlaceIsNotPutBack) {
+    testsupport::ScopedTempDir temp;
+    testsupport::WriteBytes("ClientPrefs.def", "old\r\n");
+    game::PreviousPrefs previous("ClientPrefs.def");
+    testsupport::WriteBytes("ClientPrefs.def", "new\r\n");  // the same file, truncated
+    std::string reason;
+    EXPECT_EQ(previous.PutBack(reason), game::PreviousPrefs::Restore::Failed);
+    EXPECT_EQ(reason, "it was rewritten in place");
+    EXPECT_EQ(testsupport::ReadBytes("ClientPrefs.def"), "new\r\n");
+    EXPECT_EQ(Entries(temp.path()), std::vector<std::string>{"ClientPrefs.def"});
 }
 
 }  // namespace
