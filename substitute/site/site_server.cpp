@@ -1,7 +1,11 @@
 #include "site_server.h"
 
+#include <sys/socket.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include "site_pages.h"
 
@@ -50,14 +54,28 @@ bool SiteServer::Start(std::string& error) {
     m_server.set_keep_alive_timeout(1);
     m_server.set_payload_max_length(64 * 1024);
     m_server.set_default_headers({{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}});
+    // The library's default also sets SO_REUSEPORT, with which a second site binds the same port and the
+    // kernel hands each connection to either one, so a login's requests land on a site that does not
+    // know its session. Address reuse alone still lets a site start again at once after it stopped.
+    m_server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    errno = 0;
     if (m_options.port == 0) {
         m_port = m_server.bind_to_any_port("127.0.0.1");
     } else if (m_server.bind_to_port("127.0.0.1", m_options.port)) {
         m_port = m_options.port;
     }
     if (m_port <= 0) {
+        const int reason = errno;
         m_port = -1;
-        error = "cannot listen on 127.0.0.1:" + std::to_string(m_options.port);
+        const std::string address = "127.0.0.1:" + std::to_string(m_options.port);
+        error = "cannot listen on " + address;
+        if (reason == EADDRINUSE)
+            error += ": the port is already in use (is another orvelin-site or the demo running?)";
+        else if (reason != 0)
+            error += std::string(": ") + std::strerror(reason);
         return false;
     }
     m_thread = std::thread([this] {

@@ -21,6 +21,7 @@ Program Spawn(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 2);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::vector<std::string> all = {ORVELIN_SITE_EXECUTABLE};
     all.insert(all.end(), arguments.begin(), arguments.end());
@@ -35,9 +36,9 @@ Program Spawn(const std::vector<std::string>& arguments) {
     return program;
 }
 
-// The exit status, or -1 when the program is still running after a generous while (then it is killed).
-int AwaitExit(pid_t pid) {
-    for (int i = 0; i < 1000; ++i) {
+// The exit status, or -1 when the program is still running after limitMs (then it is killed).
+int AwaitExit(pid_t pid, int limitMs = 10000) {
+    for (int i = 0; i < limitMs / 10; ++i) {
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -71,6 +72,43 @@ TEST(SiteProcessTest, ServesUntilASignalThenEndsCleanly) {
     const std::string log = ReadFile(dir.Path() / "site.log");
     EXPECT_NE(log.find("GET / 200\n"), std::string::npos);
     EXPECT_NE(log.find("stopped\n"), std::string::npos);
+}
+
+std::string ReadAll(FILE* stream) {
+    std::string text;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, stream)) text.append(buffer, n);
+    return text;
+}
+
+// A second site on a port that one already serves would share it with the first, each taking some of a
+// login's requests; it must stop at once instead, saying why.
+TEST(SiteProcessTest, APortThatIsTakenEndsTheSecondSiteAtOnce) {
+    TempDir dir;
+    WriteFile(dir.Path() / "accounts.txt", kTestAccounts);
+    const std::string accounts = (dir.Path() / "accounts.txt").string();
+    Program first =
+        Spawn({"--port", "0", "--accounts", accounts, "--log", (dir.Path() / "first.log").string()});
+    ASSERT_GT(first.pid, 0);
+    char line[256] = {};
+    ASSERT_TRUE(fgets(line, sizeof line, first.output));
+    int port = 0;
+    ASSERT_EQ(sscanf(line, "orvelin-site listening on http://127.0.0.1:%d/", &port), 1) << line;
+
+    Program second = Spawn({"--port", std::to_string(port), "--accounts", accounts, "--log",
+                            (dir.Path() / "second.log").string()});
+    ASSERT_GT(second.pid, 0);
+    EXPECT_EQ(AwaitExit(second.pid, 1000), 1);
+    const std::string said = ReadAll(second.output);
+    EXPECT_NE(said.find("127.0.0.1:" + std::to_string(port) + ": the port is already in use"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("listening"), std::string::npos) << said;
+    fclose(second.output);
+
+    kill(first.pid, SIGTERM);
+    EXPECT_EQ(AwaitExit(first.pid), 0);
+    fclose(first.output);
 }
 
 TEST(SiteProcessTest, RefusesABadStart) {
