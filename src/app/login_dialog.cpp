@@ -71,7 +71,21 @@ void LoginDialog::LoadSettings() {
     ApplySettings(store::Settings{});
     store::Settings settings;
     std::vector<std::string> accounts;
-    if (!store::ReadSettings(settings, accounts)) {
+    // Kept until the file has been read whole: one that could not be read still holds the accounts.
+    m_keepSettingsFile = true;
+    store::ReadResult read = store::ReadSettings(settings, accounts);
+    if (read.unreadable()) {
+        messageBox().Show(
+            "ORVELIN cannot read its settings file OV.ini: " + read.reason +
+                ".\n\nThe file and the accounts in it are left as they are. ORVELIN starts with the default "
+                "settings and no accounts, and writes nothing to OV.ini unless you press OK in SETTINGS, which "
+                "replaces the file and the accounts in it.\n\nCheck that OV.ini is a plain file you may read "
+                "(its permissions and its owner), then start ORVELIN again.",
+            "ORVELIN", platform::MessageIcon::Warning);
+        return;
+    }
+    m_keepSettingsFile = false;
+    if (!read) {
         RunFirstTimeSetup();
         return;
     }
@@ -152,13 +166,16 @@ void LoginDialog::OnSettings() {
     settings.m_expressMode = m_expressMode;
     settings.m_closeBrowser = m_closeBrowser;
     settings.m_retries = m_retries;
-    settings.DoModal();
+    int result = settings.DoModal();
     // Taken back whichever way it closed: a failed OK may have changed some of them.
     m_timingDelay = settings.m_timingDelay;
     m_discoveryMode = settings.m_discoveryMode;
     m_expressMode = settings.m_expressMode;
     m_closeBrowser = settings.m_closeBrowser;
     m_retries = settings.m_retries;
+    // A settings file that could not be read is replaced only by an OK, the player's own choice.
+    if (m_keepSettingsFile && result != framework::IDOK) return;
+    m_keepSettingsFile = false;
     std::vector<std::string> accounts;
     for (int i = 0; i < m_cbUsername.GetCount(); ++i) accounts.push_back(m_cbUsername.GetLBText(i));
     store::WriteSettings({m_timingDelay, m_retries, m_discoveryMode, m_expressMode, m_closeBrowser},

@@ -68,6 +68,9 @@ private:
     void LoadSettings();
     void ApplySettings(const store::Settings& settings);
     void RunFirstTimeSetup();
+
+    // Set while the settings file is there but has not been read: SETTINGS then writes only on OK.
+    bool m_keepSettingsFile = false;
 };
 
 }  // namespace app

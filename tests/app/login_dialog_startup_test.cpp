@@ -1,5 +1,8 @@
+#include <sys/stat.h>
+
 #include "app/express_captions.h"
 #include "login_dialog_fixture.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -105,6 +108,101 @@ TEST_F(LoginDialogTest, SettingsFileThatFailsWhileReadKeepsTheDefaults) {
     EXPECT_EQ(dialog->m_timingDelay, 1500);
     EXPECT_EQ(dialog->m_retries, 30);
     EXPECT_EQ(dialog->m_discoveryMode | dialog->m_expressMode | dialog->m_closeBrowser, 0);
+}
+
+// A pipe where a file should be would hold start-up for good, with no window: it counts as missing.
+TEST_F(LoginDialogTest, PipesInPlaceOfTheLastUsedOrAnAccountFileDoNotHoldUpStartUp) {
+    Write("OV.ini", kSettings);
+    for (const char* pipe : {"OVlastused.hal", "bob"}) {
+        std::filesystem::remove(dir.path() / "OVlastused.hal");
+        std::filesystem::remove(dir.path() / "bob");
+        if (std::string(pipe) == "bob") Write("OVlastused.hal", "bob\r\nCarl\r\n");
+        ASSERT_EQ(mkfifo((dir.path() / pipe).c_str(), 0600), 0);
+        testsupport::InChild([&] {
+            Open();
+            EXPECT_TRUE(dialog->IsWindowVisible()) << pipe;
+            EXPECT_EQ(dialog->m_cbCharacter.GetCount(), 0) << pipe;
+            EXPECT_EQ(Items(dialog->m_cbUsername).size(), 4u) << pipe;
+            EXPECT_TRUE(fakes.messageBox.shown.empty()) << pipe;
+        });
+        EXPECT_TRUE(std::filesystem::is_fifo(dir.path() / pipe));
+    }
+}
+
+// A settings file that is there but cannot be read still holds the player's accounts. It is said so in
+// plain words; there is no first-run setup to write over it; the dialog starts with the defaults and no
+// accounts; and a SETTINGS closed with Escape leaves the file alone.
+TEST_F(LoginDialogTest, SettingsFileThatCannotBeReadIsReportedAndNeverWrittenOver) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> lay;
+        const char* reason;
+        bool asUser;
+    };
+    const Case cases[] = {
+        {"not readable by its user",
+         [](const std::filesystem::path& file) {
+             testsupport::WriteBytes(file, kSettings);
+             chmod(file.c_str(), 0200);
+             testsupport::GiveToChildUser(file);
+         },
+         "Permission denied", true},
+        {"a pipe", [](const std::filesystem::path& file) { mkfifo(file.c_str(), 0600); }, "Not a regular file",
+         false},
+        {"a link to /dev/zero",
+         [](const std::filesystem::path& file) { std::filesystem::create_symlink("/dev/zero", file); },
+         "Not a regular file", false},
+        {"a folder", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); },
+         "Is a directory", false},
+    };
+    const std::filesystem::path file = dir.path() / "OV.ini";
+    testsupport::GiveToChildUser(dir.path());
+    for (const Case& c : cases) {
+        std::filesystem::remove(file);
+        c.lay(file);
+        testsupport::InChild([&] {
+            if (c.asUser) ASSERT_TRUE(testsupport::BecomeUnprivileged());
+            testsupport::ModalScript none({});
+            Open();
+            EXPECT_TRUE(none.opened.empty()) << c.what;  // no first-run setup
+            ASSERT_EQ(fakes.messageBox.shown.size(), 1u) << c.what;
+            const auto& shown = fakes.messageBox.shown[0];
+            EXPECT_EQ(shown.text.find(std::string("ORVELIN cannot read its settings file OV.ini: ") + c.reason),
+                      0u)
+                << shown.text;
+            EXPECT_NE(shown.text.find("SETTINGS"), std::string::npos);
+            EXPECT_EQ(shown.icon, platform::MessageIcon::Warning);
+            EXPECT_TRUE(dialog->IsWindowVisible());
+            EXPECT_EQ(dialog->m_cbUsername.GetCount(), 0);
+            EXPECT_EQ(dialog->m_timingDelay, 1500);
+            EXPECT_EQ(dialog->m_retries, 30);
+            Click(res::IDC_SETTINGS);  // an unscripted dialog is closed with Escape
+            EXPECT_EQ(none.opened, std::vector<int>{res::IDD_SETTINGS});
+        });
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "bob")) << c.what;
+        if (c.asUser) EXPECT_EQ(Read("OV.ini"), kSettings);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+}
+
+// Saving settings on purpose is the player's choice, and replaces the file, keeping its mode.
+TEST_F(LoginDialogTest, SettingsFileThatCannotBeReadIsReplacedByAnOkInSettings) {
+    Write("OV.ini", kSettings);
+    chmod((dir.path() / "OV.ini").c_str(), 0200);
+    testsupport::GiveToChildUser(dir.path() / "OV.ini");
+    testsupport::GiveToChildUser(dir.path());
+    testsupport::InChild([&] {
+        ASSERT_TRUE(testsupport::BecomeUnprivileged());
+        Open();
+        testsupport::ModalScript ok(
+            {{res::IDD_SETTINGS, [](framework::Dialog& d) { testsupport::PressKey(d, Qt::Key_Return); }}});
+        Click(res::IDC_SETTINGS);
+        EXPECT_EQ(ok.opened, std::vector<int>{res::IDD_SETTINGS});
+    });
+    EXPECT_EQ(Read("OV.ini"), "1500\r\n30\r\n0\r\n0\r\n0\r\n");
+    struct stat st {};
+    ASSERT_EQ(stat((dir.path() / "OV.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0200u);
 }
 
 TEST_F(LoginDialogTest, CancelEscapeAndCloseBoxEndWithoutWritingAnything) {
