@@ -137,9 +137,12 @@ bool TextFile::Open(const std::string& name, Mode mode, Access access) {
     m_oldContent.clear();
     if (name.empty()) return Refuse(ENOENT);
     switch (mode) {
-        case Mode::Read: return OpenToRead();
-        case Mode::Append: return OpenToAppend(access);
-        case Mode::Rewrite: return OpenToRewrite(access);
+        case Mode::Read:
+            return OpenToRead();
+        case Mode::Append:
+            return OpenToAppend(access);
+        case Mode::Rewrite:
+            return OpenToRewrite(access);
     }
     return false;
 }
@@ -204,7 +207,9 @@ bool TextFile::OpenToRewrite(Access access) {
     if (exists && (st.st_uid != geteuid() || st.st_gid != getegid())) {
         if (fchown(fd, st.st_uid, st.st_gid) != 0) (void)!fchown(fd, static_cast<uid_t>(-1), st.st_gid);
     }
-    mode_t fileMode = access == Access::OwnerOnly ? 0600 : exists ? (st.st_mode & 0777) : CreationMode(access);
+    mode_t fileMode = access == Access::OwnerOnly ? 0600
+                      : exists                    ? (st.st_mode & 0777)
+                                                  : CreationMode(access);
     fchmod(fd, fileMode);
     m_fd = fd;
     m_tempName = pattern;
@@ -347,7 +352,8 @@ void TextFile::TakeBack() {
         if (fd < 0) return;
         int ignored = 0;
         // The old content fitted before, so it fits again even on a full disk.
-        if (WriteAllAt(fd, m_oldContent, ignored)) (void)!ftruncate(fd, static_cast<off_t>(m_oldContent.size()));
+        if (WriteAllAt(fd, m_oldContent, ignored))
+            (void)!ftruncate(fd, static_cast<off_t>(m_oldContent.size()));
         fsync(fd);
         if (fd != m_fd) close(fd);
     }

@@ -1,7 +1,6 @@
 #include "store/store.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "framework/text_file.h"
@@ -146,7 +145,8 @@ TEST(StoredFiles, PipesAndDevicesAreNeverWaitedOnOrReadWithoutEnd) {
         store::AppendCharacter("acc", "Zed");
         EXPECT_FALSE(store::TemplateExists("Hero"));
     });
-    for (const char* name : {"OVlastused.hal", "acc", "Hero.def"}) EXPECT_TRUE(std::filesystem::is_fifo(name));
+    for (const char* name : {"OVlastused.hal", "acc", "Hero.def"})
+        EXPECT_TRUE(std::filesystem::is_fifo(name));
 }
 
 // A settings file that is there but may not be read must not pass for a missing one, or the first-run

@@ -104,7 +104,8 @@ TEST(TextFile, OpensOnlyRegularFilesAndNeverWaitsOnAPipe) {
     testsupport::InChild([] {
         TextFile file;
         for (const char* name : {"pipe", "link-to-pipe", "zero", "folder"}) {
-            for (TextFile::Mode mode : {TextFile::Mode::Read, TextFile::Mode::Append, TextFile::Mode::Rewrite}) {
+            for (TextFile::Mode mode :
+                 {TextFile::Mode::Read, TextFile::Mode::Append, TextFile::Mode::Rewrite}) {
                 EXPECT_FALSE(file.Open(name, mode)) << name << " " << static_cast<int>(mode);
                 EXPECT_FALSE(file.OpenErrorText().empty()) << name;
                 EXPECT_FALSE(file.OpenFoundNoFile()) << name;  // it is there, only not a file to read

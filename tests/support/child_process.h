@@ -5,9 +5,9 @@
 // hang for good. They run in a forked child, which reports its failed expectations back to the test.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
-#include <grp.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
@@ -126,7 +126,8 @@ inline void InChild(const std::function<void()>& body,
     auto deadline = std::chrono::steady_clock::now() + limit;
     bool finished = false;
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         pollfd wait{fds[0], POLLIN, 0};
         if (poll(&wait, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -147,7 +148,8 @@ inline void InChild(const std::function<void()>& body,
         ADD_FAILURE() << "the child did not finish within " << limit.count() << " ms";
         return;
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ADD_FAILURE() << "the child ended abnormally: " << status;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        ADD_FAILURE() << "the child ended abnormally: " << status;
     for (size_t start = 0; start < report.size();) {
         size_t end = report.find('\0', start);
         if (end == std::string::npos) end = report.size();
