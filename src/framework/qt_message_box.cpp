@@ -1,6 +1,8 @@
 #include "framework/qt_message_box.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QShortcut>
 #include <QMessageBox>
 
 namespace framework {
@@ -38,6 +40,13 @@ void QtMessageBox::Show(const std::string& text, const std::string& caption, pla
     if (!owner) owner = QApplication::activeWindow();
     QMessageBox box(ToQt(icon), QString::fromStdString(caption), QString::fromStdString(text),
                     QMessageBox::Ok, owner);
+    // Ctrl+C copies the box as a Windows message box does, so a player can paste what it said.
+    QShortcut copy(QKeySequence::Copy, &box);
+    QObject::connect(&copy, &QShortcut::activated, [&] {
+        const QString rule = QStringLiteral("---------------------------\n");
+        QGuiApplication::clipboard()->setText(rule + box.windowTitle() + "\n" + rule + box.text() + "\n" + rule +
+                                              QStringLiteral("OK\n") + rule);
+    });
     box.exec();
     // The owner takes the keyboard back, which a bare X server without a window manager would not do.
     if (owner && owner->isVisible()) owner->activateWindow();
