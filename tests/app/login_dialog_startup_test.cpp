@@ -180,7 +180,10 @@ TEST_F(LoginDialogTest, SettingsFileThatCannotBeReadIsReportedAndNeverWrittenOve
             EXPECT_EQ(none.opened, std::vector<int>{res::IDD_SETTINGS});
         });
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "bob")) << c.what;
-        if (c.asUser) EXPECT_EQ(Read("OV.ini"), kSettings);
+        if (c.asUser) {
+            chmod(file.c_str(), 0600);  // so that a test not run as root may read it back
+            EXPECT_EQ(Read("OV.ini"), kSettings);
+        }
     }
     EXPECT_TRUE(std::filesystem::is_directory(file));
 }
@@ -199,10 +202,11 @@ TEST_F(LoginDialogTest, SettingsFileThatCannotBeReadIsReplacedByAnOkInSettings) 
         Click(res::IDC_SETTINGS);
         EXPECT_EQ(ok.opened, std::vector<int>{res::IDD_SETTINGS});
     });
-    EXPECT_EQ(Read("OV.ini"), "1500\r\n30\r\n0\r\n0\r\n0\r\n");
     struct stat st {};
     ASSERT_EQ(stat((dir.path() / "OV.ini").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0200u);
+    chmod((dir.path() / "OV.ini").c_str(), 0600);
+    EXPECT_EQ(Read("OV.ini"), "1500\r\n30\r\n0\r\n0\r\n0\r\n");
 }
 
 TEST_F(LoginDialogTest, CancelEscapeAndCloseBoxEndWithoutWritingAnything) {
