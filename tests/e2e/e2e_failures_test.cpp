@@ -1,0 +1,213 @@
+// What the player meets when something goes wrong: each failure is told in a message box of the
+// program's own, the run ends within what its settings promise, and the exit status says how it ended.
+
+#include <cstdlib>
+
+#include "e2e/e2e_fixture.h"
+#include "e2e/message_box_reader.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr const char* kDefaults = "1500\r\n30\r\n0\r\n0\r\n1\r\n";  // delay, retries, discovery, express, close
+
+class Failures : public EndToEnd {
+protected:
+    void TearDown() override {
+        // A test may leave the browser stopped; it must be able to end.
+        for (pid_t pid : OurBrowsers()) kill(pid, SIGCONT);
+        EndToEnd::TearDown();
+    }
+
+    void Settings(const std::string& numbers) {
+        WriteBytes(launcher / "OV.ini", numbers + kAccount + "\r\n");
+    }
+
+    // Opens the main dialog and types the account, the password and the character, leaving the focus on
+    // the character.
+    void Open(const std::map<std::string, std::string>& environment = {}) {
+        StartOrvelin(environment);
+        main = MainWindow();
+        ASSERT_FALSE(main.empty());
+        Keys({"Tab", "Tab", "Tab"});
+        Type(kAccount);
+        Keys({"Tab"});
+        Type(password);
+        Keys({"Tab"});
+        Type(kCharacter);
+    }
+
+    // The box is a second visible window of the program: its text, then Enter closes it.
+    std::string ReadAndCloseBox(std::chrono::milliseconds limit) {
+        std::string box = WaitForOtherWindow(orvelin.pid(), main, limit);
+        if (box.empty()) return {};
+        std::string text = MessageBoxText(box);
+        Focus(box);
+        Keys({"Return"});
+        return text;
+    }
+
+    void ExpectEndWithStatus(int status) {
+        ASSERT_TRUE(orvelin.WaitForExit(10s)) << ReadBytes(root.path() / "orvelin.out");
+        EXPECT_EQ(orvelin.status(), status);
+    }
+
+    // A failed run writes the last-used file and nothing else of the program's own.
+    void ExpectOnlyTheLastUsedFileWritten() {
+        EXPECT_EQ(ReadBytes(launcher / "OVlastused.hal"), std::string(kAccount) + "\r\n" + kCharacter + "\r\n");
+        EXPECT_FALSE(fs::exists(launcher / "Hero.def"));
+        EXPECT_EQ(ReadBytes(game / "ClientPrefs.def"), ReadBytes(ORVELIN_SAMPLE_PREFS));
+    }
+
+    std::string main;
+    std::string password = kPassword;
+};
+
+bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST_F(Failures, NoBrowserIsToldAtOnceWithWhatToDo) {
+    StartSite();
+    Settings(kDefaults);
+    // A "browser" that dies at start-up leaves its last words in the box.
+    const fs::path fake = root.path() / "not-a-browser";
+    WriteBytes(fake, "#!/bin/sh\necho 'first line' >&2\necho 'cannot open the display here' >&2\nexit 1\n");
+    fs::permissions(fake, fs::perms::owner_all);
+    struct Case {
+        std::map<std::string, std::string> environment;
+        std::string says;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{{"PATH", "/nonexistent"}, {"CHROME_PATH", ""}}, "no Chromium-family browser was found"},
+             {{{"CHROME_PATH", fake.string()}}, "The browser's last error line: cannot open the display here"}}) {
+        fs::remove(launcher / "OVlastused.hal");
+        Open(c.environment);
+        auto pressed = std::chrono::steady_clock::now();
+        Keys({"Return"});
+        std::string text = ReadAndCloseBox(15s);
+        EXPECT_LT(std::chrono::steady_clock::now() - pressed, 10s);  // no attempts were made
+        EXPECT_TRUE(Holds(text, "could not start a web browser")) << text;
+        EXPECT_TRUE(Holds(text, c.says)) << text;
+        EXPECT_TRUE(Holds(text, "CHROME_PATH")) << text;
+        ExpectEndWithStatus(1);
+        ExpectOnlyTheLastUsedFileWritten();
+        EXPECT_TRUE(OurBrowsers().empty());
+    }
+}
+
+TEST_F(Failures, WrongPasswordSaysWhereTheRunStoppedAndWhatThePageSaid) {
+    StartSite();
+    Settings("0\r\n2\r\n0\r\n0\r\n1\r\n");
+    password = "not the password";
+    Open();
+    Keys({"Return"});
+    std::string text = ReadAndCloseBox(40s);
+    EXPECT_TRUE(Holds(text, "submitting: no submit button")) << text;
+    EXPECT_TRUE(Holds(text, "after 3 attempts")) << text;
+    EXPECT_TRUE(Holds(text, "Login failed")) << text;
+    EXPECT_TRUE(Holds(text, "check the account name and the password")) << text;
+    EXPECT_FALSE(Holds(text, password));
+    ExpectEndWithStatus(1);
+    ExpectOnlyTheLastUsedFileWritten();
+    EXPECT_FALSE(OurBrowsers().empty());  // left open on the site's page
+}
+
+TEST_F(Failures, SiteWithoutItsFormEndsWithinTheBudgetAndSaysSo) {
+    StartSite({"--no-form"});
+    Settings(kDefaults);
+    Open();
+    auto pressed = std::chrono::steady_clock::now();
+    Keys({"Return"});
+    std::string box = WaitForOtherWindow(orvelin.pid(), main, 60s);
+    auto took = std::chrono::steady_clock::now() - pressed;
+    ASSERT_FALSE(box.empty());
+    // 18.25 s of pauses, plus the browser's start and the page loads.
+    EXPECT_GE(took, 18s);
+    EXPECT_LT(took, 30s);
+    std::string text = MessageBoxText(box);
+    EXPECT_TRUE(Holds(text, "signing in: no input named \"user\" on the page after 31 attempts.")) << text;
+    Focus(box);
+    Keys({"Return"});
+    ExpectEndWithStatus(1);
+    ExpectOnlyTheLastUsedFileWritten();
+    EXPECT_FALSE(OurBrowsers().empty());
+}
+
+// A browser that stops answering costs the run one request limit, not one per attempt.
+TEST_F(Failures, StoppedBrowserEndsTheRunWithinItsPauseBudget) {
+    StartSite();
+    Settings(kDefaults);
+    Open();
+    Keys({"Return"});
+    ASSERT_TRUE(WaitUntil([&] { return Holds(WindowName(main), "choosing the character"); }, 30s))
+        << WindowName(main);
+    for (pid_t pid : OurBrowsers()) kill(pid, SIGSTOP);
+    auto stopped = std::chrono::steady_clock::now();
+    std::string box = WaitForOtherWindow(orvelin.pid(), main, 60s);
+    auto took = std::chrono::steady_clock::now() - stopped;
+    ASSERT_FALSE(box.empty());
+    // The stage's 31 failed attempts pause 15.5 s; the first request to go unanswered waits its 5 s.
+    EXPECT_LT(took, 15500ms + 5s + 6s);
+    std::string text = MessageBoxText(box);
+    EXPECT_TRUE(Holds(text, "choosing the character: ")) << text;
+    Focus(box);
+    Keys({"Return"});
+    ExpectEndWithStatus(1);
+    ExpectOnlyTheLastUsedFileWritten();
+}
+
+TEST_F(Failures, ExpressLoginOfAWindowsGameWithoutWineSaysSoAndStaysOpen) {
+    Settings("1500\r\n30\r\n0\r\n1\r\n1\r\n");
+    WriteBytes(launcher / "Hero.def", " \tstring userName = \"demo\"\r\n\tstring password = \"\"\r\n");
+    WriteBytes(game / "horizons.exe", std::string("MZ") + std::string(126, '\0'));
+    const std::string prefsBefore = ReadBytes(game / "ClientPrefs.def");
+    Open({{"PATH", "/nonexistent"}});
+    Keys({"Tab", "Tab", "space"});  // past SETTINGS to "Express  Login"
+    std::string text = ReadAndCloseBox(15s);
+    EXPECT_TRUE(Holds(text, "horizons.exe")) << text;
+    EXPECT_TRUE(Holds(text, "Wine")) << text;
+    EXPECT_FALSE(Holds(text, kPassword));
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(orvelin.Running());  // the dialog stays, so the player can mend it and try again
+    EXPECT_EQ(ReadBytes(game / "ClientPrefs.def"), prefsBefore);
+    EXPECT_FALSE(fs::exists(launcher / "OVlastused.hal"));
+    Focus(main);
+    Keys({"Escape"});
+    ExpectEndWithStatus(2);
+}
+
+// Under a real window manager the browser must not cover the dialog's progress and Cancel while the run
+// waits; once the run is over the dialog is stacked as usual again.
+TEST_F(Failures, UnderAWindowManagerTheDialogStaysAboveTheBrowserDuringTheRun) {
+    // A display of its own, so the window manager changes nothing for the other tests.
+    const fs::path xvfbOut = root.path() / "xvfb.out";
+    Program xvfb("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"},
+                 root.path(), {}, xvfbOut.string());
+    ASSERT_TRUE(WaitUntil([&] { return Holds(ReadBytes(xvfbOut), "\n"); }, 10s));
+    const std::string display = ":" + ReadBytes(xvfbOut).substr(0, ReadBytes(xvfbOut).find('\n'));
+    setenv("DISPLAY", display.c_str(), 1);
+    Program wm("/usr/bin/openbox", {}, root.path(), {}, (root.path() / "openbox.out").string());
+    ASSERT_TRUE(WaitUntil(WindowManagerRunning, 10s));
+
+    StartSite({"--no-form"});
+    Settings("1500\r\n8\r\n0\r\n0\r\n1\r\n");
+    Open();
+    Keys({"Return"});
+    std::string browser;
+    ASSERT_TRUE(WaitUntil([&] { return !(browser = VisibleWindowOfClass("chromium")).empty(); }, 20s));
+    std::this_thread::sleep_for(1500ms);  // the browser has mapped and raised itself by now
+    const std::vector<std::string> stack = StackingOrder();
+    auto place = [&](const std::string& window) { return std::find(stack.begin(), stack.end(), window) - stack.begin(); };
+    ASSERT_LT(place(browser), stack.end() - stack.begin());
+    ASSERT_LT(place(main), stack.end() - stack.begin());
+    EXPECT_GT(place(main), place(browser)) << "the browser covers the dialog";
+
+    std::string box = WaitForOtherWindow(orvelin.pid(), main, 30s);
+    ASSERT_FALSE(box.empty());
+    EXPECT_FALSE(Holds(WindowState(main), "_NET_WM_STATE_ABOVE")) << WindowState(main);
+    Focus(box);
+    Keys({"Return"});
+    ExpectEndWithStatus(1);
+}
