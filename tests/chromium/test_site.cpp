@@ -78,6 +78,24 @@ const char* const kChangingPage = R"(<!doctype html><html><head><title>Changing<
 <form><div id="box"><p id="x">one</p><p id="y">two</p></div><input name="a"><input name="b"></form>
 </body></html>)";
 
+// A page of exactly count elements in document.all: text rows with an input every 25, the input named
+// "lastinput" next to last and a span holding "zz-last" last. Its script writes the rows, as a big page
+// sent whole would spend its time in the test server's compression; they are not shown, as laying out
+// 300,000 rows keeps the page from answering for seconds after it has loaded.
+std::string GeneratedPage(int count) {
+    int rows = count - 9;  // html, head, title, style, body, form, script; the last two
+    return "<!doctype html><html><head><title>Generated</title><style>form { display: none }</style></head>"
+           "<body><form id=\"f\"></form><script>"
+           "const rows = [];"
+           "for (let i = 0; i < " + std::to_string(rows) + "; ++i) {"
+           "  rows.push(i % 25 == 0 ? `<input name=\"field${i}\" value=\"v${i}\">`"
+           "                        : `<div class=\"row\" title=\"row ${i}\">Row ${i} text</div>`);"
+           "}"
+           "rows.push('<input name=\"lastinput\"><span>zz-last</span>');"
+           "document.getElementById('f').innerHTML = rows.join('');"
+           "</script></body></html>";
+}
+
 }  // namespace
 
 struct TestSite::State {
@@ -112,6 +130,9 @@ TestSite::TestSite() : m_state(std::make_unique<State>()) {
     });
     server.Get("/changing", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(kChangingPage, "text/html; charset=utf-8");
+    });
+    server.Get(R"(/generated/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(GeneratedPage(std::stoi(request.matches[1])), "text/html");
     });
     server.Get("/slow", [](const httplib::Request&, httplib::Response& response) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));

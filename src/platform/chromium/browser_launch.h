@@ -1,10 +1,13 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+#include "platform/chromium/pipe_transport.h"
 
 // Starting a Chromium-family browser with a fresh profile and the DevTools pipe on its fds 3 and 4,
 // watched by a keeper process that outlives us: it holds the pipe open once we let go (the browser closes
@@ -19,6 +22,8 @@ struct LaunchOptions {
     std::optional<bool> headless;
     std::chrono::milliseconds startLimit{20000};
     std::vector<std::string> extraArguments;
+    // The most one message from the browser may hold.
+    std::size_t messageLimit = kMessageLimit;
 };
 
 struct LaunchedBrowser {

@@ -1,10 +1,12 @@
 #include "platform/chromium/cdp_connection.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 #include <vector>
 
 #include "platform/chromium/json_reader.h"
+#include "platform/chromium/request_limits.h"
 
 namespace chromium {
 
@@ -12,6 +14,9 @@ namespace {
 
 constexpr auto kSendLimit = std::chrono::seconds(5);
 const char* const kClosed = "the browser connection is closed";
+const char* const kTooLarge = "the browser sent a message past the size limit";
+// How long Pump goes on handling what keeps arriving, so that a flood of messages cannot hold its caller.
+constexpr std::chrono::milliseconds kPumpSlice{100};
 
 }  // namespace
 
@@ -41,10 +46,38 @@ int64_t Connection::Send(const std::string& sessionId, const std::string& method
 
 Reply Connection::Call(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
                        Deadline deadline) {
+    if (m_closed) {
+        return Reply{false, {}, kClosed};
+    }
+    // A session's messages pass through the browser, so a browser that does not answer fails them too.
+    if (!CheckAnswering("", deadline) || (!sessionId.empty() && !CheckAnswering(sessionId, deadline))) {
+        return Reply{false, {}, m_closed ? kClosed : kNotAnswering};
+    }
+    return Await(sessionId, method, params, deadline);
+}
+
+bool Connection::CheckAnswering(const std::string& sessionId, Deadline deadline) {
+    if (Answering(sessionId)) {
+        return true;
+    }
+    // A trivial request rather than the caller's: a hung page is not handed work it would do long after
+    // the caller gave up. Any reply clears the mark, an error as well.
+    Deadline check = std::min(deadline, SteadyClock::now() + kAnswerCheckLimit);
+    if (sessionId.empty()) {
+        Await(sessionId, "Browser.getVersion", {}, check);
+    } else {
+        Await(sessionId, "Runtime.evaluate", {{"expression", "0"}, {"returnByValue", true}}, check);
+    }
+    return Answering(sessionId) && !m_closed;
+}
+
+Reply Connection::Await(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
+                        Deadline deadline) {
     int64_t id = Send(sessionId, method, params, {});
     if (id == 0) {
         return Reply{false, {}, kClosed};
     }
+    uint64_t messagesBefore = m_messagesRead;
     for (;;) {
         auto found = m_pending.find(id);
         if (found == m_pending.end()) {
@@ -55,14 +88,23 @@ Reply Connection::Call(const std::string& sessionId, const std::string& method, 
             m_pending.erase(found);
             return reply;
         }
-        if (!HandleOne(deadline)) {
-            found = m_pending.find(id);
-            if (found != m_pending.end() && !found->second.done && SteadyClock::now() >= deadline) {
-                // Its late reply, if any, finds no one waiting and is dropped.
-                m_pending.erase(found);
-                return Reply{false, {}, method + " timed out"};
-            }
+        // Checked after every message too, so that a stream of events cannot hold the call.
+        if (SteadyClock::now() >= deadline) {
+            // Its late reply, if any, finds no one waiting and is dropped.
+            m_pending.erase(found);
+            MarkUnanswered(sessionId, messagesBefore);
+            return Reply{false, {}, method + " timed out"};
         }
+        HandleOne(deadline);
+    }
+}
+
+void Connection::MarkUnanswered(const std::string& sessionId, uint64_t messagesBefore) {
+    m_silent.insert(sessionId);
+    // Nothing at all came meanwhile: the browser itself may have stopped, so its own requests are
+    // checked first as well. A browser that still runs answers the check in a moment.
+    if (m_messagesRead == messagesBefore) {
+        m_silent.insert("");
     }
 }
 
@@ -79,7 +121,8 @@ void Connection::Pump(Deadline deadline) {
     if (!HandleOne(deadline)) {
         return;
     }
-    while (HandleOne(SteadyClock::now())) {
+    Deadline limit = std::max(deadline, SteadyClock::now()) + kPumpSlice;
+    while (SteadyClock::now() < limit && HandleOne(SteadyClock::now())) {
     }
 }
 
@@ -90,12 +133,24 @@ bool Connection::HandleOne(Deadline deadline) {
     std::string text;
     switch (m_transport->Read(text, deadline)) {
     case PipeTransport::ReadResult::Message:
+        ++m_messagesRead;
+        // Whatever comes shows that the browser runs; only a reply shows that a page does, as the
+        // browser speaks for a page in some events while the page's own script hangs.
+        m_silent.erase("");
         Dispatch(text);
         return true;
     case PipeTransport::ReadResult::Timeout:
         return false;
     case PipeTransport::ReadResult::Closed:
         Close();
+        return false;
+    case PipeTransport::ReadResult::TooLarge:
+        Shut(kTooLarge);
+        if (m_onBroken) {
+            std::function<void()> handler = std::move(m_onBroken);
+            m_onBroken = {};
+            handler();
+        }
         return false;
     }
     return false;
@@ -108,6 +163,8 @@ void Connection::Dispatch(const std::string& text) {
     }
     auto id = message.find("id");
     if (id != message.end() && id->is_number_integer()) {
+        auto session = message.find("sessionId");
+        m_silent.erase(session != message.end() && session->is_string() ? session->get<std::string>() : "");
         Reply reply;
         auto error = message.find("error");
         if (error != message.end()) {
@@ -186,12 +243,16 @@ void Connection::FailAll(const std::string& reason) {
 }
 
 void Connection::Close() {
+    Shut(kClosed);
+}
+
+void Connection::Shut(const std::string& reason) {
     if (m_closed) {
         return;
     }
     m_closed = true;
     m_transport->Close();
-    FailAll(kClosed);
+    FailAll(reason);
 }
 
 }  // namespace chromium

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +21,10 @@ struct Reply {
     std::string error;      // why not, when not ok
 };
 
+// Why a request was not sent: its browser or page let an earlier one go unanswered and still does not
+// answer.
+inline constexpr const char* kNotAnswering = "the browser does not answer";
+
 class Connection {
 public:
     using EventHandler = std::function<void(const std::string& method, const nlohmann::json& params)>;
@@ -28,7 +33,10 @@ public:
     explicit Connection(std::unique_ptr<PipeTransport> transport);
 
     // Sends a request and waits for its reply until the deadline. It fails at once when the pipe closes
-    // or FailPending names its session.
+    // or FailPending names its session. Once a request has gone unanswered, the browser's or the
+    // session's next ones first check with a short wait that it answers again, and fail with
+    // kNotAnswering when it does not: a stopped browser or a hung page costs the full wait once, not
+    // on every request. The check's answer, or any reply that comes late, clears the mark.
     Reply Call(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
                Deadline deadline);
     // Sends a request without waiting; its reply, if it ever comes, goes to onReply.
@@ -45,6 +53,12 @@ public:
     void FailPending(const std::string& sessionId, const std::string& reason);
     bool IsClosed() const { return m_closed; }
     void Close();
+    // False while the browser (the empty id) or the session has let a request go unanswered and not
+    // replied since.
+    bool Answering(const std::string& sessionId) const { return m_silent.count(sessionId) == 0; }
+    // Called once when the browser breaks the pipe's rules (a message past the size limit); the
+    // connection has closed by then.
+    void OnBroken(std::function<void()> handler) { m_onBroken = std::move(handler); }
 
     // Requests sent so far, for the benchmark.
     int64_t RequestCount() const { return m_requestCount; }
@@ -59,17 +73,26 @@ private:
 
     int64_t Send(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
                  ReplyHandler onReply);
+    Reply Await(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
+                Deadline deadline);
+    // True when the scope is not marked, or answers a trivial request within the short wait.
+    bool CheckAnswering(const std::string& sessionId, Deadline deadline);
+    void MarkUnanswered(const std::string& sessionId, uint64_t messagesBefore);
     // Reads and handles one message; false when nothing came before the deadline or the pipe closed.
     bool HandleOne(Deadline deadline);
     void Dispatch(const std::string& text);
     void Complete(int64_t id, Reply reply);
     void FailAll(const std::string& reason);
+    void Shut(const std::string& reason);
 
     std::unique_ptr<PipeTransport> m_transport;
     std::map<int64_t, Pending> m_pending;
     std::map<std::string, EventHandler> m_listeners;
     int64_t m_nextId = 0;
     int64_t m_requestCount = 0;
+    uint64_t m_messagesRead = 0;
+    std::set<std::string> m_silent;  // scopes that let a request go unanswered
+    std::function<void()> m_onBroken;
     bool m_closed = false;
 };
 

@@ -9,13 +9,29 @@
 
 namespace chromium {
 
-ChromiumProcess::ChromiumProcess(const LaunchedBrowser& launched)
+namespace {
+
+// The browser and the helpers it started, which share its process group.
+void EndBrowser(pid_t pid) {
+    if (pid > 1) {
+        ::kill(-pid, SIGKILL);
+        ::kill(pid, SIGKILL);
+    }
+}
+
+}  // namespace
+
+ChromiumProcess::ChromiumProcess(const LaunchedBrowser& launched, std::size_t messageLimit)
     : m_launched(launched),
       m_connection(std::make_shared<Connection>(
-          std::make_unique<PipeTransport>(launched.fromBrowser, launched.toBrowser))) {
+          std::make_unique<PipeTransport>(launched.fromBrowser, launched.toBrowser, messageLimit))) {
     m_connection->Listen("", [this](const std::string& method, const nlohmann::json& params) {
         OnBrowserEvent(method, params);
     });
+    // A browser that breaks the pipe's rules cannot be talked to any more, and left running it would
+    // go on writing to a pipe no one reads.
+    pid_t pid = launched.pid;
+    m_connection->OnBroken([pid] { EndBrowser(pid); });
 }
 
 ChromiumProcess::~ChromiumProcess() {
@@ -35,13 +51,13 @@ std::shared_ptr<ChromiumProcess> ChromiumProcess::Start(const LaunchOptions& opt
         std::fprintf(stderr, "orvelin: %s\n", error.c_str());
         return nullptr;
     }
-    std::shared_ptr<ChromiumProcess> process(new ChromiumProcess(launched));
+    std::shared_ptr<ChromiumProcess> process(new ChromiumProcess(launched, options.messageLimit));
     Deadline deadline = SteadyClock::now() + options.startLimit;
     Reply reply = process->m_connection->Call("", "Browser.getVersion", {}, deadline);
     if (!reply.ok) {
         if (!process->m_connection->IsClosed()) {
             // It neither answered nor ended in time.
-            ::kill(launched.pid, SIGKILL);
+            EndBrowser(launched.pid);
         }
         error = ReadKeeperReport(launched.keeperStatus, std::chrono::seconds(5));
         std::fprintf(stderr, "orvelin: the browser %s did not start: %s\n", launched.executable.c_str(),
@@ -122,9 +138,11 @@ bool ChromiumProcess::Close() {
     if (m_connection->IsClosed()) {
         return false;
     }
+    // A browser that let a request go unanswered gets only the short wait to close by itself.
+    auto limit = m_connection->Answering("") ? std::chrono::milliseconds(5000) : kAnswerCheckLimit;
     m_connection->Post("", "Browser.close", {});
     // The pipe closes when the browser has gone; a browser that will not go is ended.
-    Deadline deadline = SteadyClock::now() + std::chrono::seconds(5);
+    Deadline deadline = SteadyClock::now() + limit;
     while (!m_connection->IsClosed() && SteadyClock::now() < deadline) {
         m_connection->Pump(deadline);
     }

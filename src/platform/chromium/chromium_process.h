@@ -45,7 +45,7 @@ public:
     const std::string& Profile() const { return m_launched.profile; }
 
 private:
-    explicit ChromiumProcess(const LaunchedBrowser& launched);
+    ChromiumProcess(const LaunchedBrowser& launched, std::size_t messageLimit);
     void OnBrowserEvent(const std::string& method, const nlohmann::json& params);
 
     LaunchedBrowser m_launched;

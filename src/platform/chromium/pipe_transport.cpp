@@ -1,5 +1,6 @@
 #include "platform/chromium/pipe_transport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -12,6 +13,10 @@
 namespace chromium {
 
 namespace {
+
+// How long a read goes on taking bytes that keep coming once its deadline has passed, so that a caller
+// that only looks at what has arrived still takes in a big reply, and a flood cannot hold it.
+constexpr std::chrono::milliseconds kReadSlice{100};
 
 int MillisecondsUntil(Deadline deadline) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
@@ -73,7 +78,8 @@ long WriteWithoutSigpipe(int fd, const void* data, std::size_t size) {
     return written;
 }
 
-PipeTransport::PipeTransport(int readFd, int writeFd) : m_readFd(readFd), m_writeFd(writeFd) {
+PipeTransport::PipeTransport(int readFd, int writeFd, std::size_t messageLimit)
+    : m_readFd(readFd), m_writeFd(writeFd), m_messageLimit(messageLimit) {
     SetNonBlocking(m_readFd);
     SetNonBlocking(m_writeFd);
 }
@@ -139,16 +145,30 @@ bool PipeTransport::Send(const std::string& message, Deadline deadline) {
 
 PipeTransport::ReadResult PipeTransport::Read(std::string& message, Deadline deadline) {
     static thread_local char chunk[256 * 1024];
+    const Deadline readLimit = std::max(deadline, SteadyClock::now() + kReadSlice);
+    bool gotSome = false;
     for (;;) {
-        if (m_parser.Next(message)) {
+        bool complete = m_parser.Next(message);
+        if (complete && message.size() <= m_messageLimit) {
             return ReadResult::Message;
         }
-        if (IsClosed()) {
+        if (!complete && IsClosed()) {
             return ReadResult::Closed;
+        }
+        if (complete || m_parser.Buffered() > m_messageLimit) {
+            // A message that never ends would have us hold everything the other side writes.
+            Close();
+            m_parser = FrameParser();
+            message.clear();
+            return ReadResult::TooLarge;
+        }
+        if (gotSome && SteadyClock::now() >= readLimit) {
+            return ReadResult::Timeout;  // what has come so far stays for the next read
         }
         long got = ::read(m_readFd, chunk, sizeof chunk);
         if (got > 0) {
             m_parser.Feed(chunk, static_cast<std::size_t>(got));
+            gotSome = true;
             continue;
         }
         if (got == 0) {

@@ -11,6 +11,10 @@ namespace chromium {
 using SteadyClock = std::chrono::steady_clock;
 using Deadline = SteadyClock::time_point;
 
+// The most one message may hold. The largest honest reply, the markup of a 300,000-element page with the
+// places of its elements, is about 18 MiB; a stream that never ends its message fails beyond this.
+constexpr std::size_t kMessageLimit = std::size_t{256} << 20;
+
 // Cuts a byte stream into NUL-ended messages, however the reads split or merge them.
 class FrameParser {
 public:
@@ -27,17 +31,19 @@ private:
 
 class PipeTransport {
 public:
-    enum class ReadResult { Message, Timeout, Closed };
+    // TooLarge: a message grew past the limit, and the transport has closed.
+    enum class ReadResult { Message, Timeout, Closed, TooLarge };
 
     // Takes ownership of both descriptors.
-    PipeTransport(int readFd, int writeFd);
+    PipeTransport(int readFd, int writeFd, std::size_t messageLimit = kMessageLimit);
     ~PipeTransport();
     PipeTransport(const PipeTransport&) = delete;
     PipeTransport& operator=(const PipeTransport&) = delete;
 
     // Writes one message and its NUL; false when the pipe is closed, broken or stays full past the deadline.
     bool Send(const std::string& message, Deadline deadline);
-    // The next message, waiting no later than the deadline.
+    // The next message, waiting no later than the deadline. Bytes that keep coming hold it a little past
+    // a deadline already passed, never longer.
     ReadResult Read(std::string& message, Deadline deadline);
     bool IsClosed() const { return m_readFd < 0; }
     void Close();
@@ -47,6 +53,7 @@ private:
 
     int m_readFd;
     int m_writeFd;
+    std::size_t m_messageLimit;
     FrameParser m_parser;
 };
 

@@ -10,6 +10,10 @@ namespace chromium {
 // enough that a hung browser cannot hold the program for long.
 constexpr std::chrono::milliseconds kRequestLimit{5000};
 
+// How long a browser or page that let a request go unanswered gets to show that it answers again, before
+// each later request: a live one answers a trivial request in a few milliseconds.
+constexpr std::chrono::milliseconds kAnswerCheckLimit{300};
+
 inline Deadline RequestDeadline() {
     return SteadyClock::now() + kRequestLimit;
 }

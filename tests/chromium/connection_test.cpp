@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/chromium/cdp_connection.h"
+#include "platform/chromium/pipe_transport.h"
+#include "platform/chromium/request_limits.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using chromium::Connection;
+using chromium::PipeTransport;
+using chromium::SteadyClock;
+
+std::chrono::milliseconds Since(SteadyClock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start);
+}
+
+// The far end of a pipe pair: a thread that reads each request and answers it as the rule says (an empty
+// answer: none at all), or writes what the writer gives until told to stop.
+class Peer {
+public:
+    using Rule = std::function<std::string(const nlohmann::json& request)>;
+
+    Peer() {
+        int toPeer[2];
+        int fromPeer[2];
+        EXPECT_EQ(pipe(toPeer), 0);
+        EXPECT_EQ(pipe(fromPeer), 0);
+        m_in = toPeer[0];
+        m_out = fromPeer[1];
+        m_transport = std::make_unique<PipeTransport>(fromPeer[0], toPeer[1]);
+    }
+    // The connection goes first: its end closing ends the thread's read.
+    ~Peer() {
+        m_stop = true;
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        close(m_in);
+        close(m_out);
+    }
+
+    std::unique_ptr<PipeTransport> TakeTransport() { return std::move(m_transport); }
+
+    void Answer(Rule rule) {
+        m_thread = std::thread([this, rule] {
+            chromium::FrameParser parser;
+            char chunk[4096];
+            while (!m_stop) {
+                ssize_t got = read(m_in, chunk, sizeof chunk);
+                if (got <= 0) {
+                    return;
+                }
+                parser.Feed(chunk, static_cast<std::size_t>(got));
+                std::string text;
+                while (parser.Next(text)) {
+                    std::string answer = rule(nlohmann::json::parse(text));
+                    if (!answer.empty() && write(m_out, answer.c_str(), answer.size() + 1) < 0) {
+                        return;
+                    }
+                }
+            }
+        });
+    }
+
+private:
+    int m_in = -1;
+    int m_out = -1;
+    std::unique_ptr<PipeTransport> m_transport;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+};
+
+std::string ReplyTo(const nlohmann::json& request) {
+    nlohmann::json reply = {{"id", request["id"]}, {"result", nlohmann::json::object()}};
+    if (request.contains("sessionId")) {
+        reply["sessionId"] = request["sessionId"];
+    }
+    return reply.dump();
+}
+
+// A browser whose page "hung" stops answering, as a page whose script loops does, while the browser
+// itself answers; the page's requests then fail fast after the first, and a reply clears the mark.
+TEST(Connection, AnUnansweredSessionFailsFastAfterItsFirstTimeoutAndRecoversOnAReply) {
+    Peer peer;
+    std::atomic<bool> hung{true};
+    peer.Answer([&](const nlohmann::json& request) {
+        return hung && request.value("sessionId", "") == "page" ? std::string() : ReplyTo(request);
+    });
+    Connection connection(peer.TakeTransport());
+    const auto limit = 400ms;
+
+    auto start = SteadyClock::now();
+    chromium::Reply first = connection.Call("page", "Runtime.evaluate", {}, SteadyClock::now() + limit);
+    EXPECT_FALSE(first.ok);
+    EXPECT_GE(Since(start), limit);
+    EXPECT_FALSE(connection.Answering("page"));
+
+    for (int i = 0; i < 3; ++i) {
+        start = SteadyClock::now();
+        chromium::Reply next = connection.Call("page", "Runtime.evaluate", {}, SteadyClock::now() + 10s);
+        EXPECT_FALSE(next.ok);
+        EXPECT_EQ(next.error, chromium::kNotAnswering);
+        EXPECT_LT(Since(start), chromium::kAnswerCheckLimit + 200ms);
+        // The browser's own requests are not held up by its page.
+        start = SteadyClock::now();
+        EXPECT_TRUE(connection.Call("", "Target.getTargets", {}, SteadyClock::now() + 10s).ok);
+        EXPECT_LT(Since(start), 100ms);
+    }
+
+    hung = false;
+    start = SteadyClock::now();
+    EXPECT_TRUE(connection.Call("page", "Runtime.evaluate", {}, SteadyClock::now() + 10s).ok);
+    EXPECT_LT(Since(start), 200ms);
+    EXPECT_TRUE(connection.Answering("page"));
+}
+
+// A browser that answers nothing: after the first timeout, its own requests and its pages' fail fast.
+TEST(Connection, ABrowserThatAnswersNothingFailsEveryScopeFastAfterTheFirstTimeout) {
+    Peer peer;
+    std::atomic<bool> stopped{true};
+    peer.Answer([&](const nlohmann::json& request) { return stopped ? std::string() : ReplyTo(request); });
+    Connection connection(peer.TakeTransport());
+
+    EXPECT_FALSE(connection.Call("page", "Runtime.evaluate", {}, SteadyClock::now() + 300ms).ok);
+    for (const char* scope : {"", "page", "other"}) {
+        auto start = SteadyClock::now();
+        chromium::Reply reply = connection.Call(scope, "Anything.at", {}, SteadyClock::now() + 10s);
+        EXPECT_EQ(reply.error, chromium::kNotAnswering) << scope;
+        EXPECT_LT(Since(start), chromium::kAnswerCheckLimit + 200ms) << scope;
+    }
+    EXPECT_FALSE(connection.Answering(""));
+
+    stopped = false;
+    for (const char* scope : {"", "page", "other"}) {
+        EXPECT_TRUE(connection.Call(scope, "Anything.at", {}, SteadyClock::now() + 10s).ok) << scope;
+    }
+}
+
+// A peer that writes without end holds no call past its deadline and no more memory than the limit.
+TEST(Connection, AFloodHoldsNoCallPastItsDeadline) {
+    struct Case {
+        const char* name;
+        std::string chunk;
+        bool breaks;  // the connection fails as a whole
+    };
+    const Case cases[] = {
+        {"one endless message", std::string(65536, 'x'), true},
+        {"endless events", std::string("{\"method\":\"Page.event\",\"params\":{}}\0", 36), false},
+    };
+    signal(SIGPIPE, SIG_IGN);
+    for (const Case& c : cases) {
+        int toPeer[2];
+        int fromPeer[2];
+        ASSERT_EQ(pipe(toPeer), 0);
+        ASSERT_EQ(pipe(fromPeer), 0);
+        std::atomic<bool> stop{false};
+        std::thread writer([&] {
+            while (!stop && write(fromPeer[1], c.chunk.data(), c.chunk.size()) > 0) {
+            }
+        });
+        bool broken = false;
+        {
+            Connection connection(std::make_unique<PipeTransport>(fromPeer[0], toPeer[1], 8u << 20));
+            connection.OnBroken([&] { broken = true; });
+            int events = 0;
+            connection.Listen("", [&](const std::string&, const nlohmann::json&) { ++events; });
+            auto start = SteadyClock::now();
+            connection.Pump(SteadyClock::now());
+            EXPECT_LT(Since(start), 400ms) << c.name;
+            start = SteadyClock::now();
+            chromium::Reply reply = connection.Call("", "Page.slow", {}, SteadyClock::now() + 500ms);
+            EXPECT_FALSE(reply.ok) << c.name;
+            EXPECT_LT(Since(start), 1500ms) << c.name;
+            EXPECT_EQ(broken, c.breaks) << c.name;
+            EXPECT_EQ(connection.IsClosed(), c.breaks) << c.name;
+            EXPECT_EQ(events > 0, !c.breaks) << c.name;
+            stop = true;
+        }
+        // The connection has closed its ends; the writer stops on the broken pipe.
+        writer.join();
+        close(fromPeer[1]);
+        close(toPeer[0]);
+    }
+}
+
+TEST(PipeTransport, AMessageUpToTheLimitPassesAndOneBeyondItClosesTheTransport) {
+    signal(SIGPIPE, SIG_IGN);
+    const std::size_t limit = 1u << 20;
+    for (std::size_t size : {limit, limit + 1}) {
+        int fds[2];
+        int unused[2];
+        ASSERT_EQ(pipe(fds), 0);
+        ASSERT_EQ(pipe(unused), 0);
+        std::string message(size, 'm');
+        message.push_back('\0');
+        std::thread writer([&] { (void)!write(fds[1], message.data(), message.size()); });
+        PipeTransport transport(fds[0], unused[1], limit);
+        std::string got;
+        auto result = transport.Read(got, SteadyClock::now() + 5s);
+        if (size <= limit) {
+            EXPECT_EQ(result, PipeTransport::ReadResult::Message);
+            EXPECT_EQ(got.size(), size);
+        } else {
+            EXPECT_EQ(result, PipeTransport::ReadResult::TooLarge);
+            EXPECT_TRUE(transport.IsClosed());
+        }
+        writer.join();
+        close(fds[1]);
+        close(unused[0]);
+    }
+}
+
+}  // namespace
