@@ -212,4 +212,103 @@ TEST(BrowserLifetime, ABrowserThatCannotStartFailsWithItsLastWords) {
     testing::internal::GetCapturedStderr();
 }
 
+// The peak memory of this process so far, from /proc.
+long PeakKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return 0;
+}
+
+TEST(BrowserLifetime, ABrowserThatWritesWithoutEndFailsTheConnectionAndIsEnded) {
+    char folder[] = "/tmp/orvelin-fake-browser-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string script = std::string(folder) + "/chromium";
+    std::string ran = std::string(folder) + "/ran";
+    // It says who it is, then answers the first request with a message that never ends.
+    std::ofstream(script) << "#!/bin/sh\n"
+                             "for a in \"$@\"; do case \"$a\" in --user-data-dir=*) p=\"${a#*=}\";; esac; done\n"
+                             "echo \"$$ $PPID $p\" > " << ran << "\n"
+                             "exec yes flood >&4\n";
+    chmod(script.c_str(), 0755);
+    chromium::LaunchOptions options;
+    options.executable = script;
+    options.messageLimit = 16u << 20;
+    chromium::ChromiumAutomation automation(options);
+    std::unique_ptr<platform::WebBrowser> browser;
+    long peakBefore = PeakKilobytes();
+    testing::internal::CaptureStderr();
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(automation.CreateBrowser(browser));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
+    testing::internal::GetCapturedStderr();
+    // What it wrote is held up to the limit, with room for the buffer's growth, and no further.
+    EXPECT_LT(PeakKilobytes() - peakBefore, 3 * 16 * 1024 + 16 * 1024);
+    pid_t pid = 0;
+    pid_t keeper = 0;
+    std::string profile;
+    std::ifstream(ran) >> pid >> keeper >> profile;
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(GoneWithin(pid, keeper, profile, 10s));
+    std::filesystem::remove_all(folder);
+}
+
+// A profile whose keeper was killed stays behind; the next browser start removes it, but not the profile
+// of a browser still running, with or without its keeper.
+TEST(BrowserLifetime, AProfileLeftByAKilledKeeperGoesAtTheNextStart) {
+    chromium::ChromiumAutomation automation;
+    std::unique_ptr<platform::WebBrowser> dead;
+    std::unique_ptr<platform::WebBrowser> orphaned;
+    std::unique_ptr<platform::WebBrowser> live;
+    ASSERT_TRUE(automation.CreateBrowser(dead));
+    ASSERT_TRUE(automation.CreateBrowser(orphaned));
+    ASSERT_TRUE(automation.CreateBrowser(live));
+    auto processes = automation.Browsers();
+    ASSERT_EQ(processes.size(), 3u);
+    auto deadProcess = processes[0];
+    auto orphanedProcess = processes[1];
+    std::string deadProfile = deadProcess->Profile();
+    std::error_code noLink;
+    std::filesystem::path singleton = std::filesystem::read_symlink(deadProfile + "/SingletonSocket", noLink);
+    ASSERT_FALSE(noLink) << noLink.message();
+
+    kill(deadProcess->KeeperPid(), SIGKILL);
+    kill(orphanedProcess->KeeperPid(), SIGKILL);
+    kill(-deadProcess->Pid(), SIGKILL);
+    auto end = std::chrono::steady_clock::now() + 10s;
+    while ((!Ended(deadProcess->Pid()) || !Ended(deadProcess->KeeperPid()) ||
+            !Ended(orphanedProcess->KeeperPid())) &&
+           std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(50ms);
+    }
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(std::filesystem::exists(deadProfile));  // no keeper was left to remove it
+
+    std::unique_ptr<platform::WebBrowser> next;
+    ASSERT_TRUE(automation.CreateBrowser(next));
+    EXPECT_FALSE(std::filesystem::exists(deadProfile));
+    EXPECT_FALSE(std::filesystem::exists(singleton.parent_path())) << singleton;
+    EXPECT_TRUE(std::filesystem::exists(orphanedProcess->Profile()));
+    EXPECT_TRUE(std::filesystem::exists(processes[2]->Profile()));
+    EXPECT_TRUE(WaitComplete(*orphaned));
+
+    // Once the orphaned browser has ended too, its profile goes at the start after.
+    std::string orphanedProfile = orphanedProcess->Profile();
+    kill(-orphanedProcess->Pid(), SIGKILL);
+    end = std::chrono::steady_clock::now() + 10s;
+    while (!Ended(orphanedProcess->Pid()) && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(50ms);
+    }
+    std::unique_ptr<platform::WebBrowser> last;
+    ASSERT_TRUE(automation.CreateBrowser(last));
+    EXPECT_FALSE(std::filesystem::exists(orphanedProfile));
+    for (auto* browser : {&live, &next, &last}) {
+        (*browser)->Quit();
+    }
+}
+
 }  // namespace

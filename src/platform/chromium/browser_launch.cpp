@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/chromium/pipe_transport.h"
+#include "platform/chromium/profile_owner.h"
 
 extern char** environ;
 
@@ -494,7 +495,9 @@ bool LaunchBrowser(const LaunchOptions& options, LaunchedBrowser& launched, std:
 
     const char* temporary = std::getenv("TMPDIR");
     std::string temporaryFolder = temporary != nullptr && *temporary != '\0' ? temporary : "/tmp";
-    std::string pattern = temporaryFolder + "/orvelin-browser-XXXXXX";
+    // The one place that makes profiles is the one that clears those a killed keeper left.
+    RemoveStaleProfiles(temporaryFolder);
+    std::string pattern = temporaryFolder + "/" + kProfilePrefix + "XXXXXX";
     std::vector<char> folder(pattern.begin(), pattern.end());
     folder.push_back('\0');
     if (::mkdtemp(folder.data()) == nullptr) {
@@ -578,6 +581,8 @@ bool LaunchBrowser(const LaunchOptions& options, LaunchedBrowser& launched, std:
     std::memcpy(pids, record + 1, 8);
     launched.pid = pids[0];
     launched.keeperPid = pids[1];
+    // Without it the profile is only removed by its keeper, as before; the browser runs all the same.
+    WriteProfileOwner(profile, launched.keeperPid, launched.pid);
     launched.executable = executable;
     launched.profile = profile;
     launched.toBrowser = toBrowser[1];

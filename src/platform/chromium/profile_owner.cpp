@@ -1,0 +1,167 @@
+#include "platform/chromium/profile_owner.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace chromium {
+
+namespace {
+
+const char* const kOwnerFile = "orvelin-owner";
+
+// The length of the unique part mkdtemp puts after the prefix.
+constexpr std::size_t kUniqueLength = 6;
+
+// The whole of a small file, read without following a link; false when it cannot be.
+bool ReadSmallFile(const std::string& path, std::string& text) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    text.clear();
+    char chunk[512];
+    for (;;) {
+        ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0 || text.size() > 4096) {
+            ::close(fd);
+            return got == 0;
+        }
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+}
+
+// The process's start time in clock ticks since boot, from /proc; 0 when it has ended (a zombie counts as
+// ended) or cannot be read.
+unsigned long long StartTime(pid_t pid) {
+    std::string stat;
+    if (pid <= 0 || !ReadSmallFile("/proc/" + std::to_string(pid) + "/stat", stat)) {
+        return 0;
+    }
+    // The command name in parentheses may hold spaces; the fields after it are plain.
+    std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) {
+        return 0;
+    }
+    std::istringstream fields(stat.substr(close + 1));
+    std::string state;
+    fields >> state;
+    if (state == "Z" || state == "X") {
+        return 0;
+    }
+    // The start time is the 22nd field; the state was the 3rd.
+    std::string skipped;
+    for (int field = 4; field < 22; ++field) {
+        fields >> skipped;
+    }
+    unsigned long long start = 0;
+    fields >> start;
+    return fields ? start : 0;
+}
+
+bool StillRuns(pid_t pid, unsigned long long start) {
+    return start != 0 && StartTime(pid) == start;
+}
+
+// A folder of ours: a real folder, not a link to one, owned by this user.
+bool OwnFolder(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+}
+
+// The folder the browser made beside the profile for its singleton socket, as the profile's link names it
+// ("<temporary folder>/<one name>/SingletonSocket"); empty when it names anything else.
+std::string SingletonFolder(const std::string& profile, const std::string& temporaryFolder) {
+    char link[4096];
+    ssize_t length = ::readlink((profile + "/SingletonSocket").c_str(), link, sizeof link - 1);
+    if (length <= 0) {
+        return {};
+    }
+    std::string target(link, static_cast<std::size_t>(length));
+    const std::string socket = "/SingletonSocket";
+    if (target.size() <= temporaryFolder.size() + 1 + socket.size() ||
+        target.compare(0, temporaryFolder.size(), temporaryFolder) != 0 || target[temporaryFolder.size()] != '/' ||
+        target.compare(target.size() - socket.size(), socket.size(), socket) != 0) {
+        return {};
+    }
+    std::string name = target.substr(temporaryFolder.size() + 1,
+                                     target.size() - socket.size() - temporaryFolder.size() - 1);
+    // Never another profile of ours, whatever the link says.
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+        name.rfind(kProfilePrefix, 0) == 0) {
+        return {};
+    }
+    return temporaryFolder + "/" + name;
+}
+
+// True when the profile's record names a keeper and a browser that have both ended.
+bool Abandoned(const std::string& profile) {
+    std::string text;
+    if (!ReadSmallFile(profile + "/" + kOwnerFile, text)) {
+        return false;  // a profile being made, or not ours to judge
+    }
+    std::istringstream record(text);
+    long keeper = 0;
+    long browser = 0;
+    unsigned long long keeperStart = 0;
+    unsigned long long browserStart = 0;
+    if (!(record >> keeper >> keeperStart >> browser >> browserStart) || keeper <= 0 || browser <= 0) {
+        return false;
+    }
+    return !StillRuns(static_cast<pid_t>(keeper), keeperStart) && !StillRuns(static_cast<pid_t>(browser), browserStart);
+}
+
+}  // namespace
+
+bool WriteProfileOwner(const std::string& profile, pid_t keeper, pid_t browser) {
+    std::string path = profile + "/" + kOwnerFile;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    std::string text = std::to_string(keeper) + " " + std::to_string(StartTime(keeper)) + " " +
+                       std::to_string(browser) + " " + std::to_string(StartTime(browser)) + "\n";
+    bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    return ::close(fd) == 0 && written;
+}
+
+void RemoveStaleProfiles(const std::string& temporaryFolder) {
+    DIR* folder = ::opendir(temporaryFolder.c_str());
+    if (folder == nullptr) {
+        return;
+    }
+    const std::size_t prefixLength = std::strlen(kProfilePrefix);
+    std::vector<std::string> stale;
+    while (dirent* entry = ::readdir(folder)) {
+        std::string name = entry->d_name;
+        if (name.size() != prefixLength + kUniqueLength || name.compare(0, prefixLength, kProfilePrefix) != 0) {
+            continue;
+        }
+        std::string profile = temporaryFolder + "/" + name;
+        if (OwnFolder(profile) && Abandoned(profile)) {
+            stale.push_back(profile);
+        }
+    }
+    ::closedir(folder);
+    for (const std::string& profile : stale) {
+        std::error_code ignored;
+        // remove_all removes a link itself, never what it points to.
+        std::string singleton = SingletonFolder(profile, temporaryFolder);
+        if (!singleton.empty() && OwnFolder(singleton)) {
+            std::filesystem::remove_all(singleton, ignored);
+        }
+        // The profile last, as the keeper does: once it has gone, all has.
+        std::filesystem::remove_all(profile, ignored);
+    }
+}
+
+}  // namespace chromium
