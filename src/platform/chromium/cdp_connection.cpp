@@ -78,6 +78,8 @@ Reply Connection::Await(const std::string& sessionId, const std::string& method,
         return Reply{false, {}, kClosed};
     }
     uint64_t messagesBefore = m_messagesRead;
+    // A deadline gone before the request was sent says nothing about the browser.
+    const bool waits = SteadyClock::now() < deadline;
     for (;;) {
         auto found = m_pending.find(id);
         if (found == m_pending.end()) {
@@ -92,7 +94,9 @@ Reply Connection::Await(const std::string& sessionId, const std::string& method,
         if (SteadyClock::now() >= deadline) {
             // Its late reply, if any, finds no one waiting and is dropped.
             m_pending.erase(found);
-            MarkUnanswered(sessionId, messagesBefore);
+            if (waits) {
+                MarkUnanswered(sessionId, messagesBefore);
+            }
             return Reply{false, {}, method + " timed out"};
         }
         HandleOne(deadline);
