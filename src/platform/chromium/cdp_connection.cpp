@@ -61,12 +61,21 @@ bool Connection::CheckAnswering(const std::string& sessionId, Deadline deadline)
         return true;
     }
     // A trivial request rather than the caller's: a hung page is not handed work it would do long after
-    // the caller gave up. Any reply clears the mark, an error as well.
-    Deadline check = std::min(deadline, SteadyClock::now() + kAnswerCheckLimit);
-    if (sessionId.empty()) {
-        Await(sessionId, "Browser.getVersion", {}, check);
+    // the caller gave up. Any reply clears the mark, an error as well. One check at a time: while the
+    // last one is unanswered, only what has arrived since is looked at, so later requests fail at once.
+    if (m_checking.insert(sessionId).second) {
+        if (sessionId.empty()) {
+            Post(sessionId, "Browser.getVersion", {});
+        } else {
+            Post(sessionId, "Runtime.evaluate", {{"expression", "0"}, {"returnByValue", true}});
+        }
+        Deadline check = std::min(deadline, SteadyClock::now() + kAnswerCheckLimit);
+        while (!Answering(sessionId) && !m_closed && SteadyClock::now() < check) {
+            HandleOne(check);
+        }
     } else {
-        Await(sessionId, "Runtime.evaluate", {{"expression", "0"}, {"returnByValue", true}}, check);
+        while (!Answering(sessionId) && HandleOne(SteadyClock::now())) {
+        }
     }
     return Answering(sessionId) && !m_closed;
 }
@@ -101,6 +110,11 @@ Reply Connection::Await(const std::string& sessionId, const std::string& method,
         }
         HandleOne(deadline);
     }
+}
+
+void Connection::Answered(const std::string& sessionId) {
+    m_silent.erase(sessionId);
+    m_checking.erase(sessionId);
 }
 
 void Connection::MarkUnanswered(const std::string& sessionId, uint64_t messagesBefore) {
@@ -140,7 +154,7 @@ bool Connection::HandleOne(Deadline deadline) {
         ++m_messagesRead;
         // Whatever comes shows that the browser runs; only a reply shows that a page does, as the
         // browser speaks for a page in some events while the page's own script hangs.
-        m_silent.erase("");
+        Answered("");
         Dispatch(text);
         return true;
     case PipeTransport::ReadResult::Timeout:
@@ -168,7 +182,7 @@ void Connection::Dispatch(const std::string& text) {
     auto id = message.find("id");
     if (id != message.end() && id->is_number_integer()) {
         auto session = message.find("sessionId");
-        m_silent.erase(session != message.end() && session->is_string() ? session->get<std::string>() : "");
+        Answered(session != message.end() && session->is_string() ? session->get<std::string>() : "");
         Reply reply;
         auto error = message.find("error");
         if (error != message.end()) {

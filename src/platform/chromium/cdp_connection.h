@@ -34,9 +34,10 @@ public:
 
     // Sends a request and waits for its reply until the deadline. It fails at once when the pipe closes
     // or FailPending names its session. Once a request has gone unanswered, the browser's or the
-    // session's next ones first check with a short wait that it answers again, and fail with
-    // kNotAnswering when it does not: a stopped browser or a hung page costs the full wait once, not
-    // on every request. The check's answer, or any reply that comes late, clears the mark.
+    // session's next one first checks with a short wait that it answers again, and fails with
+    // kNotAnswering when it does not; while that check goes unanswered, the ones after it fail at once.
+    // So a stopped browser or a hung page costs the full wait once, not on every request. The check's
+    // answer, or any reply that comes late, clears the mark.
     Reply Call(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
                Deadline deadline);
     // Sends a request without waiting; its reply, if it ever comes, goes to onReply.
@@ -78,6 +79,7 @@ private:
     // True when the scope is not marked, or answers a trivial request within the short wait.
     bool CheckAnswering(const std::string& sessionId, Deadline deadline);
     void MarkUnanswered(const std::string& sessionId, uint64_t messagesBefore);
+    void Answered(const std::string& sessionId);
     // Reads and handles one message; false when nothing came before the deadline or the pipe closed.
     bool HandleOne(Deadline deadline);
     void Dispatch(const std::string& text);
@@ -91,7 +93,8 @@ private:
     int64_t m_nextId = 0;
     int64_t m_requestCount = 0;
     uint64_t m_messagesRead = 0;
-    std::set<std::string> m_silent;  // scopes that let a request go unanswered
+    std::set<std::string> m_silent;    // scopes that let a request go unanswered
+    std::set<std::string> m_checking;  // scopes whose check is sent and not yet answered
     std::function<void()> m_onBroken;
     bool m_closed = false;
 };
