@@ -70,7 +70,11 @@ std::string WhatToDo(const RunOutcome& outcome, const WebLoginRequest& request) 
 std::string StageGaveUpText(const RunOutcome& outcome, const WebLoginRequest& request) {
     std::string attempts = std::to_string(outcome.attempts) + (outcome.attempts == 1 ? " attempt" : " attempts");
     std::string text = std::string(StageDescription(outcome.stage)) + ": ";
-    if (!outcome.foreignHost.empty()) {
+    if (!outcome.browserAnswering) {
+        text += "the browser no longer answers (it hangs, was stopped, or was closed), so the page could not be "
+                "searched; the run gave up after " + attempts +
+                ".\n\nClose the browser window, or end the browser if it is stuck, then try again.";
+    } else if (!outcome.foreignHost.empty()) {
         text += "the page is on " + outcome.foreignHost + ", not on the account site " +
                 HostOf(request.siteAddress) + ", after " + attempts +
                 ".\n\nORVELIN types your account name and password only into the account site's own pages, so "

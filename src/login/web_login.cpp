@@ -80,7 +80,8 @@ private:
             ++m_counter;
             m_clock.Sleep(kFailedAttemptPauseMs);
             if (m_counter > m_request.retries) {
-                m_outcome.pageTitle = m_browser.GetLocationName();
+                m_outcome.browserAnswering = m_browser.IsAnswering();
+                if (m_outcome.browserAnswering) m_outcome.pageTitle = m_browser.GetLocationName();
                 return Stopped(RunOutcome::End::StageGaveUp);
             }
         }

@@ -46,6 +46,7 @@ struct RunOutcome {
     std::string browserError;          // BrowserNotStarted: the cause, as the browser layer put it
     std::string foreignHost;           // a credential page was refused because it was on this host
     std::string pageTitle;             // what the browser showed when a stage gave up
+    bool browserAnswering = true;      // false: the stage gave up because the browser no longer answered
 
     bool succeeded() const { return end == End::GameStarted || end == End::SequenceDone; }
 };

@@ -41,6 +41,9 @@ public:
     virtual bool GoBack() = 0;
     virtual bool GoForward() = 0;
     virtual bool Quit() = 0;
+    // False once the browser has let a request go unanswered (it hangs, is stopped or is gone) and has
+    // not answered since; it asks the browser nothing.
+    virtual bool IsAnswering() { return true; }
 };
 
 // One entry of the list of open shell windows; not every one is a web browser.

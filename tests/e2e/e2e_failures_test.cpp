@@ -35,7 +35,7 @@ protected:
         Keys({"Tab"});
         Type(password);
         Keys({"Tab"});
-        Type(kCharacter);
+        Type(character);
     }
 
     // The box is a second visible window of the program: its text, then Enter closes it.
@@ -55,13 +55,14 @@ protected:
 
     // A failed run writes the last-used file and nothing else of the program's own.
     void ExpectOnlyTheLastUsedFileWritten() {
-        EXPECT_EQ(ReadBytes(launcher / "OVlastused.hal"), std::string(kAccount) + "\r\n" + kCharacter + "\r\n");
-        EXPECT_FALSE(fs::exists(launcher / "Hero.def"));
+        EXPECT_EQ(ReadBytes(launcher / "OVlastused.hal"), std::string(kAccount) + "\r\n" + character + "\r\n");
+        EXPECT_FALSE(fs::exists(launcher / (character + ".def")));
         EXPECT_EQ(ReadBytes(game / "ClientPrefs.def"), ReadBytes(ORVELIN_SAMPLE_PREFS));
     }
 
     std::string main;
     std::string password = kPassword;
+    std::string character = kCharacter;
 };
 
 bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -139,6 +140,7 @@ TEST_F(Failures, SiteWithoutItsFormEndsWithinTheBudgetAndSaysSo) {
 TEST_F(Failures, StoppedBrowserEndsTheRunWithinItsPauseBudget) {
     StartSite();
     Settings(kDefaults);
+    character = "Nobody";  // not on the site, so the character stage goes on trying
     Open();
     Keys({"Return"});
     ASSERT_TRUE(WaitUntil([&] { return Holds(WindowName(main), "choosing the character"); }, 30s))
@@ -151,7 +153,7 @@ TEST_F(Failures, StoppedBrowserEndsTheRunWithinItsPauseBudget) {
     // The stage's 31 failed attempts pause 15.5 s; the first request to go unanswered waits its 5 s.
     EXPECT_LT(took, 15500ms + 5s + 6s);
     std::string text = MessageBoxText(box);
-    EXPECT_TRUE(Holds(text, "choosing the character: ")) << text;
+    EXPECT_TRUE(Holds(text, "choosing the character: the browser no longer answers")) << text;
     Focus(box);
     Keys({"Return"});
     ExpectEndWithStatus(1);

@@ -307,6 +307,7 @@ public:
         state = next;
         return true;
     }
+    bool IsAnswering() override { return m_window->answering; }
     bool GetDocument(std::unique_ptr<platform::Document>& document) override {
         if (!AskHere("Browser.GetDocument")) return false;
         // A window that shows nothing answers with no document at all.

@@ -111,6 +111,7 @@ struct FakeWindow {
     bool busy = false;
     bool visible = false;
     bool open = true;
+    bool answering = true;  // false: it hangs, as a stopped browser does
     int quits = 0;
     std::vector<Navigation> navigations;
     std::set<std::string> failing;  // requests that fail on this window, e.g. "Browser.GetReadyState"

@@ -70,6 +70,14 @@ TEST(RunReport, GivingUpNamesTheStepWhatWasLookedForAndThatTheBrowserStaysOpen) 
                       "waiting for the game: the game client (horizons.exe) was not seen running after 31 checks"));
 }
 
+TEST(RunReport, ABrowserThatNoLongerAnswersIsNamedAsTheCause) {
+    login::RunOutcome outcome = Ended(End::StageGaveUp, login::Stage::Character);
+    outcome.browserAnswering = false;
+    std::string text = login::RunFailureText(outcome, Request());
+    EXPECT_TRUE(Holds(text, "choosing the character: the browser no longer answers")) << text;
+    EXPECT_FALSE(Holds(text, "no element on the page")) << text;
+}
+
 TEST(RunReport, AForeignPageSaysWhereItWasAndThatNothingWasTyped) {
     login::RunOutcome outcome = Ended(End::StageGaveUp);
     outcome.foreignHost = "evil.test";

@@ -379,6 +379,14 @@ TEST_F(WebLoginTest, OutcomeNamesTheEndTheStageAndTheAttempts) {
 
     observer.cancelAt = 1;
     EXPECT_EQ(Run().end, End::Cancelled);
+
+    // A browser that stopped answering is told apart from a page without the input.
+    observer = Observer();
+    world().failing.insert("Browser.GetDocument");
+    fake.clock.onSleep = [this](uint32_t) { world().windows.back()->answering = false; };
+    outcome = Run();
+    EXPECT_EQ(outcome.end, End::StageGaveUp);
+    EXPECT_FALSE(outcome.browserAnswering);
 }
 
 // Without a browser no attempt can succeed: the run ends before its first one, having paused nothing.

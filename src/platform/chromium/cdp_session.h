@@ -24,6 +24,10 @@ public:
     void Pump() { m_connection->Pump(SteadyClock::now()); }
     bool IsClosed() const { return m_connection->IsClosed(); }
     Connection& Browser() { return *m_connection; }
+    // False once the browser or this page let a request go unanswered and has not answered since.
+    bool Answering() const {
+        return !m_connection->IsClosed() && m_connection->Answering("") && m_connection->Answering(m_sessionId);
+    }
 
 private:
     std::shared_ptr<Connection> m_connection;

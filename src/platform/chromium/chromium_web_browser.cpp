@@ -97,6 +97,10 @@ bool ChromiumWebBrowser::GoForward() {
     return m_page->GoInHistory(1);
 }
 
+bool ChromiumWebBrowser::IsAnswering() {
+    return m_page->Answering();
+}
+
 bool ChromiumWebBrowser::Quit() {
     return m_page->Process().Close();
 }

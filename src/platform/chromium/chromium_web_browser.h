@@ -29,6 +29,7 @@ public:
     bool GoBack() override;
     bool GoForward() override;
     bool Quit() override;
+    bool IsAnswering() override;
 
     PageSession& Page() { return *m_page; }
 

@@ -53,6 +53,7 @@ public:
     void Detached() { m_detached = true; }
     bool IsDetached() const { return m_detached; }
     bool IsUsable();
+    bool Answering() const { return !m_detached && m_session->Answering(); }
     const std::string& TargetId() const { return m_targetId; }
     ChromiumProcess& Process() { return *m_process; }
 
