@@ -30,7 +30,12 @@ ComboWidget::ComboWidget(QWidget* parent, bool limitTextToField) : QComboBox(par
     setDuplicatesEnabled(true);  // also stops Enter from picking an item that matches the field
     setCompleter(nullptr);
     if (limitTextToField) lineEdit()->setValidator(new FitsFieldValidator(lineEdit()));
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { SelectKeepingField(-1); });
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
+        SelectKeepingField(-1);
+        if (onEditChange) onEditChange();
+    });
+    // A pick with Enter or the mouse in the list, or an arrow key or the wheel in the closed box.
+    connect(this, &QComboBox::activated, this, [this] { ReportSelChange(); });
     view()->installEventFilter(this);
     view()->window()->installEventFilter(this);
 }
@@ -56,6 +61,15 @@ int ComboWidget::AddString(const QString& text) {
         SetFieldText(field);
     }
     return position;
+}
+
+void ComboWidget::DeleteString(int index) {
+    if (index < 0 || index >= count()) return;
+    int selected = currentIndex();
+    QString field = FieldText();
+    removeItem(index);
+    if (selected == index) setCurrentIndex(-1);
+    if (FieldText() != field) SetFieldText(field);
 }
 
 void ComboWidget::ResetContent() {
@@ -115,6 +129,14 @@ bool ComboWidget::IsEnterKey(const QKeyEvent& event) {
     return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
 }
 
+bool ComboWidget::IsDeleteItemKey(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Delete && (event.modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+}
+
+void ComboWidget::ReportSelChange() {
+    if (onSelChange) onSelChange();
+}
+
 void ComboWidget::keyPressEvent(QKeyEvent* event) {
     if (IsToggleKey(*event)) {
         showPopup();
@@ -132,8 +154,24 @@ bool ComboWidget::eventFilter(QObject* watched, QEvent* event) {
         if (IsToggleKey(key) || tab || (IsEnterKey(key) && !view()->currentIndex().isValid())) {
             QModelIndex highlighted = view()->currentIndex();
             hidePopup();
-            if (highlighted.isValid()) SetCurSel(highlighted.row());
+            if (highlighted.isValid()) {
+                SetCurSel(highlighted.row());
+                ReportSelChange();
+            }
             if (tab) focusNextPrevChild(key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+        if (IsDeleteItemKey(key) && view()->currentIndex().isValid()) {
+            int row = view()->currentIndex().row();
+            // The list closes first, so the question that follows has the keyboard; the request comes
+            // after the close-up.
+            hidePopup();
+            QMetaObject::invokeMethod(
+                this,
+                [this, row] {
+                    if (onDeleteItem && row < count()) onDeleteItem(row);
+                },
+                Qt::QueuedConnection);
             return true;
         }
     }

@@ -8,12 +8,17 @@ namespace framework {
 // A drop-down combo box that behaves as the Windows one: the list is sorted without regard to letter
 // case and never grows from what is typed; the field and the list's selection are separate (typing
 // clears the selection, dropping the list selects the first item that begins with the field's text);
-// every close of the list is reported, once the pick (if any) has been taken.
+// every close of the list is reported, once the pick (if any) has been taken. The player's own changes are
+// reported too: an item chosen (in the list, or with the arrow keys in the closed box) and a field edited.
+// Shift+Delete on the highlighted item of the dropped list closes the list and asks for the item to go,
+// as a browser forgets a remembered entry; whether it goes is the dialog's to decide.
 class ComboWidget : public QComboBox {
 public:
     explicit ComboWidget(QWidget* parent, bool limitTextToField);
 
     int AddString(const QString& text);
+    // Takes the item out, leaving the field's text as it is; a selected item leaves no item selected.
+    void DeleteString(int index);
     void ResetContent();
     int SelectString(int startAfter, const QString& text);
     void SetCurSel(int index);
@@ -23,6 +28,9 @@ public:
     void showPopup() override;
 
     std::function<void()> onCloseUp;
+    std::function<void()> onSelChange;
+    std::function<void()> onEditChange;
+    std::function<void(int index)> onDeleteItem;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -32,6 +40,8 @@ private:
     void SelectKeepingField(int index);
     static bool IsToggleKey(const QKeyEvent& event);
     static bool IsEnterKey(const QKeyEvent& event);
+    static bool IsDeleteItemKey(const QKeyEvent& event);
+    void ReportSelChange();
 };
 
 }  // namespace framework

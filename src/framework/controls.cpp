@@ -58,6 +58,13 @@ int ComboBox::AddString(const std::string& text) {
     return combo ? combo->AddString(Q(text)) : CB_ERR;
 }
 
+int ComboBox::DeleteString(int index) {
+    auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id);
+    if (!combo || index < 0 || index >= combo->count()) return CB_ERR;
+    combo->DeleteString(index);
+    return combo->count();
+}
+
 void ComboBox::ResetContent() {
     if (auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id)) combo->ResetContent();
 }

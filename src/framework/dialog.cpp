@@ -152,6 +152,18 @@ void Dialog::MapComboCloseUp(int id, std::function<void()> handler) {
     m_impl->closeUps[id] = std::move(handler);
 }
 
+void Dialog::MapComboSelChange(int id, std::function<void()> handler) {
+    m_impl->selChanges[id] = std::move(handler);
+}
+
+void Dialog::MapComboEditChange(int id, std::function<void()> handler) {
+    m_impl->editChanges[id] = std::move(handler);
+}
+
+void Dialog::MapComboDeleteItem(int id, std::function<void(int)> handler) {
+    m_impl->deleteItems[id] = std::move(handler);
+}
+
 // ---- Dialog::Impl ----
 
 void Dialog::Impl::Destroy() {
@@ -204,6 +216,16 @@ void Dialog::Impl::Command(int id) {
 void Dialog::Impl::CloseUp(int id) {
     auto handler = closeUps.find(id);
     if (handler != closeUps.end()) Dispatch(handler->second);
+}
+
+void Dialog::Impl::ComboNotification(const std::map<int, std::function<void()>>& map, int id) {
+    auto handler = map.find(id);
+    if (handler != map.end()) Dispatch(handler->second);
+}
+
+void Dialog::Impl::DeleteItem(int id, int index) {
+    auto handler = deleteItems.find(id);
+    if (handler != deleteItems.end()) Dispatch([&] { handler->second(index); });
 }
 
 void Dialog::Impl::Paint(QPainter& p) {

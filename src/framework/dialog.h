@@ -85,8 +85,27 @@ protected:
     void MapCloseUp(int id, void (D::*handler)()) {
         MapComboCloseUp(id, [this, handler] { (static_cast<D*>(this)->*handler)(); });
     }
+    // The player chose an item of the combo box: in its list, or with the arrow keys in the closed box.
+    template <class D>
+    void MapSelChange(int id, void (D::*handler)()) {
+        MapComboSelChange(id, [this, handler] { (static_cast<D*>(this)->*handler)(); });
+    }
+    // The player changed the text of the combo box's field.
+    template <class D>
+    void MapEditChange(int id, void (D::*handler)()) {
+        MapComboEditChange(id, [this, handler] { (static_cast<D*>(this)->*handler)(); });
+    }
+    // The player asked for an item of the combo box's list to go (Shift+Delete in the dropped list); the
+    // handler gets the item's index and decides. The list has closed up by then.
+    template <class D>
+    void MapDeleteItem(int id, void (D::*handler)(int)) {
+        MapComboDeleteItem(id, [this, handler](int index) { (static_cast<D*>(this)->*handler)(index); });
+    }
     void MapCommand(int id, std::function<void()> handler);
     void MapComboCloseUp(int id, std::function<void()> handler);
+    void MapComboSelChange(int id, std::function<void()> handler);
+    void MapComboEditChange(int id, std::function<void()> handler);
+    void MapComboDeleteItem(int id, std::function<void(int)> handler);
 
 public:
     struct Impl;  // the toolkit side, opaque outside the framework

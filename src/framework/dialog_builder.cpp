@@ -85,6 +85,9 @@ QWidget* MakeControl(Dialog::Impl& impl, const ControlTemplate& c, const DialogB
             combo->setMaxVisibleItems(std::max(1, (rect.height() - fieldHeight) / itemHeight));
             int id = c.id;
             combo->onCloseUp = [&impl, id] { impl.CloseUp(id); };
+            combo->onSelChange = [&impl, id] { impl.ComboNotification(impl.selChanges, id); };
+            combo->onEditChange = [&impl, id] { impl.ComboNotification(impl.editChanges, id); };
+            combo->onDeleteItem = [&impl, id](int index) { impl.DeleteItem(id, index); };
             return combo;
         }
         case ControlKind::Label: {

@@ -28,6 +28,8 @@ struct Dialog::Impl {
     void Destroy();
     void Command(int id);
     void CloseUp(int id);
+    void ComboNotification(const std::map<int, std::function<void()>>& map, int id);
+    void DeleteItem(int id, int index);
     void Paint(QPainter& painter);
     // Runs a handler; a file error that escapes it is reported and the handler is left there.
     void Dispatch(const std::function<void()>& handler);
@@ -44,6 +46,9 @@ struct Dialog::Impl {
     const DialogTemplate* dialogTemplate = nullptr;
     std::map<int, std::function<void()>> commands;
     std::map<int, std::function<void()>> closeUps;
+    std::map<int, std::function<void()>> selChanges;
+    std::map<int, std::function<void()>> editChanges;
+    std::map<int, std::function<void(int)>> deleteItems;
     std::unique_ptr<SystemMenu> systemMenu;
     platform::MessageBox* messageBox = nullptr;
     IconHandle bigIcon;

@@ -2,14 +2,19 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QShortcut>
 #include <QMessageBox>
+#include <QShortcut>
 
 namespace framework {
 namespace {
 
 QtMessageBox::Answerer& TestAnswerer() {
     static QtMessageBox::Answerer answerer;
+    return answerer;
+}
+
+QtMessageBox::QuestionAnswerer& TestQuestionAnswerer() {
+    static QtMessageBox::QuestionAnswerer answerer;
     return answerer;
 }
 
@@ -27,29 +32,57 @@ QMessageBox::Icon ToQt(platform::MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+QWidget* BoxOwner() {
+    QWidget* owner = QApplication::activeModalWidget();
+    return owner ? owner : QApplication::activeWindow();
+}
+
+// Runs the box. Ctrl+C copies it as a Windows message box does, so a player can paste what it said.
+int RunBox(QMessageBox& box, QWidget* owner, const QString& buttons) {
+    QShortcut copy(QKeySequence::Copy, &box);
+    QObject::connect(&copy, &QShortcut::activated, [&] {
+        const QString rule = QStringLiteral("---------------------------\n");
+        QGuiApplication::clipboard()->setText(rule + box.windowTitle() + "\n" + rule + box.text() + "\n" +
+                                              rule + buttons + "\n" + rule);
+    });
+    int result = box.exec();
+    // The owner takes the keyboard back, which a bare X server without a window manager would not do.
+    if (owner && owner->isVisible()) owner->activateWindow();
+    return result;
+}
+
 }  // namespace
 
 void QtMessageBox::SetAnswerer(Answerer answerer) { TestAnswerer() = std::move(answerer); }
+
+void QtMessageBox::SetQuestionAnswerer(QuestionAnswerer answerer) {
+    TestQuestionAnswerer() = std::move(answerer);
+}
 
 void QtMessageBox::Show(const std::string& text, const std::string& caption, platform::MessageIcon icon) {
     if (TestAnswerer()) {
         TestAnswerer()(text, caption, icon);
         return;
     }
-    QWidget* owner = QApplication::activeModalWidget();
-    if (!owner) owner = QApplication::activeWindow();
+    QWidget* owner = BoxOwner();
     QMessageBox box(ToQt(icon), QString::fromStdString(caption), QString::fromStdString(text),
                     QMessageBox::Ok, owner);
-    // Ctrl+C copies the box as a Windows message box does, so a player can paste what it said.
-    QShortcut copy(QKeySequence::Copy, &box);
-    QObject::connect(&copy, &QShortcut::activated, [&] {
-        const QString rule = QStringLiteral("---------------------------\n");
-        QGuiApplication::clipboard()->setText(rule + box.windowTitle() + "\n" + rule + box.text() + "\n" + rule +
-                                              QStringLiteral("OK\n") + rule);
-    });
-    box.exec();
-    // The owner takes the keyboard back, which a bare X server without a window manager would not do.
-    if (owner && owner->isVisible()) owner->activateWindow();
+    RunBox(box, owner, QStringLiteral("OK"));
+}
+
+bool QtMessageBox::Ask(const std::string& text, const std::string& caption) {
+    if (TestQuestionAnswerer()) return TestQuestionAnswerer()(text, caption);
+    if (TestAnswerer()) {
+        TestAnswerer()(text, caption, platform::MessageIcon::None);
+        return false;
+    }
+    QWidget* owner = BoxOwner();
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::Yes | QMessageBox::No, owner);
+    // What the question takes away is the player's; Enter alone keeps it.
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return RunBox(box, owner, QStringLiteral("Yes   No")) == QMessageBox::Yes;
 }
 
 }  // namespace framework

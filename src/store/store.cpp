@@ -76,15 +76,16 @@ ReadResult ReadSettings(Settings& settings, std::vector<std::string>& accounts) 
     return {ReadResult::Outcome::Found, {}};
 }
 
-void WriteSettings(const Settings& settings, const std::vector<std::string>& accounts) {
+WriteResult WriteSettings(const Settings& settings, const std::vector<std::string>& accounts) {
     TextFile file;
-    if (!file.Open(kSettingsFileName, TextFile::Mode::Rewrite)) return;
+    if (!file.Open(kSettingsFileName, TextFile::Mode::Rewrite)) return {false, file.OpenErrorText()};
     for (int32_t value : {settings.timingDelay, settings.retries, settings.discoveryMode,
                           settings.expressMode, settings.closeBrowser}) {
         file.WriteString(std::to_string(value) + "\n");
     }
     for (const std::string& account : accounts) file.WriteString(account + "\n");
     file.Close();
+    return {true, {}};
 }
 
 bool ReadLastUsed(std::string& username, std::string& character) {
@@ -120,6 +121,22 @@ void AppendCharacter(const std::string& account, const std::string& character) {
     if (!file.Open(account, TextFile::Mode::Append)) return;
     file.WriteString(character + "\n");
     file.Close();
+}
+
+WriteResult RemoveCharacter(const std::string& account, const std::string& character) {
+    if (!CanBeAccountFileName(account)) return {false, "it cannot be a file name"};
+    std::vector<std::string> lines;
+    TextFile list;
+    if (!list.Open(account, TextFile::Mode::Read)) return {false, list.OpenErrorText()};
+    std::string line;
+    while (list.ReadLine(line)) lines.push_back(line);
+    list.Close();
+    TextFile file;
+    if (!file.Open(account, TextFile::Mode::Rewrite)) return {false, file.OpenErrorText()};
+    for (const std::string& kept : lines)
+        if (kept != character) file.WriteString(kept + "\n");
+    file.Close();
+    return {true, {}};
 }
 
 std::string TemplateName(const std::string& character) { return character + kTemplateSuffix; }

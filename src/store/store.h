@@ -32,6 +32,14 @@ struct ReadResult {
     explicit operator bool() const { return found(); }
 };
 
+// How writing a stored file went: written, or not opened for writing, with the system's words.
+struct WriteResult {
+    bool written = false;
+    std::string reason;  // when not written
+
+    explicit operator bool() const { return written; }
+};
+
 // False for a name that would leave the current folder: one holding '/' or '\', a NUL or another
 // control character, or "." or "..", or the empty name. Such a name reads as missing and writes nothing.
 bool CanBeFileName(const std::string& name);
@@ -47,13 +55,16 @@ int32_t ParseSettingsNumber(const std::string& line);
 // Found, missing, or there but unreadable (a file the user may not read, a folder, a pipe, a device);
 // the settings and the accounts are changed only when found.
 ReadResult ReadSettings(Settings& settings, std::vector<std::string>& accounts);
-void WriteSettings(const Settings& settings, const std::vector<std::string>& accounts);
+WriteResult WriteSettings(const Settings& settings, const std::vector<std::string>& accounts);
 
 bool ReadLastUsed(std::string& username, std::string& character);
 void WriteLastUsed(const std::string& username, const std::string& character);
 
 bool ReadCharacterList(const std::string& account, std::vector<std::string>& characters);
 void AppendCharacter(const std::string& account, const std::string& character);
+// Rewrites the account's character list without every line that is exactly the character, keeping the
+// other lines in their order; the file stays, even when no line is left. Not written when missing.
+WriteResult RemoveCharacter(const std::string& account, const std::string& character);
 
 std::string TemplateName(const std::string& character);
 bool TemplateExists(const std::string& character);

@@ -17,13 +17,20 @@ using testsupport::Settle;
 constexpr int kTemplate = 102;  // the main dialog's template: two drop-down combo boxes
 constexpr int kCombo = 1002;
 
-// A dialog on the template with its combo box bound and every close-up counted.
+// A dialog on the template with its combo box bound and every notification recorded, in order.
 class ComboDialog : public framework::Dialog {
 public:
     ComboDialog() : framework::Dialog(kTemplate, nullptr) {
         MapComboCloseUp(kCombo, [this] {
             ++closeUps;
             selectionAtCloseUp = m_combo.GetCurSel();
+            events.push_back("closeup");
+        });
+        MapComboSelChange(kCombo, [this] { events.push_back("select " + m_combo.GetWindowText()); });
+        MapComboEditChange(kCombo, [this] { events.push_back("edit " + m_combo.GetWindowText()); });
+        MapComboDeleteItem(kCombo, [this](int index) {
+            events.push_back("delete " + std::to_string(index) +
+                             (m_combo.GetDroppedState() ? " dropped" : ""));
         });
     }
     void DoDataExchange(framework::DataExchange& dx) override {
@@ -34,6 +41,7 @@ public:
     std::string m_text;
     int closeUps = 0;
     int selectionAtCloseUp = -2;
+    std::vector<std::string> events;
 };
 
 class ComboBoxTest : public ::testing::Test {
@@ -239,6 +247,80 @@ TEST_F(ComboBoxTest, ArrowKeysInTheClosedBoxChangeTheSelectionWithoutCloseUp) {
     Settle();
     EXPECT_EQ(dialog.m_combo.GetCurSel(), 1);
     EXPECT_EQ(dialog.closeUps, 0);
+}
+
+// The player's own choices and edits are reported; what the program does to the box is not.
+TEST_F(ComboBoxTest, ChoosingAndEditingAreReportedButTheProgramsChangesAreNot) {
+    Fill({"alpha", "bravo", "charlie"});
+    dialog.m_combo.SetCurSel(1);
+    dialog.m_combo.SetWindowText("x");
+    dialog.m_combo.AddString("delta");
+    dialog.m_text = "ch";
+    dialog.UpdateData(false);
+    Settle();
+    EXPECT_TRUE(dialog.events.empty());
+
+    dialog.m_combo.SetFocus();
+    PressKey(dialog, Qt::Key_Up);  // closed box: charlie to bravo
+    testsupport::TypeInto(dialog, kCombo, "al");
+    PressKey(dialog, Qt::Key_Down, Qt::AltModifier);  // alpha highlighted, as the field begins it
+    PressKey(dialog, Qt::Key_Down);
+    PressKey(dialog, Qt::Key_Return);  // bravo, picked in the list
+    Settle();
+    PressKey(dialog, Qt::Key_Down, Qt::AltModifier);
+    PressKey(dialog, Qt::Key_Down);
+    PressKey(dialog, Qt::Key_Tab);  // charlie, kept by Tab
+    Settle();
+    dialog.m_combo.ShowDropDown(true);
+    QAbstractItemView* view = combo->view();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(0, 0)).center());
+    Settle();
+    EXPECT_EQ(dialog.events,
+              (std::vector<std::string>{"select bravo", "edit a", "edit al", "select bravo", "closeup",
+                                        "select charlie", "closeup", "select alpha", "closeup"}));
+}
+
+// Shift+Delete on the highlighted item of the dropped list closes the list and asks for that item to go,
+// after the close-up; the item stays until the dialog takes it out.
+TEST_F(ComboBoxTest, ShiftDeleteInTheDroppedListAsksForTheHighlightedItemToGo) {
+    Fill({"alpha", "bravo", "charlie"});
+    dialog.m_combo.SetFocus();
+    PressKey(dialog, Qt::Key_Down, Qt::AltModifier);
+    PressKey(dialog, Qt::Key_Delete, Qt::ShiftModifier);  // nothing highlighted: nothing asked
+    PressKey(dialog, Qt::Key_Down);
+    PressKey(dialog, Qt::Key_Down);
+    PressKey(dialog, Qt::Key_Delete);  // Delete alone keeps the list as it is
+    EXPECT_TRUE(dialog.m_combo.GetDroppedState());
+    PressKey(dialog, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_FALSE(dialog.m_combo.GetDroppedState());
+    Settle();
+    EXPECT_EQ(dialog.events, (std::vector<std::string>{"closeup", "delete 1"}));
+    EXPECT_EQ(Items(), (std::vector<std::string>{"alpha", "bravo", "charlie"}));
+    EXPECT_EQ(dialog.m_combo.GetCurSel(), -1);  // the highlight was not a pick
+
+    // In the closed box, Shift+Delete is the field's own (cut), never a request.
+    dialog.events.clear();
+    dialog.m_combo.SetCurSel(2);
+    testsupport::EditOf(dialog, kCombo)->selectAll();
+    PressKey(dialog, Qt::Key_Delete, Qt::ShiftModifier);
+    Settle();
+    EXPECT_EQ(std::count(dialog.events.begin(), dialog.events.end(), "delete 2"), 0);
+    EXPECT_EQ(Items().size(), 3u);
+}
+
+TEST_F(ComboBoxTest, DeleteStringKeepsTheFieldAndTheOtherItemsSelection) {
+    Fill({"alpha", "bravo", "charlie"});
+    dialog.m_combo.SetCurSel(2);
+    EXPECT_EQ(dialog.m_combo.DeleteString(0), 2);
+    EXPECT_EQ(dialog.m_combo.GetCurSel(), 1);
+    EXPECT_EQ(dialog.m_combo.GetWindowText(), "charlie");
+    EXPECT_EQ(dialog.m_combo.DeleteString(1), 1);  // the selected one: the field keeps its text
+    EXPECT_EQ(dialog.m_combo.GetCurSel(), -1);
+    EXPECT_EQ(dialog.m_combo.GetWindowText(), "charlie");
+    EXPECT_EQ(dialog.m_combo.DeleteString(5), framework::CB_ERR);
+    EXPECT_EQ(Items(), std::vector<std::string>{"bravo"});
+    EXPECT_TRUE(dialog.events.empty());
 }
 
 }  // namespace
