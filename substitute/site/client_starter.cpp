@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace site {
 namespace {
@@ -63,6 +65,29 @@ void RestoreSignals() {
     _exit(127);
 }
 
+bool IsWindowsProgram(const std::string& path) {
+    char magic[2] = {};
+    std::ifstream in(path, std::ios::binary);
+    return in.read(magic, sizeof magic) && magic[0] == 'M' && magic[1] == 'Z';
+}
+
+// The first runnable "wine" along PATH, looked up before the fork, as the search allocates.
+std::string FindWine() {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    for (size_t start = 0; start <= folders.size();) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const std::string folder = folders.substr(start, end - start);
+        std::error_code ignored;
+        const std::string candidate =
+            std::filesystem::absolute(std::filesystem::path(folder.empty() ? "." : folder) / "wine", ignored);
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
 }  // namespace
 
 ClientStarter::ClientStarter(std::string gameDir) : m_gameDir(std::move(gameDir)) {}
@@ -76,8 +101,19 @@ bool ClientStarter::Start(const std::string& account, const std::string& charact
                           std::string& error) const {
     std::error_code ignored;
     const std::string dir = std::filesystem::absolute(m_gameDir, ignored).string();
-    const std::string path = (std::filesystem::path(dir) / kClientName).string();
+    std::string path = (std::filesystem::path(dir) / kClientName).string();
     std::vector<std::string> arguments = LauncherArguments(account, character);
+    // A Windows client runs through wine, as a player's game does.
+    if (IsWindowsProgram(path)) {
+        const std::string wine = FindWine();
+        if (wine.empty()) {
+            error = "cannot start " + path + ": it is a Windows program and there is no wine on PATH";
+            return false;
+        }
+        arguments[0] = path;
+        arguments.insert(arguments.begin(), wine);
+        path = wine;
+    }
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);

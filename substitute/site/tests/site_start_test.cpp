@@ -113,6 +113,38 @@ TEST_F(SiteStartTest, ClientThatCannotStartGivesAnErrorPage) {
     EXPECT_NE(ReadFile(LogPath()).find("failed: cannot enter the game folder"), std::string::npos);
 }
 
+// A Windows client is handed to the first wine on PATH, in the game folder, with the same arguments.
+TEST_F(SiteStartTest, WindowsClientIsStartedThroughWine) {
+    StartSite();
+    WriteFile(GameDir() / "horizons.exe", std::string("MZ") + std::string(62, '\0'));
+    const std::filesystem::path bin = m_dir.Path() / "bin";
+    std::filesystem::create_directory(bin);
+    WriteFile(bin / "wine",
+              "#!/bin/sh\n"
+              "{ echo \"cwd=$(pwd)\"; for a in \"$@\"; do echo \"arg=$a\"; done; } > started.part\n"
+              "mv started.part started.txt\n");
+    std::filesystem::permissions(bin / "wine", std::filesystem::perms::owner_all);
+    const std::string pathBefore = std::getenv("PATH") ? std::getenv("PATH") : "";
+    struct Case {
+        std::string path;
+        int status;
+    };
+    for (const Case& c : {Case{bin.string() + ":" + pathBefore, 200}, Case{m_dir.Path().string(), 500}}) {
+        SCOPED_TRACE(c.path);
+        setenv("PATH", c.path.c_str(), 1);
+        const auto res = PressStart("Dana", "dana pass", "Dana");
+        setenv("PATH", pathBefore.c_str(), 1);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, c.status);
+    }
+    const std::string game = std::filesystem::canonical(GameDir()).string();
+    EXPECT_EQ(AwaitStartRecord(),
+              "cwd=" + game + "\narg=" + GameDir().string() +
+                  "/horizons.exe\narg=-launcher\narg=-account\narg=Dana\narg=-character\narg=Dana\n");
+    EXPECT_NE(ReadFile(LogPath()).find("it is a Windows program and there is no wine on PATH"),
+              std::string::npos);
+}
+
 TEST_F(SiteStartTest, NoFormShowsALoginPageWithoutInputs) {
     site::SiteOptions options;
     options.noForm = true;
