@@ -16,6 +16,12 @@ bool OpenFile(framework::TextFile& file, const std::string& name, framework::Tex
     return false;
 }
 
+// The folder of the game preference file, as the preference file's path spells it.
+std::string PrefsFolder() {
+    const std::string path = kPrefsPath;
+    return path.substr(0, path.rfind('\\'));
+}
+
 }  // namespace
 
 std::string ExpressLine(const std::string& templateLine, const std::string& password) {
@@ -56,6 +62,8 @@ ExpressLaunchResult LaunchExpress(const platform::DriveMap& drives, platform::La
     result.start = launcher.CheckStart(result.gameFolder, kGameExecutable);
     if (!result.start.ok()) {
         result.outcome = Outcome::GameNotStarted;
+        if (result.start.cause == platform::StartResult::Cause::NotFound)
+            result.missing = drives.Explain(kGameFolder);
         return result;
     }
 
@@ -64,6 +72,7 @@ ExpressLaunchResult LaunchExpress(const platform::DriveMap& drives, platform::La
     if (!OpenFile(prefs, prefsName, TextFile::Mode::Rewrite, TextFile::Access::OwnerOnly, result.reason)) {
         result.outcome = Outcome::PrefsNotWritable;
         result.fileName = prefsName;
+        result.missing = drives.Explain(PrefsFolder());
         return result;
     }
     PreviousPrefs previous(prefsName);
@@ -85,6 +94,8 @@ ExpressLaunchResult LaunchExpress(const platform::DriveMap& drives, platform::La
     }
     if (!launcherFolder.empty()) launcher.ChangeDirectory(launcherFolder);
     result.outcome = Outcome::GameNotStarted;
+    if (result.start.cause == platform::StartResult::Cause::NotFound)
+        result.missing = drives.Explain(kGameFolder);
     result.fileName = prefsName;
     switch (previous.PutBack(result.reason)) {
         case PreviousPrefs::Restore::Restored:
@@ -103,16 +114,51 @@ ExpressLaunchResult LaunchExpress(const platform::DriveMap& drives, platform::La
 namespace {
 
 using Cause = platform::StartResult::Cause;
+using Where = platform::MissingPart::Where;
+
+// Why the game's folder is not there and what to do, or empty when nothing on its way is missing.
+std::string MissingText(const platform::MissingPart& missing) {
+    const std::string& prefix = missing.prefix;
+    switch (missing.where) {
+        case Where::Prefix:
+            if (!missing.prefixFromEnvironment)
+                return "There is no Wine prefix: WINEPREFIX is not set and ~/.wine does not exist (" +
+                       prefix +
+                       ").\n\nInstall Wine, then install the game by running its installer with wine "
+                       "(which makes ~/.wine), or set WINEPREFIX to the Wine prefix the game is installed "
+                       "in before you start ORVELIN.";
+            return "There is no Wine prefix at\n" + prefix +
+                   "\nwhich WINEPREFIX names.\n\nSet WINEPREFIX to the Wine prefix the game is installed "
+                   "in, or install the game into that prefix.";
+        case Where::Drive:
+            return "The folder\n" + prefix + "\nis not a Wine prefix: it has no " +
+                   missing.missing.substr(missing.missing.rfind('/') + 1) +
+                   ".\n\nSet WINEPREFIX to the Wine prefix the game is installed in, or install the "
+                   "game into that folder with Wine.";
+        case Where::Below:
+            return "The game is not installed in the Wine prefix\n" + prefix + "\n(" + missing.missing +
+                   " does not exist).\n\nInstall the game into that prefix, so that its folder is\n" +
+                   kGameFolder +
+                   "\n(letter case does not matter), or set WINEPREFIX to the Wine prefix the game is "
+                   "installed in.";
+        case Where::Nothing:
+            break;
+    }
+    return {};
+}
 
 // Why the client did not start, then what to do about it.
 std::string StartFailureText(const ExpressLaunchResult& result) {
     const platform::StartResult& start = result.start;
     const std::string program = start.program.empty() ? std::string(kGameExecutable) : start.program;
     switch (start.cause) {
-        case Cause::NotFound:
-            return std::string("The game was not started: ") + kGameExecutable +
-                   " was found neither in the game folder\n" + result.gameFolder +
-                   "\nnor in a folder of PATH.\n\nCheck that the game is installed in that folder.";
+        case Cause::NotFound: {
+            std::string text = std::string("The game was not started: ") + kGameExecutable +
+                               " was found neither in the game folder\n" + result.gameFolder +
+                               "\nnor in a folder of PATH.\n\n";
+            const std::string missing = MissingText(result.missing);
+            return text + (missing.empty() ? "Check that the game is installed in that folder." : missing);
+        }
         case Cause::NotExecutable:
             return "The game was not started: the game client\n" + program + "\nmay not be run (" +
                    start.errorText +
@@ -164,7 +210,12 @@ std::string ExpressFailureText(const ExpressLaunchResult& result) {
     const char* what = result.outcome == ExpressLaunchResult::Outcome::PrefsNotWritable
                            ? "The game preference file cannot be written:"
                            : "The character prefs template cannot be read:";
-    return std::string(what) + "\n" + result.fileName + "\n" + result.reason;
+    std::string text = std::string(what) + "\n" + result.fileName + "\n" + result.reason;
+    if (result.outcome == ExpressLaunchResult::Outcome::PrefsNotWritable) {
+        const std::string missing = MissingText(result.missing);
+        if (!missing.empty()) text += "\n\n" + missing;
+    }
+    return text;
 }
 
 }  // namespace game

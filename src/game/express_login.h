@@ -37,6 +37,8 @@ struct ExpressLaunchResult {
     std::string gameFolder;       // where the client was looked for first
     platform::StartResult start;  // the program and why it did not start
     Prefs prefs = Prefs::Unchanged;
+    // For a client not found or a preference file not written: what is not there on the way.
+    platform::MissingPart missing;
 
     bool started() const { return outcome == Outcome::Started; }
 };
@@ -53,7 +55,8 @@ ExpressLaunchResult LaunchExpress(const platform::DriveMap& drives, platform::La
                                   const std::string& character, const std::string& password);
 
 // The text of the message box for a failed result: what failed, the file or program it concerns, the
-// reason and, for a failed start, what to do.
+// reason and, for a failed start, what to do. A game folder that is not there is told with its cause:
+// no Wine prefix, or the game not installed in it.
 std::string ExpressFailureText(const ExpressLaunchResult& result);
 
 }  // namespace game

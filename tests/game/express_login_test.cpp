@@ -236,6 +236,69 @@ TEST_P(StartFailureTest, SeenAtTheStartPutsThePreferenceFileBack) {
 INSTANTIATE_TEST_SUITE_P(Causes, StartFailureTest, testing::ValuesIn(kFailureCases),
                          [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
+// A game folder that is not there is told with its cause, both for a client that was not found and for
+// a preference file that could not be written; with nothing missing the texts stay as they were.
+TEST_F(LaunchExpressTest, MissingGameFolderIsToldWithItsCause) {
+    using Where = platform::MissingPart::Where;
+    struct Case {
+        const char* name;
+        platform::MissingPart missing;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"NoDefaultPrefix",
+         {Where::Prefix, "/home/p/.wine", false, "/home/p/.wine"},
+         {"There is no Wine prefix: WINEPREFIX is not set and ~/.wine does not exist (/home/p/.wine).",
+          "install the game by running its installer with wine", "or set WINEPREFIX to the Wine prefix"}},
+        {"NoNamedPrefix",
+         {Where::Prefix, "/games/prefix", true, "/games/prefix"},
+         {"There is no Wine prefix at\n/games/prefix\nwhich WINEPREFIX names.", "Set WINEPREFIX"}},
+        {"NoDrive",
+         {Where::Drive, "/home/p/.wine", false, "/home/p/.wine/drive_c"},
+         {"The folder\n/home/p/.wine\nis not a Wine prefix: it has no drive_c."}},
+        {"NotInstalled",
+         {Where::Below, "/home/p/.wine", false, "/home/p/.wine/drive_c/Program Files/Artifact Entertainment"},
+         {"The game is not installed in the Wine prefix\n/home/p/.wine\n(/home/p/.wine/drive_c/Program "
+          "Files/Artifact Entertainment does not exist).",
+          "its folder is\nc:\\Program Files\\Artifact Entertainment\\Horizons\n(letter case does not "
+          "matter)"}},
+        {"NothingMissing", {}, {}},
+    };
+    testsupport::WriteBytes("Aldric.def", "\tstring password = \"\"\r\n");
+    fs::remove_all(temp.path() / "Program Files");
+    for (const Case& c : cases) {
+        drives.missing = c.missing;
+        drives.explained.clear();
+        const bool nothing = c.missing.where == Where::Nothing;
+
+        launcher.checkResult = fakes::FakeLauncher::Failure(Cause::NotFound);
+        game::ExpressLaunchResult result = game::LaunchExpress(drives, launcher, "Aldric", "secret");
+        std::string text = game::ExpressFailureText(result);
+        EXPECT_TRUE(Holds(text, "horizons.exe was found neither in the game folder\n")) << c.name << text;
+        EXPECT_EQ(Holds(text, "Check that the game is installed in that folder."), nothing) << c.name << text;
+        for (const std::string& part : c.said) EXPECT_TRUE(Holds(text, part)) << c.name << text;
+        EXPECT_EQ(drives.explained,
+                  std::vector<std::string>{"c:\\Program Files\\Artifact Entertainment\\Horizons"});
+
+        drives.explained.clear();
+        launcher.checkResult = {};
+        result = game::LaunchExpress(drives, launcher, "Aldric", "secret");
+        ASSERT_EQ(result.outcome, game::ExpressLaunchResult::Outcome::PrefsNotWritable) << c.name;
+        text = game::ExpressFailureText(result);
+        EXPECT_TRUE(Holds(text, "The game preference file cannot be written:\n" + result.fileName + "\n" +
+                                    result.reason + (nothing ? "" : "\n\n")))
+            << c.name << text;
+        if (nothing) {
+            EXPECT_EQ(text.find(result.reason) + result.reason.size(), text.size()) << text;
+        }
+        for (const std::string& part : c.said) EXPECT_TRUE(Holds(text, part)) << c.name << text;
+        EXPECT_EQ(drives.explained,
+                  std::vector<std::string>{"c:\\Program Files\\Artifact Entertainment\\horizons"});
+        EXPECT_FALSE(Holds(text, "secret"));
+    }
+    EXPECT_TRUE(launcher.calls.empty());
+}
+
 // What became of the preference file when it could not simply be put back.
 TEST_F(LaunchExpressTest, FailedStartWithoutAPreviousFileOrItsKeptLink) {
     testsupport::WriteBytes("Aldric.def", "\tstring password = \"\"\r\n");

@@ -91,11 +91,54 @@ TEST_F(WineDriveMapTest, PrefixComesFromTheEnvironment) {
     {
         ScopedVariable winePrefix("WINEPREFIX", prefix.c_str());
         EXPECT_EQ(platform::WineDriveMap().Resolve("c:\\both\\Abc"), prefix + "/drive_c/Both/ABC");
+        EXPECT_TRUE(platform::WineDriveMap().Explain(game::kGameFolder).prefixFromEnvironment);
     }
-    ScopedVariable noPrefix("WINEPREFIX", nullptr);
-    ScopedVariable home("HOME", "/home/somebody");
-    EXPECT_EQ(platform::WineDriveMap().Resolve(game::kGameFolder),
-              "/home/somebody/.wine/drive_c/Program Files/Artifact Entertainment/Horizons");
+    for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
+        ScopedVariable noPrefix("WINEPREFIX", unset);
+        ScopedVariable home("HOME", "/home/somebody");
+        EXPECT_EQ(platform::WineDriveMap().Resolve(game::kGameFolder),
+                  "/home/somebody/.wine/drive_c/Program Files/Artifact Entertainment/Horizons");
+        const platform::MissingPart missing = platform::WineDriveMap().Explain(game::kGameFolder);
+        EXPECT_FALSE(missing.prefixFromEnvironment);
+        EXPECT_EQ(missing.prefix, "/home/somebody/.wine");
+    }
+}
+
+// What a message needs to say why a game file is not there: no prefix, no drive in it, or the first
+// folder or file below the drive that is missing (in the spelling that Resolve gives).
+TEST_F(WineDriveMapTest, ExplainsTheFirstMissingPart) {
+    using Where = platform::MissingPart::Where;
+    fs::create_directories(temp.path() / "empty");
+    struct Case {
+        const char* prefix;  // below the test's folder
+        const char* windowsPath;
+        Where where;
+        const char* missing;  // below the test's folder, or empty
+    };
+    const Case cases[] = {
+        {"absent", game::kPrefsPath, Where::Prefix, "absent"},
+        {"empty", game::kGameFolder, Where::Drive, "empty/drive_c"},
+        {"prefix", "d:\\data", Where::Drive, "prefix/dosdevices/d:"},
+        {"prefix", game::kGameFolder, Where::Nothing, ""},
+        {"prefix", game::kPrefsPath, Where::Nothing, ""},
+        {"prefix", "c:\\", Where::Nothing, ""},
+        {"prefix", "c:\\Program Files\\Other Games\\horizons", Where::Below,
+         "prefix/drive_c/Program Files/Other Games"},
+        {"prefix", "C:\\PROGRAM FILES\\artifact entertainment\\HORIZONS\\new.def", Where::Below,
+         "prefix/drive_c/Program Files/Artifact Entertainment/Horizons/new.def"},
+        {"prefix", "c:\\Missing\\..\\Program Files", Where::Nothing, ""},
+        // Names without a drive are the launcher's own files, never the game's.
+        {"absent", "OV.ini", Where::Nothing, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string cPrefix = (temp.path() / c.prefix).string();
+        const platform::MissingPart missing = platform::WineDriveMap(cPrefix, false).Explain(c.windowsPath);
+        EXPECT_EQ(missing.where, c.where) << c.prefix << " " << c.windowsPath;
+        EXPECT_EQ(missing.missing, c.missing[0] ? (temp.path() / c.missing).string() : "")
+            << c.prefix << " " << c.windowsPath;
+        EXPECT_EQ(missing.prefix, cPrefix);
+        EXPECT_FALSE(missing.prefixFromEnvironment);
+    }
 }
 
 }  // namespace

@@ -26,6 +26,17 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &info) == 0;
 }
 
+// A drive's folder is often a link (dosdevices/d:), so it counts only when what it names is there.
+bool ExistsFollowed(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+bool HasDrive(const std::string& path) {
+    return path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/') &&
+           ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'));
+}
+
 // The entry of folder that matches name: the exact spelling when it exists, else the first of the
 // case-insensitive matches in sorted order (so the choice does not depend on the directory's order).
 bool FindEntry(const std::string& folder, const std::string& name, std::string& found) {
@@ -69,24 +80,27 @@ std::string HomeFolder() {
 
 }  // namespace
 
-WineDriveMap::WineDriveMap() : m_prefix(PrefixFromEnvironment()) {}
+WineDriveMap::WineDriveMap() : m_prefix(PrefixFromEnvironment()) {
+    const char* prefix = std::getenv("WINEPREFIX");
+    m_prefixFromEnvironment = prefix && *prefix;
+}
 
-WineDriveMap::WineDriveMap(std::string prefix) : m_prefix(std::move(prefix)) {}
+WineDriveMap::WineDriveMap(std::string prefix, bool fromEnvironment)
+    : m_prefix(std::move(prefix)), m_prefixFromEnvironment(fromEnvironment) {}
 
 std::string WineDriveMap::PrefixFromEnvironment() {
     if (const char* prefix = std::getenv("WINEPREFIX"); prefix && *prefix) return prefix;
     return HomeFolder() + "/.wine";
 }
 
-std::string WineDriveMap::Resolve(const std::string& windowsPath) const {
-    const bool hasDrive = windowsPath.size() >= 3 && windowsPath[1] == ':' &&
-                          (windowsPath[2] == '\\' || windowsPath[2] == '/') &&
-                          ((windowsPath[0] >= 'a' && windowsPath[0] <= 'z') ||
-                           (windowsPath[0] >= 'A' && windowsPath[0] <= 'Z'));
-    if (!hasDrive) return windowsPath;
-
+std::string WineDriveMap::DriveRoot(const std::string& windowsPath) const {
     const char letter = FoldAscii(windowsPath[0]);
-    std::string root = letter == 'c' ? m_prefix + "/drive_c" : m_prefix + "/dosdevices/" + letter + ":";
+    return letter == 'c' ? m_prefix + "/drive_c" : m_prefix + "/dosdevices/" + letter + ":";
+}
+
+std::string WineDriveMap::Resolve(const std::string& windowsPath) const {
+    if (!HasDrive(windowsPath)) return windowsPath;
+    const std::string root = DriveRoot(windowsPath);
 
     // Components are resolved one by one below the drive root; ".." never climbs above it.
     std::vector<std::string> resolved;
@@ -105,6 +119,36 @@ std::string WineDriveMap::Resolve(const std::string& windowsPath) const {
     std::string path = root;
     for (const std::string& part : resolved) path += "/" + part;
     return path;
+}
+
+MissingPart WineDriveMap::Explain(const std::string& windowsPath) const {
+    MissingPart part;
+    part.prefix = m_prefix;
+    part.prefixFromEnvironment = m_prefixFromEnvironment;
+    if (!HasDrive(windowsPath)) return part;
+    const std::string root = DriveRoot(windowsPath);
+    if (!ExistsFollowed(m_prefix)) {
+        part.where = MissingPart::Where::Prefix;
+        part.missing = m_prefix;
+        return part;
+    }
+    if (!ExistsFollowed(root)) {
+        part.where = MissingPart::Where::Drive;
+        part.missing = root;
+        return part;
+    }
+    // The resolved path below the drive, checked one component at a time.
+    const std::string path = Resolve(windowsPath);
+    for (size_t end = path.find('/', root.size() + 1);; end = path.find('/', end + 1)) {
+        const std::string upTo = path.substr(0, end);
+        if (upTo.size() > root.size() && !Exists(upTo)) {
+            part.where = MissingPart::Where::Below;
+            part.missing = upTo;
+            return part;
+        }
+        if (end == std::string::npos) break;
+    }
+    return part;
 }
 
 }  // namespace platform

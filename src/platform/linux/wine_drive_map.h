@@ -13,15 +13,20 @@ namespace platform {
 class WineDriveMap : public DriveMap {
 public:
     WineDriveMap();  // the prefix from WINEPREFIX, else HOME/.wine
-    explicit WineDriveMap(std::string prefix);
+    // fromEnvironment: whether WINEPREFIX named this prefix, which messages about a missing one tell.
+    explicit WineDriveMap(std::string prefix, bool fromEnvironment = true);
 
     std::string Resolve(const std::string& windowsPath) const override;
+    MissingPart Explain(const std::string& windowsPath) const override;
     const std::string& prefix() const { return m_prefix; }
 
     static std::string PrefixFromEnvironment();
 
 private:
+    std::string DriveRoot(const std::string& windowsPath) const;
+
     std::string m_prefix;
+    bool m_prefixFromEnvironment = false;
 };
 
 }  // namespace platform
