@@ -2,10 +2,15 @@
 // while so that the launcher's process detection can see it. Started with no arguments (as express
 // login starts it) it reads ClientPrefs.def from its current directory, checks the account in it
 // against accounts.txt beside the executable, and exits. Either way it records what it did in
-// client.log beside the executable; it never records a password.
+// client.log beside the executable, with its working folder and arguments; it never records a password.
+// The same source builds as a native program and as a Windows one, for Wine.
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -23,27 +28,87 @@ constexpr int kDefaultStaySeconds = 30;
 constexpr const char* kStayVariable = "HORIZONS_CLIENT_STAY_SECONDS";
 constexpr const char* kStayOption = "--stay-seconds=";
 
-std::string ExecutableFolder() {
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+
+std::string ExecutablePath() {
+    char buffer[MAX_PATH * 4];
+    DWORD length = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
+    return length == 0 || length >= sizeof buffer ? std::string() : std::string(buffer, length);
+}
+
+std::string WorkingFolder() {
+    char buffer[MAX_PATH * 4];
+    DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
+    return length == 0 || length >= sizeof buffer ? std::string() : std::string(buffer, length);
+}
+
+unsigned long ProcessId() { return GetCurrentProcessId(); }
+
+// FILE_APPEND_DATA alone makes every write an append, as O_APPEND does.
+void AppendLine(const std::string& path, const std::string& line) {
+    HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+// The thread model of the cross compiler may have no std::this_thread.
+void SleepSeconds(int seconds) { Sleep(static_cast<DWORD>(seconds) * 1000); }
+#else
+constexpr char kSeparator = '/';
+
+std::string ExecutablePath() {
     char buffer[4096];
     ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
-    if (length <= 0) return ".";
-    std::string path(buffer, static_cast<size_t>(length));
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    return length <= 0 ? std::string() : std::string(buffer, static_cast<size_t>(length));
+}
+
+std::string WorkingFolder() {
+    char buffer[4096];
+    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+
+unsigned long ProcessId() { return static_cast<unsigned long>(getpid()); }
+
+void AppendLine(const std::string& path, const std::string& line) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    ssize_t ignored = write(fd, line.data(), line.size());
+    (void)ignored;
+    close(fd);
+}
+
+void SleepSeconds(int seconds) { std::this_thread::sleep_for(std::chrono::seconds(seconds)); }
+#endif
+
+std::string ExecutableFolder() {
+    std::string path = ExecutablePath();
+    size_t separator = path.rfind(kSeparator);
+    if (separator == std::string::npos) return ".";
+    return path.substr(0, separator == 0 ? 1 : separator);
+}
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+    return !folder.empty() && folder.back() == kSeparator ? folder + name : folder + kSeparator + name;
 }
 
 void Log(const std::string& message) {
     std::time_t now = std::time(nullptr);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", std::localtime(&now));
-    std::string line = std::string(stamp) + " pid=" + std::to_string(getpid()) + " " + message + "\n";
     // One append per line, so concurrent clients do not interleave within a line.
-    int fd =
-        open((ExecutableFolder() + "/client.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    ssize_t ignored = write(fd, line.data(), line.size());
-    (void)ignored;
-    close(fd);
+    AppendLine(InFolder(ExecutableFolder(), "client.log"),
+               std::string(stamp) + " pid=" + std::to_string(ProcessId()) + " " + message + "\n");
+}
+
+// Where it runs and how it was called: the launcher's part of the hand-off.
+std::string Circumstances(int argc, char** argv) {
+    std::string text = "folder=\"" + WorkingFolder() + "\" arguments=" + std::to_string(argc - 1);
+    for (int i = 1; i < argc; ++i) text += std::string(" \"") + argv[i] + "\"";
+    return text;
 }
 
 std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
@@ -111,10 +176,11 @@ std::vector<Account> ReadAccounts(const std::string& path) {
     return accounts;
 }
 
-int RunFromPrefs() {
+int RunFromPrefs(const std::string& circumstances) {
+    const std::string prefsPath = InFolder(WorkingFolder(), "ClientPrefs.def");
     auto lines = ReadLines("ClientPrefs.def");
     if (!lines) {
-        Log("prefs=missing login=rejected reason=no-prefs-file");
+        Log(circumstances + " prefs=missing file=\"" + prefsPath + "\" login=rejected reason=no-prefs-file");
         return 1;
     }
     std::optional<std::string> userName, password, requireParams, netEnabled;
@@ -128,10 +194,13 @@ int RunFromPrefs() {
         if (key == "netEnabled" && !netEnabled) netEnabled = value;
     }
 
-    std::string report = "prefs=read";
+    std::string report = circumstances + " prefs=read file=\"" + prefsPath + "\"";
+    report += " lines=" + std::to_string(lines->size());
     report += " requireCommandLineParams=" + requireParams.value_or("missing");
     report += " netEnabled=" + netEnabled.value_or("missing");
     report += " account=" + (userName ? "\"" + *userName + "\"" : std::string("missing"));
+    // Whether the file held a password at all, never what it was.
+    report += std::string(" password=") + (!password ? "missing" : password->empty() ? "empty" : "present");
 
     std::string verdict = "accepted";
     if (requireParams.value_or("true") != "false") {
@@ -150,7 +219,7 @@ int RunFromPrefs() {
     return verdict == "accepted" ? 0 : 1;
 }
 
-int RunFromLauncher(int argc, char** argv) {
+int RunFromLauncher(int argc, char** argv, const std::string& circumstances) {
     int stay = kDefaultStaySeconds;
     if (const char* value = std::getenv(kStayVariable); value && *value) stay = std::atoi(value);
     for (int i = 1; i < argc; ++i) {
@@ -158,13 +227,15 @@ int RunFromLauncher(int argc, char** argv) {
         if (argument.rfind(kStayOption, 0) == 0)
             stay = std::atoi(argument.c_str() + std::string(kStayOption).size());
     }
-    // The arguments may carry a session ticket, so only their number is recorded.
-    Log("started arguments=" + std::to_string(argc - 1) + " stay-seconds=" + std::to_string(stay));
-    std::this_thread::sleep_for(std::chrono::seconds(stay > 0 ? stay : 0));
+    Log("started " + circumstances + " stay-seconds=" + std::to_string(stay));
+    SleepSeconds(stay > 0 ? stay : 0);
     Log("ended");
     return 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return argc > 1 ? RunFromLauncher(argc, argv) : RunFromPrefs(); }
+int main(int argc, char** argv) {
+    const std::string circumstances = Circumstances(argc, argv);
+    return argc > 1 ? RunFromLauncher(argc, argv, circumstances) : RunFromPrefs(circumstances);
+}
