@@ -1,5 +1,6 @@
 #include "app/login_dialog.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/about_dialog.h"
@@ -17,12 +18,43 @@
 
 namespace app {
 
+namespace {
+
+constexpr const char* kCaption = "ORVELIN";
+
+// The item whose text is exactly text (same bytes), or CB_ERR.
+int FindExact(const framework::ComboBox& combo, const std::string& text) {
+    for (int i = 0; i < combo.GetCount(); ++i)
+        if (combo.GetLBText(i) == text) return i;
+    return framework::CB_ERR;
+}
+
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
+}
+
+bool IsListedNoCase(const framework::ComboBox& combo, const std::string& text) {
+    for (int i = 0; i < combo.GetCount(); ++i)
+        if (EqualsNoCase(combo.GetLBText(i), text)) return true;
+    return false;
+}
+
+std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+
+}  // namespace
+
 LoginDialog::LoginDialog(framework::Dialog* parent, platform::Services& services)
     : framework::Dialog(res::IDD_LOGIN_DIALOG, parent), m_services(services) {
     m_hIcon = framework::LoadIcon(res::IDR_MAINFRAME);
     SetMessageBox(services.messageBox);
     MapClicked(res::IDC_ADD, &LoginDialog::OnAdd);
     MapCloseUp(res::IDC_USERNAME, &LoginDialog::OnAccountCloseUp);
+    MapSelChange(res::IDC_CHARACTER, &LoginDialog::OnCharacterChange);
+    MapEditChange(res::IDC_CHARACTER, &LoginDialog::OnCharacterChange);
+    MapDeleteItem(res::IDC_USERNAME, &LoginDialog::OnAccountDelete);
+    MapDeleteItem(res::IDC_CHARACTER, &LoginDialog::OnCharacterDelete);
     MapClicked(res::IDC_SETTINGS, &LoginDialog::OnSettings);
     MapClicked(res::IDC_EXPRESS, &LoginDialog::OnExpressLogin);
 }
@@ -61,8 +93,10 @@ void LoginDialog::RestoreLastUsed() {
     m_username = m_lastUsername;
     m_character = m_lastCharacter;
     std::vector<std::string> characters;
-    if (store::ReadCharacterList(m_lastUsername, characters))
+    if (store::ReadCharacterList(m_lastUsername, characters)) {
         for (const std::string& character : characters) m_cbCharacter.AddString(character);
+        m_listedAccount = m_lastUsername;
+    }
     UpdateData(false);
 }
 
@@ -104,10 +138,10 @@ void LoginDialog::ApplySettings(const store::Settings& settings) {
 void LoginDialog::RunFirstTimeSetup() {
     dialogs::SetupDialog setup(nullptr);
     setup.DoModal();
-    // Accounts 2 to 4 count only when longer than five characters; account 1 is kept even when empty.
+    // Account 1 is kept even when empty, so the list has an item to select; an empty box 2 to 4 is none.
     std::vector<std::string> accounts{setup.m_account1};
     for (const std::string* account : {&setup.m_account2, &setup.m_account3, &setup.m_account4})
-        if (account->size() > 5) accounts.push_back(*account);
+        if (!account->empty()) accounts.push_back(*account);
     store::WriteSettings(store::Settings{}, accounts);
     m_cbUsername.ResetContent();
     m_cbUsername.AddString(setup.m_account1);
@@ -148,15 +182,103 @@ void LoginDialog::OnAccountCloseUp() {
         m_cbCharacter.ResetContent();
         for (const std::string& character : characters) m_cbCharacter.AddString(character);
         m_cbCharacter.SetCurSel(0);
+        m_listedAccount = m_lastUsername;
     }
     m_work = m_cbCharacter.GetLBText(0);
-    m_btnExpress.SetWindowText(store::TemplateExists(m_work) ? kExpressLogin : kExpressUnavailable);
+    ShowExpressCaptionFor(m_work);
+}
+
+// The caption tells what the express button would do for the character chosen, however it was chosen.
+void LoginDialog::ShowExpressCaptionFor(const std::string& character) {
+    m_btnExpress.SetWindowText(ExpressCaption(m_expressMode != 0, store::TemplateExists(character)));
+}
+
+// A character picked from the list, or typed as one of the list, letter case ignored as the list does.
+void LoginDialog::OnCharacterChange() {
+    std::string character = m_cbCharacter.GetWindowText();
+    if (IsListedNoCase(m_cbCharacter, character)) ShowExpressCaptionFor(character);
 }
 
 void LoginDialog::OnAdd() {
     UpdateData(true);
-    store::AppendCharacter(m_username, m_character);
+    // A name that cannot be the account's file is refused, with nothing written.
+    if (!store::CanBeAccountFileName(m_username)) {
+        UpdateData(false);
+        return;
+    }
+    std::vector<std::string> characters;
+    bool alreadyListed = store::ReadCharacterList(m_username, characters) &&
+                         std::find(characters.begin(), characters.end(), m_character) != characters.end();
+    if (!alreadyListed) store::AppendCharacter(m_username, m_character);
+    bool newAccount = FindExact(m_cbUsername, m_username) == framework::CB_ERR;
+    int accountItem = newAccount ? m_cbUsername.AddString(m_username) : framework::CB_ERR;
     UpdateData(false);
+    // The exchange selects the first item the texts begin; the account and character added are meant.
+    if (newAccount) m_cbUsername.SetCurSel(accountItem);
+    if (int listed = FindExact(m_cbCharacter, m_character); alreadyListed && listed != framework::CB_ERR)
+        m_cbCharacter.SetCurSel(listed);
+    if (newAccount) SaveAccounts("The account " + Quoted(m_username) + " is added to the list");
+}
+
+void LoginDialog::OnAccountDelete(int index) {
+    std::string account = m_cbUsername.GetLBText(index);
+    std::vector<std::string> characters;
+    std::string question = account.empty() ? "Remove the empty account name from the list?"
+                                           : "Remove the account " + Quoted(account) + " from the list?";
+    if (store::ReadCharacterList(account, characters))
+        question += "\n\nIts characters stay in the file " + Quoted(account) +
+                    ", so adding the account again with ADD brings them back.";
+    if (!messageBox().Ask(question, kCaption)) return;
+    m_cbUsername.DeleteString(index);
+    SaveAccounts("The account " + Quoted(account) + " is taken out of the list");
+}
+
+void LoginDialog::OnCharacterDelete(int index) {
+    std::string character = m_cbCharacter.GetLBText(index);
+    // The list only ever holds the characters of an account whose file was read.
+    if (m_listedAccount.empty()) return;
+    std::string question =
+        "Remove the character " + Quoted(character) + " from the account " + Quoted(m_listedAccount) + "?";
+    if (store::TemplateExists(character))
+        question += "\n\nIts prefs template " + Quoted(store::TemplateName(character)) +
+                    " is kept, so adding the character again with ADD brings it back.";
+    if (!messageBox().Ask(question, kCaption)) return;
+    store::WriteResult removed = store::RemoveCharacter(m_listedAccount, character);
+    if (!removed) {
+        messageBox().Show("ORVELIN could not take the character " + Quoted(character) +
+                              " out of the character list of the account " + Quoted(m_listedAccount) +
+                              ", the file " + Quoted(m_listedAccount) + ": " + removed.reason +
+                              ".\n\nThe character stays. Check that you may write that file and its folder, "
+                              "then try again.",
+                          kCaption, platform::MessageIcon::Warning);
+        return;
+    }
+    for (int i = m_cbCharacter.GetCount() - 1; i >= 0; --i)
+        if (m_cbCharacter.GetLBText(i) == character) m_cbCharacter.DeleteString(i);
+}
+
+void LoginDialog::SaveAccounts(const std::string& change) {
+    // A settings file that could not be read still holds the player's accounts: it is not written over.
+    if (m_keepSettingsFile) {
+        messageBox().Show(
+            change +
+                " until ORVELIN ends, but OV.ini does not change: ORVELIN could not read that "
+                "file when it started, so it leaves it as it is.\n\nTo keep the list as it is "
+                "now, press OK in SETTINGS, which replaces OV.ini and the accounts in it. Or make "
+                "OV.ini readable, start ORVELIN again and do this once more.",
+            kCaption, platform::MessageIcon::Warning);
+        return;
+    }
+    std::vector<std::string> accounts;
+    for (int i = 0; i < m_cbUsername.GetCount(); ++i) accounts.push_back(m_cbUsername.GetLBText(i));
+    store::WriteResult written = store::WriteSettings(
+        {m_timingDelay, m_retries, m_discoveryMode, m_expressMode, m_closeBrowser}, accounts);
+    if (!written)
+        messageBox().Show("ORVELIN could not write its settings file OV.ini: " + written.reason + ".\n\n" +
+                              change +
+                              " until ORVELIN ends, but not at the next start.\n\nCheck that you may write "
+                              "OV.ini and its folder, then open SETTINGS and close it, which saves the list.",
+                          kCaption, platform::MessageIcon::Warning);
 }
 
 void LoginDialog::OnSettings() {

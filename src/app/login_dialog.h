@@ -34,6 +34,9 @@ public:
 
     void OnAdd();
     void OnAccountCloseUp();
+    void OnCharacterChange();
+    void OnAccountDelete(int index);
+    void OnCharacterDelete(int index);
     void OnSettings();
     void OnExpressLogin();
 
@@ -68,9 +71,15 @@ private:
     void LoadSettings();
     void ApplySettings(const store::Settings& settings);
     void RunFirstTimeSetup();
+    void ShowExpressCaptionFor(const std::string& character);
+    // Saves the username list in the settings file, with the settings as they stand; change says what
+    // happened to the list, for the player, should the file be left alone or fail.
+    void SaveAccounts(const std::string& change);
 
     // Set while the settings file is there but has not been read: SETTINGS then writes only on OK.
     bool m_keepSettingsFile = false;
+    // The account whose character list file the character list was last filled from; empty when none.
+    std::string m_listedAccount;
 };
 
 }  // namespace app

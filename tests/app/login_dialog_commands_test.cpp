@@ -10,7 +10,7 @@ namespace {
 class CloseUpTest : public LoginDialogTest {
 protected:
     void SetUp() override {
-        Write("OV.ini", "1500\r\n30\r\n0\r\n0\r\n0\r\nalice\r\nbob\r\ncarol\r\n");
+        Write("OV.ini", "1500\r\n30\r\n0\r\n1\r\n0\r\nalice\r\nbob\r\ncarol\r\n");  // express mode on
         Write("alice", "Zara\r\nanna\r\n");
         Write("carol", "Bea\r\n");
         Write("anna.def", "");
@@ -30,11 +30,22 @@ TEST_F(CloseUpTest, PickingAnAccountLoadsItsCharactersAndJudgesTheFirst) {
     PickAccount(2);  // carol: Bea has no template
     EXPECT_EQ(Items(dialog->m_cbCharacter), std::vector<std::string>{"Bea"});
     EXPECT_EQ(dialog->m_btnExpress.GetWindowText(), app::kExpressUnavailable);
+
+    // With express mode off the caption says so, as a press of the button would.
+    dialog->m_expressMode = 0;
+    testsupport::PressKey(*dialog, Qt::Key_Down, Qt::AltModifier);
+    testsupport::PressKey(*dialog, Qt::Key_Up);
+    testsupport::PressKey(*dialog, Qt::Key_Up);
+    testsupport::PressKey(*dialog, Qt::Key_Return);  // alice again: anna has a template
+    testsupport::Settle();
+    ASSERT_EQ(dialog->m_lastUsername, "alice");
+    EXPECT_EQ(dialog->m_btnExpress.GetWindowText(), app::kExpressDeactivated);
 }
 
 TEST_F(CloseUpTest, AccountWithoutCharacterListKeepsThePreviousCharacters) {
     PickAccount(1);                                              // alice
-    testsupport::TypeInto(*dialog, res::IDC_CHARACTER, "Zara");  // picking another does not judge again
+    testsupport::TypeInto(*dialog, res::IDC_CHARACTER, "Zara");  // one of the list: judged, no template
+    EXPECT_EQ(dialog->m_btnExpress.GetWindowText(), app::kExpressUnavailable);
     PickAccount(1);  // bob, the next one down: no character list file
     EXPECT_EQ(dialog->m_lastUsername, "bob");
     EXPECT_EQ(Items(dialog->m_cbCharacter), (std::vector<std::string>{"anna", "Zara"}));
@@ -59,33 +70,6 @@ TEST_F(CloseUpTest, ArrowKeysInTheClosedBoxDoNotReload) {
     EXPECT_EQ(dialog->m_cbUsername.GetWindowText(), "alice");
     EXPECT_EQ(dialog->m_cbCharacter.GetCount(), 0);
     EXPECT_EQ(dialog->m_lastUsername, "");
-}
-
-TEST_F(LoginDialogTest, AddAppendsToTheTypedAccountThenSelectsWhatTheTextsBegin) {
-    Write("OV.ini", "1500\r\n30\r\n0\r\n0\r\n0\r\nAlexander\r\n");
-    Write("OVlastused.hal", "alex\r\n\r\n");
-    Write("alex", "Maximilian\r\n");
-    Open();
-    testsupport::TypeInto(*dialog, res::IDC_CHARACTER, "max");
-    Click(res::IDC_ADD);
-    EXPECT_EQ(Read("alex"), "Maximilian\r\nmax\r\n");
-    EXPECT_FALSE(Exists("Alexander"));
-    EXPECT_EQ(dialog->m_username, "alex");
-    EXPECT_EQ(dialog->m_cbUsername.GetWindowText(), "Alexander");
-    EXPECT_EQ(dialog->m_cbCharacter.GetWindowText(), "Maximilian");
-    EXPECT_EQ(Items(dialog->m_cbCharacter), std::vector<std::string>{"Maximilian"});  // not refreshed
-    EXPECT_EQ(Items(dialog->m_cbUsername), std::vector<std::string>{"Alexander"});    // never joins the list
-}
-
-TEST_F(LoginDialogTest, AddTwiceAppendsTwoEqualLines) {
-    Write("OV.ini", "1500\r\n30\r\n0\r\n0\r\n0\r\n");
-    Open();
-    testsupport::TypeInto(*dialog, res::IDC_USERNAME, "newbie");
-    testsupport::TypeInto(*dialog, res::IDC_CHARACTER, "Hero");
-    Click(res::IDC_ADD);
-    Click(res::IDC_ADD);
-    EXPECT_EQ(Read("newbie"), "Hero\r\nHero\r\n");
-    EXPECT_EQ(dialog->m_cbCharacter.GetWindowText(), "Hero");
 }
 
 // Enter in the password box is the OK command; the About entry of the system menu opens the About box.

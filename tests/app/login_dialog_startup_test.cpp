@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <array>
+
 #include "app/express_captions.h"
 #include "login_dialog_fixture.h"
 #include "support/child_process.h"
@@ -57,7 +59,7 @@ TEST_F(LoginDialogTest, LastUsedCharacterSelectsTheFirstListedCharacterItBegins)
     EXPECT_EQ(dialog->m_character, "CARL");  // the member keeps what was read
 }
 
-TEST_F(LoginDialogTest, FirstRunKeepsLongNamesWritesDefaultsAndSelectsAccountOne) {
+TEST_F(LoginDialogTest, FirstRunWritesDefaultsAndSelectsAccountOne) {
     Write("zed", "Hero\r\n");  // account 1's characters are not read
     testsupport::ModalScript script({{res::IDD_SETUP, [](framework::Dialog& setup) {
                                           // Shown before the main dialog.
@@ -65,7 +67,6 @@ TEST_F(LoginDialogTest, FirstRunKeepsLongNamesWritesDefaultsAndSelectsAccountOne
                                               EXPECT_FALSE(w->isVisible() && w->windowTitle() == "ORVELIN");
                                           testsupport::TypeInto(setup, res::IDC_ACCOUNT1, "zed");
                                           testsupport::TypeInto(setup, res::IDC_ACCOUNT2, "abcdef");
-                                          testsupport::TypeInto(setup, res::IDC_ACCOUNT3, "abcde");
                                           testsupport::TypeInto(setup, res::IDC_ACCOUNT4, "Aaronson");
                                           testsupport::PressKey(setup, Qt::Key_Return);
                                       }}});
@@ -82,6 +83,50 @@ TEST_F(LoginDialogTest, FirstRunKeepsLongNamesWritesDefaultsAndSelectsAccountOne
     EXPECT_EQ(dialog->m_retries, 30);
     EXPECT_TRUE(dialog->IsWindowVisible());
 }
+
+// Every name typed into boxes 2 to 4 is kept, however short; only an empty box is none. Box 1 is kept
+// even when empty, and stays the selected account.
+struct SetupCase {
+    std::array<const char*, 4> boxes;
+    const char* accountLines;  // after the five default lines
+    std::vector<std::string> items;
+    int selected;
+};
+
+class FirstRunAccountsTest : public LoginDialogTest, public ::testing::WithParamInterface<SetupCase> {};
+
+TEST_P(FirstRunAccountsTest, KeepsEveryNonEmptyNameInBoxOrder) {
+    const SetupCase& c = GetParam();
+    testsupport::ModalScript script(
+        {{res::IDD_SETUP, [&](framework::Dialog& setup) {
+              const int ids[] = {res::IDC_ACCOUNT1, res::IDC_ACCOUNT2, res::IDC_ACCOUNT3, res::IDC_ACCOUNT4};
+              for (int i = 0; i < 4; ++i)
+                  if (*c.boxes[i]) testsupport::TypeInto(setup, ids[i], c.boxes[i]);
+              testsupport::PressKey(setup, Qt::Key_Return);
+          }}});
+    Open();
+    EXPECT_EQ(Read("OV.ini"), std::string("1500\r\n30\r\n0\r\n0\r\n0\r\n") + c.accountLines);
+    EXPECT_EQ(Items(dialog->m_cbUsername), c.items);
+    EXPECT_EQ(dialog->m_cbUsername.GetCurSel(), c.selected);
+    EXPECT_EQ(dialog->m_cbUsername.GetWindowText(), c.boxes[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FirstRunAccountsTest,
+    ::testing::Values(
+        // The demo's second account, five letters, in box 2; names of one to five characters in each box.
+        SetupCase{{"demo", "guest", "", ""}, "demo\r\nguest\r\n", {"demo", "guest"}, 0},
+        SetupCase{{"zed", "abcde", "x", "Aaronson"},
+                  "zed\r\nabcde\r\nx\r\nAaronson\r\n",
+                  {"Aaronson", "abcde", "x", "zed"},
+                  3},
+        SetupCase{{"a", "", "", "bb"}, "a\r\nbb\r\n", {"a", "bb"}, 0},
+        // Empty boxes 2 to 4 are none, wherever they stand; box 1 is kept even when empty.
+        SetupCase{{"", "", "guest", ""}, "\r\nguest\r\n", {"", "guest"}, 0},
+        SetupCase{{"", "", "", ""}, "\r\n", {""}, 0},
+        SetupCase{{"solo", "", "", ""}, "solo\r\n", {"solo"}, 0},
+        // A name of spaces is what was typed, and is kept.
+        SetupCase{{"main", " ", "", ""}, "main\r\n \r\n", {" ", "main"}, 1}));
 
 TEST_F(LoginDialogTest, FirstRunClosedWithEscapeWritesOneEmptyAccount) {
     testsupport::ModalScript script({{res::IDD_SETUP, [](framework::Dialog& setup) {
