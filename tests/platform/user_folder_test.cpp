@@ -92,7 +92,7 @@ TEST_F(EnterUserFolderTest, FolderThatCannotBeMadeOrEnteredIsToldWithTheReason) 
     platform::UserFolderResult result = platform::EnterUserFolder("orvelin");
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.path, (temp.path() / "home/.local/share/orvelin").string());
-    EXPECT_NE(result.reason.find("Not a directory"), std::string::npos) << result.reason;
+    EXPECT_EQ(result.reason, (temp.path() / "home/.local/share").string() + " is a file, not a folder");
     EXPECT_EQ(fs::current_path(), temp.path());
 
     // A file where the folder itself should be.
@@ -101,7 +101,7 @@ TEST_F(EnterUserFolderTest, FolderThatCannotBeMadeOrEnteredIsToldWithTheReason) 
     result = platform::EnterUserFolder("orvelin");
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.path, (temp.path() / "orvelin").string());
-    EXPECT_NE(result.reason.find("Not a directory"), std::string::npos) << result.reason;
+    EXPECT_EQ(result.reason, (temp.path() / "orvelin").string() + " is a file, not a folder");
     EXPECT_EQ(fs::current_path(), temp.path());
 
     // A home folder that is not named in full leaves no folder to make.

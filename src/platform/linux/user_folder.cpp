@@ -18,12 +18,17 @@ std::string HomeFolder() {
     return {};
 }
 
-// mkdir -p with mode 0700 for what it makes; "" when the whole path is a folder now, else the reason.
+// mkdir -p with mode 0700 for what it makes; "" when the whole path is a folder now, else the reason,
+// naming the part of the path that stood in the way.
 std::string MakeFolders(const std::string& path) {
     for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
         const std::string upTo = path.substr(0, end);
-        if (!upTo.empty() && upTo.back() != '/' && mkdir(upTo.c_str(), 0700) != 0 && errno != EEXIST)
-            return upTo + ": " + std::strerror(errno);
+        if (!upTo.empty() && upTo.back() != '/' && mkdir(upTo.c_str(), 0700) != 0) {
+            if (errno != EEXIST) return upTo + ": " + std::strerror(errno);
+            struct stat info;
+            if (stat(upTo.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+                return upTo + " is a file, not a folder";
+        }
         if (end == std::string::npos) break;
     }
     return {};
