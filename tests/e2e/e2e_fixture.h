@@ -60,7 +60,9 @@ protected:
             "--port",     SitePort(),    "--accounts", (game / "accounts.txt").string(),
             "--game-dir", game.string(), "--log",      (root.path() / "site.log").string()};
         arguments.insert(arguments.end(), faults.begin(), faults.end());
-        site = Program(ORVELIN_SITE_PROGRAM, arguments, root.path(), {{"HORIZONS_CLIENT_STAY_SECONDS", "8"}},
+        std::map<std::string, std::string> environment = commonEnvironment;
+        environment["HORIZONS_CLIENT_STAY_SECONDS"] = "8";
+        site = Program(ORVELIN_SITE_PROGRAM, arguments, root.path(), environment,
                        (root.path() / "site.out").string());
         ASSERT_TRUE(WaitUntil(
             [&] { return ReadBytes(root.path() / "site.out").find("listening") != std::string::npos; }, 10s))
@@ -68,8 +70,10 @@ protected:
     }
 
     void StartOrvelin(const std::map<std::string, std::string>& extraEnvironment = {}) {
-        std::map<std::string, std::string> environment{
-            {"WINEPREFIX", prefix.string()}, {"QT_QPA_PLATFORM", "xcb"}, {"TMPDIR", BrowserFolder()}};
+        std::map<std::string, std::string> environment = commonEnvironment;
+        environment["WINEPREFIX"] = prefix.string();
+        environment["QT_QPA_PLATFORM"] = "xcb";
+        environment["TMPDIR"] = BrowserFolder();
         for (const auto& [name, value] : extraEnvironment) environment[name] = value;
         orvelin = Program(ORVELIN_PROGRAM, {}, launcher, environment, (root.path() / "orvelin.out").string());
     }
@@ -125,6 +129,8 @@ protected:
 
     testsupport::ScopedTempDir root;
     fs::path launcher, prefix, game;
+    // Given to both the site and the program, and so to the game client either of them starts.
+    std::map<std::string, std::string> commonEnvironment;
     Program site, orvelin;
 };
 
