@@ -1,12 +1,25 @@
 // A new player's account, added from the dialog by keyboard, is there at the next start and logs in.
 
+#include <cstdlib>
+
 #include "e2e/e2e_fixture.h"
 
 using namespace e2e;
 
 namespace {
 
-class Accounts : public EndToEnd {};
+// The display the tests were started on, taken before any test runs: one that starts a display of its
+// own may leave DISPLAY pointing at it once it is gone.
+const char* const kStartDisplay = std::getenv("DISPLAY");
+const std::string kDisplay = kStartDisplay ? kStartDisplay : "";
+
+class Accounts : public EndToEnd {
+protected:
+    void SetUp() override {
+        if (!kDisplay.empty()) setenv("DISPLAY", kDisplay.c_str(), 1);
+        EndToEnd::SetUp();
+    }
+};
 
 TEST_F(Accounts, NewAccountAddedWithAddIsListedAtTheNextStartAndLogsIn) {
     WriteBytes(game / "accounts.txt", std::string(kAccount) + "\t" + kPassword + "\t" + kCharacter +
