@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <poll.h>
 #include <unistd.h>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -26,8 +28,9 @@ std::chrono::milliseconds Since(SteadyClock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start);
 }
 
-// The far end of a pipe pair: a thread that reads each request and answers it as the rule says (an empty
-// answer: none at all), or writes what the writer gives until told to stop.
+// The far end of a pipe pair: a thread that reads each request and answers it as the rule says, or writes
+// what the writer gives until told to stop. An empty answer is "not now": the request is asked of the rule
+// again every 10 ms, as a stopped browser or a hung page answers what it was sent once it runs again.
 class Peer {
 public:
     using Rule = std::function<std::string(const nlohmann::json& request)>;
@@ -56,19 +59,31 @@ public:
     void Answer(Rule rule) {
         m_thread = std::thread([this, rule] {
             chromium::FrameParser parser;
-            char chunk[4096];
+            std::vector<nlohmann::json> waiting;
+            char chunk[65536];
             while (!m_stop) {
-                ssize_t got = read(m_in, chunk, sizeof chunk);
-                if (got <= 0) {
-                    return;
-                }
-                parser.Feed(chunk, static_cast<std::size_t>(got));
-                std::string text;
-                while (parser.Next(text)) {
-                    std::string answer = rule(nlohmann::json::parse(text));
-                    if (!answer.empty() && write(m_out, answer.c_str(), answer.size() + 1) < 0) {
+                pollfd in{m_in, POLLIN, 0};
+                if (poll(&in, 1, 10) > 0) {
+                    ssize_t got = read(m_in, chunk, sizeof chunk);
+                    if (got <= 0) {
                         return;
                     }
+                    parser.Feed(chunk, static_cast<std::size_t>(got));
+                    std::string text;
+                    while (parser.Next(text)) {
+                        waiting.push_back(nlohmann::json::parse(text));
+                    }
+                }
+                for (auto request = waiting.begin(); request != waiting.end();) {
+                    std::string answer = rule(*request);
+                    if (answer.empty()) {
+                        ++request;
+                        continue;
+                    }
+                    if (write(m_out, answer.c_str(), answer.size() + 1) < 0) {
+                        return;
+                    }
+                    request = waiting.erase(request);
                 }
             }
         });
@@ -120,6 +135,7 @@ TEST(Connection, AnUnansweredSessionFailsFastAfterItsFirstTimeoutAndRecoversOnAR
     }
 
     hung = false;
+    std::this_thread::sleep_for(50ms);  // the page runs again and answers what it was sent
     start = SteadyClock::now();
     EXPECT_TRUE(connection.Call("page", "Runtime.evaluate", {}, SteadyClock::now() + 10s).ok);
     EXPECT_LT(Since(start), 200ms);
@@ -143,6 +159,7 @@ TEST(Connection, ABrowserThatAnswersNothingFailsEveryScopeFastAfterTheFirstTimeo
     EXPECT_FALSE(connection.Answering(""));
 
     stopped = false;
+    std::this_thread::sleep_for(50ms);
     for (const char* scope : {"", "page", "other"}) {
         EXPECT_TRUE(connection.Call(scope, "Anything.at", {}, SteadyClock::now() + 10s).ok) << scope;
     }

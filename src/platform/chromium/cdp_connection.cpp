@@ -63,7 +63,11 @@ bool Connection::CheckAnswering(const std::string& sessionId, Deadline deadline)
     // A trivial request rather than the caller's: a hung page is not handed work it would do long after
     // the caller gave up. Any reply clears the mark, an error as well. One check at a time: while the
     // last one is unanswered, only what has arrived since is looked at, so later requests fail at once.
-    if (m_checking.insert(sessionId).second) {
+    // A browser answers what it was sent once it runs again; a check is sent anew only after a full
+    // request limit, in case one was lost.
+    auto sent = m_checking.find(sessionId);
+    if (sent == m_checking.end() || SteadyClock::now() - sent->second >= kRequestLimit) {
+        m_checking[sessionId] = SteadyClock::now();
         if (sessionId.empty()) {
             Post(sessionId, "Browser.getVersion", {});
         } else {

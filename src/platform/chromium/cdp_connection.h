@@ -93,8 +93,8 @@ private:
     int64_t m_nextId = 0;
     int64_t m_requestCount = 0;
     uint64_t m_messagesRead = 0;
-    std::set<std::string> m_silent;    // scopes that let a request go unanswered
-    std::set<std::string> m_checking;  // scopes whose check is sent and not yet answered
+    std::set<std::string> m_silent;  // scopes that let a request go unanswered
+    std::map<std::string, SteadyClock::time_point> m_checking;  // checks sent and not yet answered
     std::function<void()> m_onBroken;
     bool m_closed = false;
 };
