@@ -189,6 +189,10 @@ TEST_F(Failures, UnderAWindowManagerTheDialogStaysAboveTheBrowserDuringTheRun) {
                  root.path(), {}, xvfbOut.string());
     ASSERT_TRUE(WaitUntil([&] { return Holds(ReadBytes(xvfbOut), "\n"); }, 10s));
     const std::string display = ":" + ReadBytes(xvfbOut).substr(0, ReadBytes(xvfbOut).find('\n'));
+    struct DisplayBack {
+        std::string outer = std::getenv("DISPLAY");
+        ~DisplayBack() { setenv("DISPLAY", outer.c_str(), 1); }
+    } displayBack;
     setenv("DISPLAY", display.c_str(), 1);
     Program wm("/usr/bin/openbox", {}, root.path(), {}, (root.path() / "openbox.out").string());
     ASSERT_TRUE(WaitUntil(WindowManagerRunning, 10s));
