@@ -1,0 +1,2 @@
+// this: the document. Its address.
+(function() { return String(this.URL); })
