@@ -2,6 +2,7 @@
 // program's own, the run ends within what its settings promise, and the exit status says how it ended.
 
 #include <cstdlib>
+#include <sstream>
 
 #include "e2e/e2e_fixture.h"
 #include "e2e/message_box_reader.h"
@@ -187,8 +188,15 @@ TEST_F(Failures, UnderAWindowManagerTheDialogStaysAboveTheBrowserDuringTheRun) {
     const fs::path xvfbOut = root.path() / "xvfb.out";
     Program xvfb("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"},
                  root.path(), {}, xvfbOut.string());
-    ASSERT_TRUE(WaitUntil([&] { return Holds(ReadBytes(xvfbOut), "\n"); }, 10s));
-    const std::string display = ":" + ReadBytes(xvfbOut).substr(0, ReadBytes(xvfbOut).find('\n'));
+    // The number comes on a line of its own; whatever else Xvfb says is on the same output.
+    auto displayNumber = [&] {
+        std::istringstream lines(ReadBytes(xvfbOut));
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) return line;
+        return std::string();
+    };
+    ASSERT_TRUE(WaitUntil([&] { return !displayNumber().empty(); }, 10s)) << ReadBytes(xvfbOut);
+    const std::string display = ":" + displayNumber();
     struct DisplayBack {
         std::string outer = std::getenv("DISPLAY");
         ~DisplayBack() { setenv("DISPLAY", outer.c_str(), 1); }
