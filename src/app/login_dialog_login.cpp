@@ -1,9 +1,8 @@
 // "LOGIN !": the web login run, from the dialog's side.
 
-#include "app/login_dialog.h"
-
 #include <algorithm>
 
+#include "app/login_dialog.h"
 #include "browser/browser_automation.h"
 #include "framework/busy_run.h"
 #include "login/run_report.h"
@@ -80,6 +79,7 @@ void LoginDialog::OnOK() {
         LoginRunFeedback feedback(*this, m_services.clock);
         outcome = login::RunWebLogin(*m_loginBrowser, m_services.clock, request, &feedback);
     }
+    if (outcome.end == login::RunOutcome::End::GameStarted) RememberPassword(m_lastUsername, m_lastPassword);
     // Told once the run's hold on the dialog is gone, so the box takes the keyboard as usual.
     std::string failure = login::RunFailureText(outcome, request);
     if (!failure.empty()) {

@@ -2,14 +2,10 @@
 
 #include <algorithm>
 
+#include "browser/lower_case.h"
+
 namespace login {
 namespace {
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 bool HasLetter(const std::string& host) {
     return std::any_of(host.begin(), host.end(), [](char c) { return c >= 'a' && c <= 'z'; });
@@ -34,7 +30,7 @@ std::string HostOf(const std::string& address) {
         host = authority.substr(0, authority.find(':'));
     }
     while (!host.empty() && host.back() == '.') host.pop_back();
-    return Lower(host);
+    return browser::LowerCase(host);
 }
 
 CredentialHosts::CredentialHosts(const std::string& siteAddress, const std::vector<std::string>& extraHosts)
@@ -45,7 +41,7 @@ CredentialHosts::CredentialHosts(const std::string& siteAddress, const std::vect
 
 bool CredentialHosts::Admits(const std::string& pageUrl) const {
     // Only web pages: a file or data page carries no host that could be the site's.
-    std::string lowerUrl = Lower(pageUrl);
+    std::string lowerUrl = browser::LowerCase(pageUrl);
     if (lowerUrl.rfind("http://", 0) != 0 && lowerUrl.rfind("https://", 0) != 0) return false;
     const std::string host = HostOf(pageUrl);
     if (host.empty()) return false;

@@ -12,7 +12,8 @@ constexpr const char* kBrowserLeftOpen =
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string Trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
     size_t start = text.find_first_not_of(" \r\n");
     return start == std::string::npos ? std::string() : text.substr(start);
 }
@@ -21,15 +22,19 @@ std::string Trimmed(std::string text) {
 std::string BrowserNotStartedText(const std::string& error) {
     std::string cause = Trimmed(error.substr(0, error.find('\n')));
     if (!cause.empty() && cause.back() == ':') cause.pop_back();
-    std::string text = "ORVELIN could not start a web browser for the login, so nothing was sent to the site.\n\n"
-                       "Cause: " + cause + ".";
+    std::string text =
+        "ORVELIN could not start a web browser for the login, so nothing was sent to the site.\n\n"
+        "Cause: " +
+        cause + ".";
     if (size_t newline = error.find('\n'); newline != std::string::npos) {
         std::string rest = Trimmed(error.substr(newline + 1));
-        std::string lastLine = Trimmed(rest.substr(rest.rfind('\n') == std::string::npos ? 0 : rest.rfind('\n')));
+        std::string lastLine =
+            Trimmed(rest.substr(rest.rfind('\n') == std::string::npos ? 0 : rest.rfind('\n')));
         if (!lastLine.empty()) text += "\nThe browser's last error line: " + lastLine;
     }
     return text +
-           "\n\nInstall a Chromium-family browser (Debian's package chromium), or set CHROME_PATH to the full "
+           "\n\nInstall a Chromium-family browser (Debian's package chromium), or set CHROME_PATH to the "
+           "full "
            "path of the browser's program, then try again.";
 }
 
@@ -68,21 +73,25 @@ std::string WhatToDo(const RunOutcome& outcome, const WebLoginRequest& request) 
 }
 
 std::string StageGaveUpText(const RunOutcome& outcome, const WebLoginRequest& request) {
-    std::string attempts = std::to_string(outcome.attempts) + (outcome.attempts == 1 ? " attempt" : " attempts");
+    std::string attempts =
+        std::to_string(outcome.attempts) + (outcome.attempts == 1 ? " attempt" : " attempts");
     std::string text = std::string(StageDescription(outcome.stage)) + ": ";
     if (!outcome.browserAnswering) {
-        text += "the browser no longer answers (it hangs, was stopped, or was closed), so the page could not be "
-                "searched; the run gave up after " + attempts +
-                ".\n\nClose the browser window, or end the browser if it is stuck, then try again.";
+        text +=
+            "the browser no longer answers (it hangs, was stopped, or was closed), so the page could not be "
+            "searched; the run gave up after " +
+            attempts + ".\n\nClose the browser window, or end the browser if it is stuck, then try again.";
     } else if (!outcome.foreignHost.empty()) {
-        text += "the page is on " + outcome.foreignHost + ", not on the account site " +
-                HostOf(request.siteAddress) + ", after " + attempts +
-                ".\n\nORVELIN types your account name and password only into the account site's own pages, so "
-                "nothing was typed there. If the site really moved, a build of ORVELIN for its new address is "
-                "needed.";
+        text +=
+            "the page is on " + outcome.foreignHost + ", not on the account site " +
+            HostOf(request.siteAddress) + ", after " + attempts +
+            ".\n\nORVELIN types your account name and password only into the account site's own pages, so "
+            "nothing was typed there. If the site really moved, a build of ORVELIN for its new address is "
+            "needed.";
     } else {
         text += WhatWasMissing(outcome, request) + " after " + attempts + ".";
-        if (!outcome.pageTitle.empty()) text += "\nThe page's title: " + Quoted(outcome.pageTitle.substr(0, 200));
+        if (!outcome.pageTitle.empty())
+            text += "\nThe page's title: " + Quoted(outcome.pageTitle.substr(0, 200));
         text += "\n\n" + WhatToDo(outcome, request);
     }
     return text + "\n\n" + kBrowserLeftOpen;
@@ -91,8 +100,10 @@ std::string StageGaveUpText(const RunOutcome& outcome, const WebLoginRequest& re
 std::string GameNotSeenText(const RunOutcome& outcome) {
     return std::string(StageDescription(Stage::GameWait)) + ": the game client (" + game::kGameExecutable +
            ") was not seen running after " + std::to_string(outcome.attempts) +
-           " checks.\n\nThe site was asked to start it. Check that the game is installed and starts, then try "
-           "again.\n\n" + kBrowserLeftOpen;
+           " checks.\n\nThe site was asked to start it. Check that the game is installed and starts, then "
+           "try "
+           "again.\n\n" +
+           kBrowserLeftOpen;
 }
 
 }  // namespace

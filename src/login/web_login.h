@@ -71,7 +71,7 @@ struct WebLoginRequest {
 // closeBrowser on. A browser that cannot be started ends the run before its first attempt. The account
 // name and password go only into pages of the site's host (or its subdomains, or the extra hosts); on
 // any other page their search fails as if the input were not there.
-RunOutcome RunWebLogin(browser::BrowserAutomation& browser, platform::Clock& clock, const WebLoginRequest& request,
-                 RunObserver* observer);
+RunOutcome RunWebLogin(browser::BrowserAutomation& browser, platform::Clock& clock,
+                       const WebLoginRequest& request, RunObserver* observer);
 
 }  // namespace login

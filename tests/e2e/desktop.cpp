@@ -16,9 +16,7 @@ extern char** environ;
 
 namespace e2e {
 
-namespace {
-
-std::string Run(const std::vector<std::string>& command) {
+std::string CommandOutput(const std::vector<std::string>& command) {
     std::string line;
     for (const std::string& word : command) line += "'" + word + "' ";
     std::string output;
@@ -31,7 +29,6 @@ std::string Run(const std::vector<std::string>& command) {
     return output;
 }
 
-}  // namespace
 
 Program::Program(const std::string& path, const std::vector<std::string>& arguments,
                  const std::string& directory, const std::map<std::string, std::string>& environment,
@@ -112,7 +109,7 @@ std::string WaitForWindow(const std::string& title, std::chrono::milliseconds li
     WaitUntil(
         [&] {
             std::istringstream found(
-                Run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}));
+                CommandOutput({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}));
             return static_cast<bool>(std::getline(found, id)) && !id.empty();
         },
         limit);
@@ -122,19 +119,19 @@ std::string WaitForWindow(const std::string& title, std::chrono::milliseconds li
 bool WindowExists(const std::string& title) { return !WaitForWindow(title, 0ms).empty(); }
 
 void Focus(const std::string& window) {
-    Run({"xdotool", "windowfocus", "--sync", window});
+    CommandOutput({"xdotool", "windowfocus", "--sync", window});
     std::this_thread::sleep_for(200ms);
 }
 
 void Keys(const std::vector<std::string>& keys) {
     std::vector<std::string> command{"xdotool", "key", "--delay", "60"};
     command.insert(command.end(), keys.begin(), keys.end());
-    Run(command);
+    CommandOutput(command);
     std::this_thread::sleep_for(150ms);
 }
 
 void Type(const std::string& text) {
-    Run({"xdotool", "type", "--delay", "40", text});
+    CommandOutput({"xdotool", "type", "--delay", "40", text});
     std::this_thread::sleep_for(150ms);
 }
 

@@ -45,6 +45,9 @@ void Focus(const std::string& window);
 void Keys(const std::vector<std::string>& keys);
 void Type(const std::string& text);
 
+// What the command (its words, each passed as one argument) prints on standard output.
+std::string CommandOutput(const std::vector<std::string>& command);
+
 // Processes whose command line holds text, with their pids.
 std::vector<pid_t> ProcessesWith(const std::string& text);
 

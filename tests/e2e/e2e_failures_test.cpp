@@ -11,7 +11,8 @@ using namespace e2e;
 
 namespace {
 
-constexpr const char* kDefaults = "1500\r\n30\r\n0\r\n0\r\n1\r\n";  // delay, retries, discovery, express, close
+constexpr const char* kDefaults =
+    "1500\r\n30\r\n0\r\n0\r\n1\r\n";  // delay, retries, discovery, express, close
 
 class Failures : public EndToEnd {
 protected:
@@ -56,7 +57,8 @@ protected:
 
     // A failed run writes the last-used file and nothing else of the program's own.
     void ExpectOnlyTheLastUsedFileWritten() {
-        EXPECT_EQ(ReadBytes(launcher / "OVlastused.hal"), std::string(kAccount) + "\r\n" + character + "\r\n");
+        EXPECT_EQ(ReadBytes(launcher / "OVlastused.hal"),
+                  std::string(kAccount) + "\r\n" + character + "\r\n");
         EXPECT_FALSE(fs::exists(launcher / (character + ".def")));
         EXPECT_EQ(ReadBytes(game / "ClientPrefs.def"), ReadBytes(ORVELIN_SAMPLE_PREFS));
     }
@@ -83,7 +85,8 @@ TEST_F(Failures, NoBrowserIsToldAtOnceWithWhatToDo) {
     };
     for (const Case& c : std::vector<Case>{
              {{{"PATH", "/nonexistent"}, {"CHROME_PATH", ""}}, "no Chromium-family browser was found"},
-             {{{"CHROME_PATH", fake.string()}}, "The browser's last error line: cannot open the display here"}}) {
+             {{{"CHROME_PATH", fake.string()}},
+              "The browser's last error line: cannot open the display here"}}) {
         fs::remove(launcher / "OVlastused.hal");
         Open(c.environment);
         auto pressed = std::chrono::steady_clock::now();
@@ -213,7 +216,9 @@ TEST_F(Failures, UnderAWindowManagerTheDialogStaysAboveTheBrowserDuringTheRun) {
     ASSERT_TRUE(WaitUntil([&] { return !(browser = VisibleWindowOfClass("chromium")).empty(); }, 20s));
     std::this_thread::sleep_for(1500ms);  // the browser has mapped and raised itself by now
     const std::vector<std::string> stack = StackingOrder();
-    auto place = [&](const std::string& window) { return std::find(stack.begin(), stack.end(), window) - stack.begin(); };
+    auto place = [&](const std::string& window) {
+        return std::find(stack.begin(), stack.end(), window) - stack.begin();
+    };
     ASSERT_LT(place(browser), stack.end() - stack.begin());
     ASSERT_LT(place(main), stack.end() - stack.begin());
     EXPECT_GT(place(main), place(browser)) << "the browser covers the dialog";

@@ -31,10 +31,10 @@ TEST(RunReport, ExitStatusSaysWhetherTheRunDidWhatWasAsked) {
         End end;
         login::ExitStatus status;
     };
-    for (const Case& c : {Case{End::GameStarted, login::kExitDone}, Case{End::SequenceDone, login::kExitDone},
-                          Case{End::BrowserNotStarted, login::kExitGaveUp},
-                          Case{End::StageGaveUp, login::kExitGaveUp}, Case{End::GameNotSeen, login::kExitGaveUp},
-                          Case{End::Cancelled, login::kExitCancelled}}) {
+    for (const Case& c :
+         {Case{End::GameStarted, login::kExitDone}, Case{End::SequenceDone, login::kExitDone},
+          Case{End::BrowserNotStarted, login::kExitGaveUp}, Case{End::StageGaveUp, login::kExitGaveUp},
+          Case{End::GameNotSeen, login::kExitGaveUp}, Case{End::Cancelled, login::kExitCancelled}}) {
         EXPECT_EQ(login::ExitStatusOf(Ended(c.end)), c.status) << static_cast<int>(c.end);
         // The player hears of every end but the ones that did what was asked and the cancel they asked for.
         bool told = c.status == login::kExitGaveUp;
@@ -48,10 +48,12 @@ TEST(RunReport, GivingUpNamesTheStepWhatWasLookedForAndThatTheBrowserStaysOpen) 
         std::string says;
     };
     for (const Case& c : std::vector<Case>{
-             {login::Stage::Credentials, "signing in: no input named \"user\" on the page after 31 attempts."},
+             {login::Stage::Credentials,
+              "signing in: no input named \"user\" on the page after 31 attempts."},
              {login::Stage::Submit, "submitting: no submit button"},
-             {login::Stage::Character, "choosing the character: no element on the page begins with the "
-                                       "character's name \"Aldric\" after 31 attempts."},
+             {login::Stage::Character,
+              "choosing the character: no element on the page begins with the "
+              "character's name \"Aldric\" after 31 attempts."},
              {login::Stage::Start, "starting the game: no input named \"user\" on the start page"}}) {
         std::string text = login::RunFailureText(Ended(End::StageGaveUp, c.stage), Request());
         EXPECT_TRUE(Holds(text, c.says)) << text;
@@ -66,8 +68,9 @@ TEST(RunReport, GivingUpNamesTheStepWhatWasLookedForAndThatTheBrowserStaysOpen) 
     EXPECT_TRUE(Holds(text, "\"Horizons - Login failed\"")) << text;
     EXPECT_TRUE(Holds(text, "check the account name and the password")) << text;
 
-    EXPECT_TRUE(Holds(login::RunFailureText(Ended(End::GameNotSeen, login::Stage::GameWait, 31), Request()),
-                      "waiting for the game: the game client (horizons.exe) was not seen running after 31 checks"));
+    EXPECT_TRUE(
+        Holds(login::RunFailureText(Ended(End::GameNotSeen, login::Stage::GameWait, 31), Request()),
+              "waiting for the game: the game client (horizons.exe) was not seen running after 31 checks"));
 }
 
 TEST(RunReport, ABrowserThatNoLongerAnswersIsNamedAsTheCause) {
@@ -88,7 +91,8 @@ TEST(RunReport, AForeignPageSaysWhereItWasAndThatNothingWasTyped) {
 
 TEST(RunReport, BrowserThatCannotStartGivesTheCauseItsLastLineAndWhatToDo) {
     login::RunOutcome outcome = Ended(End::BrowserNotStarted);
-    outcome.browserError = "the browser exited with status 1:\n[1:1:ERROR] first\nMissing X server or $DISPLAY\n";
+    outcome.browserError =
+        "the browser exited with status 1:\n[1:1:ERROR] first\nMissing X server or $DISPLAY\n";
     std::string text = login::RunFailureText(outcome, Request());
     EXPECT_TRUE(Holds(text, "Cause: the browser exited with status 1.")) << text;
     EXPECT_TRUE(Holds(text, "The browser's last error line: Missing X server or $DISPLAY")) << text;
