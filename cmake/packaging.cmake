@@ -1,5 +1,6 @@
 # The Debian package of the program: `cpack -G DEB` in a build folder, which scripts/package runs after
-# the build. It holds what src/ installs (the program, its desktop entry and icons) and the README.
+# the build. It holds what src/ installs (the program, its browser keeper in libexec, its desktop entry and
+# icons) and the README.
 
 include(GNUInstallDirs)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

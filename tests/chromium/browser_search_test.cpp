@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -6,11 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "platform/chromium/browser_discovery.h"
 #include "platform/chromium/browser_launch.h"
+#include "platform/chromium/chromium_switches.h"
 
 namespace {
 
@@ -94,6 +96,38 @@ TEST_F(BrowserSearchTest, NoBrowserStartsWhenItsProfileCannotBeWrittenWhole) {
     EXPECT_TRUE(std::filesystem::is_empty(m_root + "/tmp"));
 }
 
+TEST_F(BrowserSearchTest, ABrowserTheKeeperCannotStartIsReportedAndItsProfileRemoved) {
+    std::string browser = m_root + "/a/chromium";
+    std::ofstream(browser) << "not a program";
+    chmod(browser.c_str(), 0755);
+    std::filesystem::create_directories(m_root + "/tmp");
+    const char* temporaryBefore = std::getenv("TMPDIR");
+    std::string keptTemporary = temporaryBefore != nullptr ? temporaryBefore : "";
+    setenv("TMPDIR", (m_root + "/tmp").c_str(), 1);
+
+    chromium::LaunchOptions options;
+    options.executable = browser;
+    chromium::LaunchedBrowser launched;
+    std::string error;
+    bool started = chromium::LaunchBrowser(options, launched, error);
+
+    if (temporaryBefore != nullptr) {
+        setenv("TMPDIR", keptTemporary.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+    EXPECT_FALSE(started);
+    EXPECT_NE(error.find("status 127"), std::string::npos) << error;
+    EXPECT_NE(error.find("could not be started"), std::string::npos) << error;
+    EXPECT_TRUE(std::filesystem::is_empty(m_root + "/tmp"));
+}
+
+TEST(KeeperProgram, IsFoundBesideTheProgramOrInTheBuild) {
+    std::string keeper = chromium::KeeperProgram();
+    EXPECT_EQ(std::filesystem::path(keeper).filename(), "orvelin-browser-keeper");
+    EXPECT_EQ(access(keeper.c_str(), X_OK), 0) << keeper;
+}
+
 TEST(BrowserArguments, KeepTheBrowserQuietAndOnItsPipe) {
     auto arguments = chromium::BrowserArguments("/usr/bin/chromium", "/tmp/p", true, {"--extra"});
     auto has = [&](const std::string& flag) {
@@ -101,10 +135,10 @@ TEST(BrowserArguments, KeepTheBrowserQuietAndOnItsPipe) {
     };
     EXPECT_EQ(arguments.front(), "/usr/bin/chromium");
     EXPECT_EQ(arguments.back(), "about:blank");
-    for (const char* flag : {"--remote-debugging-pipe", "--user-data-dir=/tmp/p", "--no-first-run",
-                             "--no-default-browser-check", "--disable-background-networking",
-                             "--disable-component-update", "--disable-sync", "--disable-default-apps",
-                             "--password-store=basic", "--headless=new", "--extra"}) {
+    for (const char* flag :
+         {"--remote-debugging-pipe", "--user-data-dir=/tmp/p", "--no-first-run", "--no-default-browser-check",
+          "--disable-background-networking", "--disable-component-update", "--disable-sync",
+          "--disable-default-apps", "--password-store=basic", "--headless=new", "--extra"}) {
         EXPECT_TRUE(has(flag)) << flag;
     }
     EXPECT_EQ(has("--no-sandbox"), geteuid() == 0);

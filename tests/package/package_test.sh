@@ -83,6 +83,7 @@ if [ "$mode" = contents ]; then
     dpkg-deb --contents "$deb" | awk '{print $1, $NF}' >"$scratch/contents"
     for expected in \
         "-rwxr-xr-x ./usr/bin/orvelin" \
+        "-rwxr-xr-x ./usr/libexec/orvelin/orvelin-browser-keeper" \
         "-rw-r--r-- ./usr/share/applications/orvelin.desktop" \
         "-rw-r--r-- ./usr/share/icons/hicolor/16x16/apps/orvelin.png" \
         "-rw-r--r-- ./usr/share/icons/hicolor/32x32/apps/orvelin.png" \
@@ -91,7 +92,7 @@ if [ "$mode" = contents ]; then
     done
     # Nothing of the tests, the substitute site or client, or a build folder goes into it.
     unexpected=$(awk '$1 !~ /^d/ {print $2}' "$scratch/contents" |
-        grep -vxE '\./usr/bin/orvelin|\./usr/share/applications/orvelin\.desktop|\./usr/share/icons/hicolor/(16x16|32x32)/apps/orvelin\.png|\./usr/share/doc/orvelin/README\.md' || true)
+        grep -vxE '\./usr/bin/orvelin|\./usr/libexec/orvelin/orvelin-browser-keeper|\./usr/share/applications/orvelin\.desktop|\./usr/share/icons/hicolor/(16x16|32x32)/apps/orvelin\.png|\./usr/share/doc/orvelin/README\.md' || true)
     [ -z "$unexpected" ] || fail "the package holds more than the program's files: $unexpected"
 
     depends=$(dpkg-deb -f "$deb" Depends)

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <string>
+
+#include "platform/chromium/deadline.h"
 
 // The lowest layer of the DevTools connection: JSON messages, each ended by a NUL byte, over a pair of
 // pipes. Nothing above this file sees a NUL.
 namespace chromium {
-
-using SteadyClock = std::chrono::steady_clock;
-using Deadline = SteadyClock::time_point;
 
 // The most one message may hold. The largest honest reply, the markup of a 300,000-element page with the
 // places of its elements, is about 18 MiB; a stream that never ends its message fails beyond this.

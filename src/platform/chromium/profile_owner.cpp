@@ -1,13 +1,14 @@
 #include "platform/chromium/profile_owner.h"
 
-#include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
 #include <vector>
 
 namespace chromium {
@@ -68,9 +69,7 @@ unsigned long long StartTime(pid_t pid) {
     return fields ? start : 0;
 }
 
-bool StillRuns(pid_t pid, unsigned long long start) {
-    return start != 0 && StartTime(pid) == start;
-}
+bool StillRuns(pid_t pid, unsigned long long start) { return start != 0 && StartTime(pid) == start; }
 
 // A folder of ours: a real folder, not a link to one, owned by this user.
 bool OwnFolder(const std::string& path) {
@@ -89,12 +88,13 @@ std::string SingletonFolder(const std::string& profile, const std::string& tempo
     std::string target(link, static_cast<std::size_t>(length));
     const std::string socket = "/SingletonSocket";
     if (target.size() <= temporaryFolder.size() + 1 + socket.size() ||
-        target.compare(0, temporaryFolder.size(), temporaryFolder) != 0 || target[temporaryFolder.size()] != '/' ||
+        target.compare(0, temporaryFolder.size(), temporaryFolder) != 0 ||
+        target[temporaryFolder.size()] != '/' ||
         target.compare(target.size() - socket.size(), socket.size(), socket) != 0) {
         return {};
     }
-    std::string name = target.substr(temporaryFolder.size() + 1,
-                                     target.size() - socket.size() - temporaryFolder.size() - 1);
+    std::string name =
+        target.substr(temporaryFolder.size() + 1, target.size() - socket.size() - temporaryFolder.size() - 1);
     // Never another profile of ours, whatever the link says.
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
         name.rfind(kProfilePrefix, 0) == 0) {
@@ -117,7 +117,8 @@ bool Abandoned(const std::string& profile) {
     if (!(record >> keeper >> keeperStart >> browser >> browserStart) || keeper <= 0 || browser <= 0) {
         return false;
     }
-    return !StillRuns(static_cast<pid_t>(keeper), keeperStart) && !StillRuns(static_cast<pid_t>(browser), browserStart);
+    return !StillRuns(static_cast<pid_t>(keeper), keeperStart) &&
+           !StillRuns(static_cast<pid_t>(browser), browserStart);
 }
 
 }  // namespace
@@ -143,7 +144,8 @@ void RemoveStaleProfiles(const std::string& temporaryFolder) {
     std::vector<std::string> stale;
     while (dirent* entry = ::readdir(folder)) {
         std::string name = entry->d_name;
-        if (name.size() != prefixLength + kUniqueLength || name.compare(0, prefixLength, kProfilePrefix) != 0) {
+        if (name.size() != prefixLength + kUniqueLength ||
+            name.compare(0, prefixLength, kProfilePrefix) != 0) {
             continue;
         }
         std::string profile = temporaryFolder + "/" + name;
@@ -153,15 +155,18 @@ void RemoveStaleProfiles(const std::string& temporaryFolder) {
     }
     ::closedir(folder);
     for (const std::string& profile : stale) {
-        std::error_code ignored;
-        // remove_all removes a link itself, never what it points to.
-        std::string singleton = SingletonFolder(profile, temporaryFolder);
-        if (!singleton.empty() && OwnFolder(singleton)) {
-            std::filesystem::remove_all(singleton, ignored);
-        }
-        // The profile last, as the keeper does: once it has gone, all has.
-        std::filesystem::remove_all(profile, ignored);
+        RemoveProfile(profile, temporaryFolder);
     }
+}
+
+void RemoveProfile(const std::string& profile, const std::string& temporaryFolder) {
+    std::error_code ignored;
+    // remove_all removes a link itself, never what it points to.
+    std::string singleton = SingletonFolder(profile, temporaryFolder);
+    if (!singleton.empty() && OwnFolder(singleton)) {
+        std::filesystem::remove_all(singleton, ignored);
+    }
+    std::filesystem::remove_all(profile, ignored);
 }
 
 }  // namespace chromium

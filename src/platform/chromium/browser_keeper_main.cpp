@@ -1,0 +1,234 @@
+// The browser keeper: a small program of its own that starts the browser and outlives the program that
+// asked for it. Once the program lets go of the DevTools pipe it holds the pipe open (the browser closes
+// itself when its pipe closes) and drains what the browser still writes; when the browser ends it ends
+// the helpers the browser left and removes the profile folder. See keeper_messages.h for how it is
+// started and what it reports.
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/chromium/descriptors.h"
+#include "platform/chromium/keeper_messages.h"
+#include "platform/chromium/profile_owner.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace chromium;
+
+// How much of the browser's stderr a report can carry.
+constexpr std::size_t kTailLimit = 16384;
+
+void Ignore(int signal) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(signal, &ignore, nullptr);
+}
+
+void KeepTail(std::string& tail, const char* data, std::size_t size) {
+    tail.append(data, size);
+    if (tail.size() > kTailLimit) {
+        tail.erase(0, tail.size() - kTailLimit);
+    }
+}
+
+bool HasChildren() {
+    int status = 0;
+    return !(::waitpid(-1, &status, WNOHANG) < 0 && errno == ECHILD);
+}
+
+// Reaps whatever has ended; true once the browser is among them.
+bool ReapAll(pid_t browser, int& browserStatus) {
+    bool browserEnded = false;
+    for (;;) {
+        int status = 0;
+        pid_t ended = ::waitpid(-1, &status, WNOHANG);
+        if (ended <= 0) {
+            return browserEnded;
+        }
+        if (ended == browser) {
+            browserEnded = true;
+            browserStatus = status;
+        }
+    }
+}
+
+// The browser in a process group of its own, with its stdout and stderr on our pipe, default signals and
+// its DevTools pipe already on fds 3 and 4; 0 with errno's reason when it could not be started.
+pid_t StartBrowser(char** argv, int stderrWrite, int& error) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, stderrWrite, 1);
+    posix_spawn_file_actions_adddup2(&actions, stderrWrite, 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all;
+    sigset_t none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = 0;
+    error = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return error == 0 ? pid : 0;
+}
+
+// Until the browser ends: the program's end of the control pipe tells when it lets go, after which the
+// replies are drained; the browser's stderr is kept for the report. The browser's wait status.
+int WatchBrowser(pid_t browser, int stderrRead, std::string& tail) {
+    std::vector<char> scratch(65536);
+    bool controlOpen = true;
+    bool stderrOpen = true;
+    bool fromBrowserOpen = true;
+    int browserStatus = 0;
+    for (;;) {
+        pollfd watched[3];
+        int count = 0;
+        if (controlOpen) {
+            watched[count++] = {kKeeperControlRead, POLLIN, 0};
+        }
+        if (stderrOpen) {
+            watched[count++] = {stderrRead, POLLIN, 0};
+        }
+        // Only once the program has let go: until then the replies are its to read.
+        if (!controlOpen && fromBrowserOpen) {
+            watched[count++] = {kKeeperFromBrowserRead, POLLIN, 0};
+        }
+        ::poll(watched, static_cast<nfds_t>(count), 100);
+        for (int i = 0; i < count; ++i) {
+            if (watched[i].revents == 0) {
+                continue;
+            }
+            ssize_t got = ::read(watched[i].fd, scratch.data(), scratch.size());
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got > 0) {
+                if (watched[i].fd == stderrRead) {
+                    KeepTail(tail, scratch.data(), static_cast<std::size_t>(got));
+                }
+                continue;
+            }
+            if (watched[i].fd == kKeeperControlRead) {
+                controlOpen = false;
+            } else if (watched[i].fd == stderrRead) {
+                stderrOpen = false;
+            } else {
+                fromBrowserOpen = false;
+            }
+            if (watched[i].fd != stderrRead) {
+                ::close(watched[i].fd);
+            }
+        }
+        if (ReapAll(browser, browserStatus)) {
+            break;
+        }
+    }
+    // The stderr the browser wrote just before it ended is the useful part of a report.
+    for (int round = 0; stderrOpen && round < 5; ++round) {
+        if (!WaitReadable(stderrRead, SteadyClock::now() + std::chrono::milliseconds(20))) {
+            break;
+        }
+        ssize_t got = ::read(stderrRead, scratch.data(), scratch.size());
+        if (got <= 0) {
+            break;
+        }
+        KeepTail(tail, scratch.data(), static_cast<std::size_t>(got));
+    }
+    return browserStatus;
+}
+
+// The browser's helper processes end by themselves once it has gone; those that do not are ended.
+void EndHelpers(pid_t browser) {
+    int ignored = 0;
+    for (int round = 0; round < 30 && HasChildren(); ++round) {
+        ::usleep(100000);
+        ReapAll(browser, ignored);
+    }
+    if (HasChildren()) {
+        ::kill(-browser, SIGKILL);
+        for (int round = 0; round < 20 && HasChildren(); ++round) {
+            ::usleep(50000);
+            ReapAll(browser, ignored);
+        }
+    }
+}
+
+int Keep(const std::string& temporaryFolder, const std::string& profile, char** browserArgv) {
+    UniqueFd stderrRead;
+    UniqueFd stderrWrite;
+    if (!MakePipe(stderrRead, stderrWrite)) {
+        WriteFully(kKeeperStatusWrite,
+                   EndedMessage(W_EXITCODE(127, 0), "the keeper could not make a pipe\n"));
+        RemoveProfile(profile, temporaryFolder);
+        return 1;
+    }
+    int error = 0;
+    pid_t browser = StartBrowser(browserArgv, stderrWrite.Get(), error);
+    // Only the browser holds its ends of the pipes now, so that we see them close when it ends.
+    ::close(kKeeperToBrowserRead);
+    ::close(kKeeperFromBrowserWrite);
+    stderrWrite.Reset();
+    if (browser == 0) {
+        WriteFully(kKeeperStatusWrite,
+                   EndedMessage(W_EXITCODE(127, 0), std::string("the browser could not be started: ") +
+                                                        std::strerror(error) + "\n"));
+        RemoveProfile(profile, temporaryFolder);
+        return 1;
+    }
+    WriteFully(kKeeperStatusWrite, StartedMessage(browser, ::getpid()));
+
+    std::string tail;
+    int status = WatchBrowser(browser, stderrRead.Get(), tail);
+    ::close(kKeeperToBrowserWrite);
+    WriteFully(kKeeperStatusWrite, EndedMessage(status, tail));
+    ::close(kKeeperStatusWrite);
+    stderrRead.Reset();
+
+    EndHelpers(browser);
+    RemoveProfile(profile, temporaryFolder);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        return 64;
+    }
+    // Nobody's child: the program that started us need not wait for us, and we never become its zombie.
+    pid_t detached = ::fork();
+    if (detached != 0) {
+        return detached < 0 ? 1 : 0;
+    }
+    ::setsid();
+    Ignore(SIGPIPE);
+    Ignore(SIGHUP);
+    Ignore(SIGINT);
+    Ignore(SIGQUIT);
+    // The browser's own helpers are reparented to us when it ends, so we can see them gone.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+    // Nothing of the program's stays open here but our layout: not its display connection, not its files,
+    // not the terminal or pipe that reads its output, which would otherwise stay open until the browser ends.
+    for (int fd = kKeeperControlRead; fd < kKeeperToBrowserRead + kKeeperFdCount; ++fd) {
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    CloseFrom(kKeeperToBrowserRead + kKeeperFdCount);
+    PointStandardStreamsAtDevNull();
+    return Keep(argv[1], argv[2], argv + 3);
+}

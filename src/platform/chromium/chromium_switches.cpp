@@ -1,0 +1,54 @@
+#include "platform/chromium/chromium_switches.h"
+
+#include <unistd.h>
+
+namespace chromium {
+
+namespace {
+
+const char* const kQuietSwitches[] = {
+    "--no-first-run",
+    "--no-default-browser-check",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--disable-default-apps",
+    "--password-store=basic",
+    "--use-mock-keychain",
+    "--disable-extensions",
+    "--disable-client-side-phishing-detection",
+    "--disable-domain-reliability",
+    "--disable-breakpad",
+    "--no-pings",
+    "--metrics-recording-only",
+    "--no-service-autorun",
+    "--disable-search-engine-choice-screen",
+    "--disable-session-crashed-bubble",
+    "--hide-crash-restore-bubble",
+    "--noerrdialogs",
+    "--disable-quic",
+    "--disable-features=PasswordManagerOnboarding,PasswordLeakDetection,AutofillServerCommunication,"
+    "Translate,MediaRouter,OptimizationHints,InterestFeedContentSuggestions,"
+    "CertificateTransparencyComponentUpdater",
+};
+
+}  // namespace
+
+std::vector<std::string> BrowserArguments(const std::string& executable, const std::string& profile,
+                                          bool headless, const std::vector<std::string>& extra) {
+    std::vector<std::string> arguments = {executable, "--remote-debugging-pipe",
+                                          "--user-data-dir=" + profile};
+    arguments.insert(arguments.end(), std::begin(kQuietSwitches), std::end(kQuietSwitches));
+    if (::geteuid() == 0) {
+        // Chromium refuses to run as root with its sandbox.
+        arguments.push_back("--no-sandbox");
+    }
+    if (headless) {
+        arguments.push_back("--headless=new");
+    }
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    arguments.push_back("about:blank");
+    return arguments;
+}
+
+}  // namespace chromium

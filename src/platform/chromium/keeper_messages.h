@@ -1,0 +1,38 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+// How the program and the browser keeper (browser_keeper_main.cpp) talk. The keeper is started as
+// "orvelin-browser-keeper <temporary folder> <profile> <browser command line>" with the descriptors below;
+// it tells the program over its status pipe, as lines of text, "started <browser pid> <keeper pid>" once
+// the browser runs, and "ended <wait status>" when it has ended, followed by the last of what the browser
+// wrote to stderr up to the pipe's end.
+namespace chromium {
+
+inline constexpr const char* kKeeperProgramName = "orvelin-browser-keeper";
+
+// The keeper's descriptors as it is started. The first two are the browser's own fds 3 and 4.
+enum KeeperFd : int {
+    kKeeperToBrowserRead = 3,
+    kKeeperFromBrowserWrite = 4,
+    kKeeperControlRead = 5,  // its end means the program has let go of the pipe
+    kKeeperStatusWrite = 6,
+    kKeeperFromBrowserRead = 7,  // drained once the program has let go
+    kKeeperToBrowserWrite = 8,   // held open once the program has let go: the browser closes with its pipe
+    kKeeperFdCount = 6,
+};
+
+std::string StartedMessage(pid_t browser, pid_t keeper);
+std::string EndedMessage(int waitStatus, std::string_view stderrTail);
+
+// The pids of a started message; false for any other text.
+bool ReadStartedMessage(std::string_view line, pid_t& browser, pid_t& keeper);
+
+// A browser that did not start, in words, from the ended message and what follows it: how it ended and
+// its last lines on stderr, which say why.
+std::string DescribeEnd(std::string_view report);
+
+}  // namespace chromium

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+// The fresh profile folder each browser we start gets, with the settings that keep it from offering to save
+// passwords or translate. It removes itself when destroyed unless handed over to the keeper, which
+// removes it once the browser has ended.
+namespace chromium {
+
+// TMPDIR, or /tmp when it is unset or empty.
+std::string TemporaryFolder();
+
+class TemporaryProfile {
+public:
+    TemporaryProfile() = default;
+    ~TemporaryProfile();
+    TemporaryProfile(const TemporaryProfile&) = delete;
+    TemporaryProfile& operator=(const TemporaryProfile&) = delete;
+
+    // Makes the folder in temporaryFolder and writes its preferences; false with error saying why, leaving
+    // nothing behind. Without its preferences the browser would offer to save the typed password.
+    bool Make(const std::string& temporaryFolder, std::string& error);
+    // From now on the folder is the keeper's to remove.
+    void HandOver() { m_handedOver = true; }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+    bool m_handedOver = false;
+};
+
+}  // namespace chromium
