@@ -14,28 +14,75 @@ constexpr size_t kHelpColumn = 17;
 
 struct Option {
     std::string_view name;
+    std::string_view values;  // the names of the values it takes, for --help; empty for none
     std::string_view help;
-    void (*apply)(CommandLine&);
+    void (*apply)(CommandLine&, const std::vector<std::string>& values);
 };
 
+void Play(CommandLine& line, PlayRequest::Kind kind, const std::vector<std::string>& values) {
+    if (line.play) {
+        line.action = CommandLine::Action::Refuse;
+        line.error = "give one of --express and --login, once";
+        return;
+    }
+    line.play.emplace();
+    line.play->kind = kind;
+    line.play->account = values[0];
+    line.play->character = values[1];
+}
+
 // Every option, in the order --help lists them. A new option is one more row.
-constexpr std::array kOptions{
-    Option{"--user-folder",
+const std::array kOptions{
+    Option{"--express", "ACCOUNT CHARACTER",
+           "log CHARACTER of ACCOUNT in with \"Express  Login\", as if chosen in the\n"
+           "dialog and the button pressed; the password comes from the keyring\n"
+           "(\"Remember passwords\" in the system menu) or from --password-stdin",
+           [](CommandLine& line, const std::vector<std::string>& values) {
+               Play(line, PlayRequest::Kind::Express, values);
+           }},
+    Option{"--login", "ACCOUNT CHARACTER",
+           "the same with \"LOGIN !\", the web login; the dialog shows its progress and\n"
+           "\"Cancel\" while it runs",
+           [](CommandLine& line, const std::vector<std::string>& values) {
+               Play(line, PlayRequest::Kind::Login, values);
+           }},
+    Option{"--password-stdin", "",
+           "read the password for --express or --login from the first line of standard\n"
+           "input; it is never taken from an argument, which other users can see",
+           [](CommandLine& line, const std::vector<std::string>&) { line.passwordFromStdin = true; }},
+    Option{"--folder", "DIR", "keep the files in DIR instead of the current folder",
+           [](CommandLine& line, const std::vector<std::string>& values) { line.folder = values[0]; }},
+    Option{"--user-folder", "",
            "keep the files in $XDG_DATA_HOME/orvelin (~/.local/share/orvelin by\n"
-           "                 default), made on first start, instead of the current folder;\n"
-           "                 the desktop menu starts ORVELIN so",
-           [](CommandLine& line) { line.userFolder = true; }},
-    Option{"--help", "show this help and end",
-           [](CommandLine& line) { line.action = CommandLine::Action::ShowHelp; }},
-    Option{"--version", "show the version and end",
-           [](CommandLine& line) { line.action = CommandLine::Action::ShowVersion; }},
+           "default), made on first start, instead of the current folder;\n"
+           "the desktop menu starts ORVELIN so",
+           [](CommandLine& line, const std::vector<std::string>&) { line.userFolder = true; }},
+    Option{"--help", "", "show this help and end",
+           [](CommandLine& line, const std::vector<std::string>&) {
+               line.action = CommandLine::Action::ShowHelp;
+           }},
+    Option{"--version", "", "show the version and end",
+           [](CommandLine& line, const std::vector<std::string>&) {
+               line.action = CommandLine::Action::ShowVersion;
+           }},
 };
+
+size_t ValueCount(const Option& option) {
+    if (option.values.empty()) return 0;
+    return static_cast<size_t>(std::count(option.values.begin(), option.values.end(), ' ')) + 1;
+}
 
 const Option* Find(std::string_view argument) {
     if (argument == "-h") argument = "--help";
     for (const Option& option : kOptions)
         if (option.name == argument) return &option;
     return nullptr;
+}
+
+CommandLine Refused(CommandLine line, std::string error) {
+    line.action = CommandLine::Action::Refuse;
+    line.error = std::move(error);
+    return line;
 }
 
 }  // namespace
@@ -45,21 +92,30 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments) {
         const Option* option = Find(argument);
         if (option && (option->name == "--help" || option->name == "--version")) {
-            option->apply(line);
+            option->apply(line, {});
             return line;
         }
     }
-    for (const std::string& argument : arguments) {
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
         const Option* option = Find(argument);
-        if (!option) {
-            line.action = CommandLine::Action::Refuse;
-            line.error = argument.rfind('-', 0) == 0
-                             ? "unknown option '" + argument + "'"
-                             : "unexpected argument '" + argument + "' (ORVELIN takes no file names)";
-            return line;
-        }
-        option->apply(line);
+        if (!option)
+            return Refused(line, argument.rfind('-', 0) == 0
+                                     ? "unknown option '" + argument + "'"
+                                     : "unexpected argument '" + argument + "' (ORVELIN takes no file names)");
+        const size_t count = ValueCount(*option);
+        if (arguments.size() - i - 1 < count)
+            return Refused(line, "option '" + argument + "' needs " + std::string(option->values));
+        const std::vector<std::string> values(arguments.begin() + i + 1, arguments.begin() + i + 1 + count);
+        i += count;
+        option->apply(line, values);
+        if (line.action == CommandLine::Action::Refuse) return line;
     }
+    if (line.passwordFromStdin && !line.play)
+        return Refused(line, "option '--password-stdin' goes with --express or --login");
+    if (line.play) line.play->passwordFromStdin = line.passwordFromStdin;
+    if (line.userFolder && !line.folder.empty())
+        return Refused(line, "give one of --folder and --user-folder");
     return line;
 }
 
@@ -71,14 +127,23 @@ std::string UsageText() {
         "Options:\n";
     for (const Option& option : kOptions) {
         std::string line = "  " + std::string(option.name);
-        line.resize(std::max(line.size() + 2, kHelpColumn), ' ');
-        text += line + std::string(option.help) + "\n";
+        if (!option.values.empty()) line += " " + std::string(option.values);
+        // A long option has its help on the lines below it.
+        if (line.size() + 2 > kHelpColumn)
+            line += "\n";
+        else
+            line.resize(kHelpColumn, ' ');
+        std::string help(option.help);
+        for (size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
+            help.insert(at + 1, kHelpColumn, ' ');
+        text += line + (line.back() == '\n' ? std::string(kHelpColumn, ' ') : std::string()) + help + "\n";
     }
     text +=
         "\nThe game is looked for in the Wine prefix $WINEPREFIX (by default ~/.wine), in\n"
         "c:\\Program Files\\Artifact Entertainment\\Horizons.\n"
         "Exit status: 0 the game was started or the login finished, 1 a login gave up or a message box\n"
-        "told of a failure, 2 cancelled, 64 a wrong option.\n";
+        "told of a failure, 2 cancelled, or refused: a wrong option, an account or character that is not\n"
+        "listed, or no password.\n";
     return text;
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
+#include "app/command_line.h"
 #include "framework/application.h"
 #include "platform/services.h"
 
@@ -11,8 +15,15 @@ public:
     explicit LoginApp(platform::Services& services);
     bool InitInstance() override;
 
+    // A login the command line asks for, run in the dialog as a player would.
+    void SetCommandLinePlay(const PlayRequest& play) { m_play = play; }
+    // Why that login was refused, for standard error; empty when it was not.
+    const std::string& commandLineError() const { return m_commandLineError; }
+
 private:
     platform::Services& m_services;  // the platform the dialogs are given
+    std::optional<PlayRequest> m_play;
+    std::string m_commandLineError;
 };
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include "app/about_dialog.h"
 #include "app/express_captions.h"
 #include "app/icon_origin.h"
+#include "app/remembered_passwords.h"
 #include "browser/browser_automation.h"
 #include "dialogs/settings_dialog.h"
 #include "dialogs/setup_dialog.h"
@@ -71,10 +72,13 @@ void LoginDialog::DoDataExchange(framework::DataExchange& dx) {
 bool LoginDialog::OnInitDialog() {
     framework::Dialog::OnInitDialog();
     AddAboutToSystemMenu();
+    AddRememberPasswordsToMenu();
     SetIcon(m_hIcon, true);
     SetIcon(m_hIcon, false);
     RestoreLastUsed();
     LoadSettings();
+    if (!m_username.empty()) FillPasswordFromKeyring(m_username);
+    if (m_play) PostCommand([this] { RunCommandLinePlay(); });
     return true;
 }
 
@@ -154,6 +158,8 @@ void LoginDialog::OnSysCommand(uint32_t id, intptr_t param) {
     if ((id & 0xFFF0) == res::IDM_ABOUTBOX) {
         AboutDialog dlgAbout;
         dlgAbout.DoModal();
+    } else if ((id & 0xFFF0) == kRememberPasswordsCommand) {
+        OnRememberPasswords();
     } else {
         framework::Dialog::OnSysCommand(id, param);
     }
@@ -186,6 +192,7 @@ void LoginDialog::OnAccountCloseUp() {
     }
     m_work = m_cbCharacter.GetLBText(0);
     ShowExpressCaptionFor(m_work);
+    FillPasswordFromKeyring(m_lastUsername);
 }
 
 // The caption tells what the express button would do for the character chosen, however it was chosen.

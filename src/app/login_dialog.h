@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/command_line.h"
 #include "framework/controls.h"
 #include "framework/dialog.h"
 #include "platform/services.h"
@@ -39,6 +41,11 @@ public:
     void OnCharacterDelete(int index);
     void OnSettings();
     void OnExpressLogin();
+    // The system menu's "Remember passwords": on, or off after the player agrees to forget them all.
+    void OnRememberPasswords();
+
+    // A login asked for on the command line; it runs from the event loop once the dialog is up.
+    void SetCommandLinePlay(const PlayRequest& play) { m_play = play; }
 
     framework::Button m_btnExpress;
     framework::ComboBox m_cbCharacter;
@@ -59,6 +66,10 @@ public:
     framework::IconHandle m_hIcon;
     // The program's exit status once the dialog has ended: 0 done, 1 gave up, 2 cancelled.
     int m_exitStatus = 0;
+    // Why the command line's login was refused, the dialog then ending with the cancel result.
+    std::string m_commandLineError;
+    // "Remember passwords", from its own file: passwords go to and come from the desktop keyring.
+    bool m_rememberPasswords = false;
 
 protected:
     platform::Services& m_services;
@@ -76,10 +87,27 @@ private:
     // happened to the list, for the player, should the file be left alone or fail.
     void SaveAccounts(const std::string& change);
 
+    void AddRememberPasswordsToMenu();
+    // The keyring is used while the option is on and it has not failed this run.
+    bool KeyringInUse() const { return m_rememberPasswords && !m_keyringTold; }
+    void FillPasswordFromKeyring(const std::string& account);
+    void RememberPassword(const std::string& account, const std::string& password);
+    void TellKeyringUnavailable(const platform::KeyringResult& result);
+    std::string PasswordBoxText();
+    void SetPasswordBox(std::string password);
+    void RunCommandLinePlay();
+    void RefuseCommandLine(const std::string& why);
+
     // Set while the settings file is there but has not been read: SETTINGS then writes only on OK.
     bool m_keepSettingsFile = false;
     // The account whose character list file the character list was last filled from; empty when none.
     std::string m_listedAccount;
+    std::optional<PlayRequest> m_play;
+    // Set once the keyring has been said to fail; it is left alone for the rest of the run.
+    bool m_keyringTold = false;
+    // What the keyring put in the password box, so choosing an account it knows nothing of clears
+    // only that, never what the player typed.
+    std::optional<std::string> m_passwordFilled;
 };
 
 }  // namespace app

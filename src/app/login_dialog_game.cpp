@@ -35,6 +35,7 @@ void LoginDialog::OnExpressLogin() {
         messageBox().Show(game::ExpressFailureText(launch), kExpressLogin, platform::MessageIcon::Error);
         return;
     }
+    RememberPassword(m_username, m_password);
     framework::Dialog::OnOK();
 }
 

@@ -117,6 +117,11 @@ SystemMenu* Dialog::GetSystemMenu(bool revert) {
     return m_impl->systemMenu.get();
 }
 
+void Dialog::PostCommand(std::function<void()> handler) {
+    if (!m_impl->window) return;
+    QTimer::singleShot(0, m_impl->window, [impl = m_impl.get(), handler = std::move(handler)] { impl->Dispatch(handler); });
+}
+
 void Dialog::SetIcon(IconHandle icon, bool big) {
     (big ? m_impl->bigIcon : m_impl->smallIcon) = icon;
     m_impl->ApplyIcons();
@@ -252,6 +257,8 @@ void Dialog::Impl::ShowSystemMenu(const QPoint& globalPos) {
         QAction* action = popup.addAction(text);
         action->setShortcut(shortcut);
         action->setData(item.id);
+        action->setCheckable(item.checkable);
+        action->setChecked(item.checked);
     }
     QAction* chosen = popup.exec(globalPos);
     if (chosen) {

@@ -61,6 +61,9 @@ public:
     virtual IconHandle OnQueryDragIcon();
 
     SystemMenu* GetSystemMenu(bool revert);
+    // Runs handler from the event loop, once the window is up and the events queued before it are done,
+    // through the dispatcher as a command is; dropped when the window is gone by then.
+    void PostCommand(std::function<void()> handler);
     void SetIcon(IconHandle icon, bool big);
     IconHandle GetIcon(bool big) const;
     bool IsIconic() const;

@@ -15,11 +15,19 @@ public:
         bool separator = false;
         uint32_t id = 0;
         std::string text;
+        bool checkable = false;  // shown with a check mark that tells checked
+        bool checked = false;
     };
 
     SystemMenu();
     void AppendSeparator();
     void AppendString(uint32_t id, const std::string& text);
+    // An entry that shows a check mark while it is checked. Choosing it only sends its id: the dialog
+    // decides and sets the mark with CheckItem.
+    void AppendCheckItem(uint32_t id, const std::string& text, bool checked);
+    // False when no entry has that id.
+    bool CheckItem(uint32_t id, bool checked);
+    bool IsChecked(uint32_t id) const;
     const std::vector<Item>& items() const { return m_items; }
 
 private:

@@ -3,6 +3,7 @@
 #include "platform/browser.h"
 #include "platform/clock.h"
 #include "platform/drive_map.h"
+#include "platform/keyring.h"
 #include "platform/launcher.h"
 #include "platform/message_box.h"
 #include "platform/process_list.h"
@@ -18,6 +19,7 @@ struct Services {
     DriveMap& drives;
     AutomationRuntime& automation;
     MessageBox& messageBox;
+    Keyring& keyring = NoKeyring::Instance();
 };
 
 }  // namespace platform

@@ -33,6 +33,14 @@ TEST(CommandLine, ParsesEachOptionAndRefusesWhatItDoesNotKnow) {
         {{"--user-folder=yes"}, Action::Refuse, false, "unknown option '--user-folder=yes'"},
         {{"OV.ini"}, Action::Refuse, false, "unexpected argument 'OV.ini'"},
         {{""}, Action::Refuse, false, "unexpected argument ''"},
+        {{"--express"}, Action::Refuse, false, "option '--express' needs ACCOUNT CHARACTER"},
+        {{"--login", "acc"}, Action::Refuse, false, "option '--login' needs ACCOUNT CHARACTER"},
+        {{"--folder"}, Action::Refuse, false, "option '--folder' needs DIR"},
+        {{"--express", "a", "b", "--login", "a", "b"}, Action::Refuse, false, "give one of --express and --login"},
+        {{"--express", "a", "b", "--express", "a", "c"}, Action::Refuse, false, "give one of --express"},
+        {{"--password-stdin"}, Action::Refuse, false, "'--password-stdin' goes with --express or --login"},
+        {{"--folder", "x", "--user-folder"}, Action::Refuse, true, "give one of --folder and --user-folder"},
+        {{"--express", "a", "b", "extra"}, Action::Refuse, false, "unexpected argument 'extra'"},
     };
     for (const ParseCase& c : cases) {
         std::string shown;
@@ -52,12 +60,46 @@ TEST(CommandLine, ParsesEachOptionAndRefusesWhatItDoesNotKnow) {
     }
 }
 
+TEST(CommandLine, TakesTheAccountCharacterAndFolderOfALogin) {
+    using Kind = app::PlayRequest::Kind;
+    struct PlayCase {
+        std::vector<std::string> arguments;
+        Kind kind;
+        const char* account;
+        const char* character;
+        bool passwordFromStdin;
+        const char* folder;
+    };
+    const PlayCase cases[] = {
+        {{"--express", "demo", "Aldric"}, Kind::Express, "demo", "Aldric", false, ""},
+        {{"--login", "guest", "Mirabel the Wise"}, Kind::Login, "guest", "Mirabel the Wise", false, ""},
+        // Values are taken as they stand, even when they look like options.
+        {{"--password-stdin", "--express", "--folder", "-x", "--folder", "/games/o"}, Kind::Express, "--folder",
+         "-x", true, "/games/o"},
+        {{"--login", "a", "b", "--password-stdin"}, Kind::Login, "a", "b", true, ""},
+    };
+    for (const PlayCase& c : cases) {
+        const app::CommandLine line = app::ParseCommandLine(c.arguments);
+        ASSERT_EQ(line.action, Action::RunDialog) << line.error;
+        ASSERT_TRUE(line.play.has_value());
+        EXPECT_EQ(line.play->kind, c.kind);
+        EXPECT_EQ(line.play->account, c.account);
+        EXPECT_EQ(line.play->character, c.character);
+        EXPECT_EQ(line.play->passwordFromStdin, c.passwordFromStdin);
+        EXPECT_FALSE(line.play->password.has_value());  // never from an argument
+        EXPECT_EQ(line.folder, c.folder);
+    }
+    EXPECT_FALSE(app::ParseCommandLine({"--folder", "f"}).play.has_value());
+}
+
 // The usage names every option a player may type, and where the files and the game are.
 TEST(CommandLine, UsageNamesEveryOptionAndTheFolders) {
     const std::string usage = app::UsageText();
     for (const char* part : {"\n  --user-folder  ", "\n  --help         ", "\n  --version      ",
                              "$XDG_DATA_HOME/orvelin", "~/.local/share/orvelin", "$WINEPREFIX", "~/.wine",
-                             "c:\\Program Files\\Artifact Entertainment\\Horizons", "64 a wrong option"})
+                             "c:\\Program Files\\Artifact Entertainment\\Horizons", "\n  --express ACCOUNT CHARACTER\n",
+                             "\n  --login ACCOUNT CHARACTER\n", "\n  --password-stdin\n", "\n  --folder DIR   keep",
+                             "2 cancelled, or refused: a wrong option"})
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     size_t start = 0;
     for (size_t end = usage.find('\n'); end != std::string::npos;

@@ -97,10 +97,11 @@ TEST_F(LoginDialogTest, SystemMenuEntryOpensTheAboutBoxForCommands16To31) {
     framework::SystemMenu* menu = dialog->GetSystemMenu(false);
     ASSERT_NE(menu, nullptr);
     const auto& items = menu->items();
-    ASSERT_GE(items.size(), 2u);
-    EXPECT_TRUE(items[items.size() - 2].separator);
-    EXPECT_EQ(items.back().id, 16u);
-    EXPECT_EQ(items.back().text, "&About ORVELIN...");
+    ASSERT_GE(items.size(), 3u);
+    // "Remember passwords" comes after it.
+    EXPECT_TRUE(items[items.size() - 3].separator);
+    EXPECT_EQ(items[items.size() - 2].id, 16u);
+    EXPECT_EQ(items[items.size() - 2].text, "&About ORVELIN...");
 
     testsupport::ModalScript script({{res::IDD_ABOUTBOX, [](framework::Dialog& about) {
                                           testsupport::PressKey(about, Qt::Key_Return);

@@ -49,6 +49,7 @@ protected:
 
 TEST_F(LoginCommandTest, RecordsTheAttemptBeforeTheBrowserOpensAndAlwaysEndsTheDialog) {
     Write("OV.ini", "0\r\n0\r\n0\r\n0\r\n0\r\n");
+    Write("OVremember.ini", "on\r\n");
     Open();
     TypeLogin();
     std::string lastUsedWhenBrowserOpened;
@@ -61,6 +62,8 @@ TEST_F(LoginCommandTest, RecordsTheAttemptBeforeTheBrowserOpensAndAlwaysEndsTheD
     EXPECT_EQ(fakes.clock.pauses, (std::vector<uint32_t>{1000, 500}));
     ASSERT_EQ(fakes.browsers.windows.size(), 1u);
     EXPECT_EQ(fakes.browsers.windows[0]->quits, 0);
+    // A run that never saw the game keeps no password, even with "Remember passwords" on.
+    EXPECT_TRUE(fakes.fakeKeyring.passwords.empty());
 }
 
 // The whole run from the dialog: the typed account goes to the page, the game is found because "Close
@@ -75,6 +78,7 @@ TEST_F(LoginCommandTest, FoundGameClosesTheBrowserAndCapturesTheTemplate) {
                             " \tstring userName = \"old\"\r\n\tstring password = \"old\"\r\n"
                             "\tbool requireCommandLineParams = true\r\n\tbool netEnabled = true\r\n");
     fakes.processes.names = {"init", "horizons.exe"};
+    Write("OVremember.ini", "on\r\n");
     Open();
     TypeLogin();
     std::shared_ptr<fakes::FakePage> page = fakes::MakePage(
@@ -95,6 +99,8 @@ TEST_F(LoginCommandTest, FoundGameClosesTheBrowserAndCapturesTheTemplate) {
               "\tbool requireCommandLineParams = false\r\n\tbool netEnabled = false\r\n");
     EXPECT_EQ(Read("OVlastused.hal"), "acc\r\nHero\r\n");
     EXPECT_EQ(dialog->ModalResult(), framework::IDOK);
+    // With "Remember passwords" on, a login that saw the game keeps the password it typed.
+    EXPECT_EQ(fakes.fakeKeyring.passwords, (std::map<std::string, std::string>{{"acc", "pw"}}));
 }
 
 TEST_F(LoginCommandTest, CaptionShowsTheAttemptAndEscapeEndsTheRunAtOnce) {

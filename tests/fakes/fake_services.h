@@ -3,6 +3,7 @@
 #include "fakes/fake_browser.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_drive_map.h"
+#include "fakes/fake_keyring.h"
 #include "fakes/fake_launcher.h"
 #include "fakes/fake_message_box.h"
 #include "fakes/fake_process_list.h"
@@ -21,10 +22,12 @@ struct FakeServices {
     NullAutomation nullAutomation;
     FakeAutomation browsers;
     FakeMessageBox messageBox;
+    FakeKeyring fakeKeyring;
     platform::AutomationRuntime* automation = &nullAutomation;
+    platform::Keyring* keyring = &fakeKeyring;  // a test of the real keyring points it there
 
     platform::Services services() {
-        return platform::Services{clock, processes, launcher, drives, *automation, messageBox};
+        return platform::Services{clock, processes, launcher, drives, *automation, messageBox, *keyring};
     }
 };
 

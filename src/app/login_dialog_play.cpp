@@ -1,0 +1,169 @@
+// One-click play: passwords kept in the desktop keyring, and a login asked for on the command line.
+
+#include <algorithm>
+
+#include "app/login_dialog.h"
+#include "app/remembered_passwords.h"
+#include "framework/data_exchange.h"
+#include "res/resource.h"
+
+namespace app {
+namespace {
+
+constexpr const char* kCaption = "ORVELIN";
+
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
+}
+
+// The item a player would pick for name: the same bytes first, else the same name in other letter case
+// (as the lists sort and match); CB_ERR when the list has none.
+int FindListed(const framework::ComboBox& combo, const std::string& name) {
+    for (int i = 0; i < combo.GetCount(); ++i)
+        if (combo.GetLBText(i) == name) return i;
+    for (int i = 0; i < combo.GetCount(); ++i)
+        if (EqualsNoCase(combo.GetLBText(i), name)) return i;
+    return framework::CB_ERR;
+}
+
+std::string Quoted(const std::string& name) { return "'" + name + "'"; }
+
+}  // namespace
+
+void LoginDialog::AddRememberPasswordsToMenu() {
+    m_rememberPasswords = ReadRememberPasswords();
+    if (framework::SystemMenu* menu = GetSystemMenu(false))
+        menu->AppendCheckItem(kRememberPasswordsCommand, kRememberPasswordsText, m_rememberPasswords);
+}
+
+void LoginDialog::OnRememberPasswords() {
+    const bool on = !m_rememberPasswords;
+    if (!on && !messageBox().Ask("Stop remembering passwords?\n\nORVELIN then forgets every password it "
+                                 "keeps in the desktop keyring, of every account, and you type the "
+                                 "password again at each login.",
+                                 kCaption))
+        return;
+    std::string unwritten = WriteRememberPasswords(on);
+    if (on && !unwritten.empty()) {
+        messageBox().Show("ORVELIN could not turn on \"Remember passwords\": it could not write the file " +
+                              std::string(kRememberFileName) + ": " + unwritten +
+                              ".\n\nCheck that you may write that file and its folder, then try again.",
+                          kCaption, platform::MessageIcon::Warning);
+        return;
+    }
+    m_rememberPasswords = on;
+    if (framework::SystemMenu* menu = GetSystemMenu(false)) menu->CheckItem(kRememberPasswordsCommand, on);
+    if (on) {
+        // A keyring that cannot be used is told now rather than after the next login.
+        m_keyringTold = false;
+        UpdateData(true);
+        if (platform::KeyringResult probe = m_services.keyring.Lookup(m_username);
+            probe.unavailable() || probe.status == platform::KeyringResult::Status::Failed)
+            TellKeyringUnavailable(probe);
+        return;
+    }
+    m_passwordFilled.reset();
+    platform::KeyringResult forgotten = m_services.keyring.ForgetAll();
+    if (!forgotten.ok())
+        messageBox().Show(KeyringNotForgottenText(forgotten), kCaption, platform::MessageIcon::Warning);
+    if (!unwritten.empty())
+        messageBox().Show("ORVELIN could not write the file " + std::string(kRememberFileName) + ": " +
+                              unwritten +
+                              ".\n\n\"Remember passwords\" is off until ORVELIN ends, but on again at the next "
+                              "start. Check that you may write that file and its folder, then turn it off "
+                              "once more.",
+                          kCaption, platform::MessageIcon::Warning);
+}
+
+void LoginDialog::FillPasswordFromKeyring(const std::string& account) {
+    if (!KeyringInUse()) return;
+    platform::KeyringResult found = m_services.keyring.Lookup(account);
+    if (found.ok()) {
+        SetPasswordBox(found.password);
+        m_passwordFilled = found.password;
+        return;
+    }
+    if (found.status != platform::KeyringResult::Status::NotFound) {
+        TellKeyringUnavailable(found);
+        return;
+    }
+    // Another account's password, filled in for it, is not left for this one.
+    if (m_passwordFilled && PasswordBoxText() == *m_passwordFilled) SetPasswordBox({});
+    m_passwordFilled.reset();
+}
+
+void LoginDialog::RememberPassword(const std::string& account, const std::string& password) {
+    if (!KeyringInUse() || account.empty() || password.empty()) return;
+    platform::KeyringResult stored = m_services.keyring.Store(account, password);
+    if (!stored.ok()) TellKeyringUnavailable(stored);
+}
+
+void LoginDialog::TellKeyringUnavailable(const platform::KeyringResult& result) {
+    if (m_keyringTold) return;
+    m_keyringTold = true;
+    messageBox().Show(KeyringUnavailableText(result), kCaption, platform::MessageIcon::Warning);
+}
+
+// The password box alone goes through the exchange: the combo boxes keep their selection as it is.
+std::string LoginDialog::PasswordBoxText() {
+    std::string text;
+    framework::DataExchange dx(*this, true);
+    dx.Text(res::IDC_PASSWORD, text);
+    return text;
+}
+
+void LoginDialog::SetPasswordBox(std::string password) {
+    framework::DataExchange dx(*this, false);
+    dx.Text(res::IDC_PASSWORD, password);
+}
+
+// As a player would: pick the account in its list (its characters load), pick the character, have the
+// password, press the button.
+void LoginDialog::RunCommandLinePlay() {
+    const PlayRequest play = *m_play;
+    m_play.reset();
+    int account = FindListed(m_cbUsername, play.account);
+    if (account == framework::CB_ERR)
+        return RefuseCommandLine("there is no account " + Quoted(play.account) +
+                                 " in the Username list; add it in the dialog first");
+    m_cbUsername.SetCurSel(account);
+    OnAccountCloseUp();
+    const std::string accountName = m_cbUsername.GetLBText(account);
+    int character = m_listedAccount == accountName ? FindListed(m_cbCharacter, play.character) : framework::CB_ERR;
+    if (character == framework::CB_ERR)
+        return RefuseCommandLine("the account " + Quoted(accountName) + " has no character " +
+                                 Quoted(play.character) + " in its list; add it in the dialog first");
+    m_cbCharacter.SetCurSel(character);
+    OnCharacterChange();
+
+    std::optional<std::string> password = play.password;
+    if (!play.passwordFromStdin && KeyringInUse()) {
+        platform::KeyringResult found = m_services.keyring.Lookup(accountName);
+        if (found.ok()) password = found.password;
+    }
+    if (!password) {
+        if (play.passwordFromStdin)
+            return RefuseCommandLine("no password on standard input");
+        return RefuseCommandLine(
+            "no password for the account " + Quoted(accountName) +
+            (m_rememberPasswords ? std::string(" in the desktop keyring")
+                                 : std::string(": \"Remember passwords\" is off")) +
+            "; log in once from the dialog with \"Remember passwords\" on in its system menu, or give the "
+            "password with --password-stdin");
+    }
+    SetPasswordBox(*password);
+    if (play.kind == PlayRequest::Kind::Express)
+        OnExpressLogin();
+    else
+        OnOK();
+}
+
+void LoginDialog::RefuseCommandLine(const std::string& why) {
+    m_commandLineError = why;
+    m_exitStatus = kRefusedStatus;
+    EndDialog(framework::IDCANCEL);
+}
+
+}  // namespace app

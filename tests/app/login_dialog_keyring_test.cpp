@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include "app/login_app.h"
+#include "app/remembered_passwords.h"
+#include "login_dialog_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Call = fakes::FakeKeyring::Call;
+using Status = platform::KeyringResult::Status;
+
+// Two accounts with a character each, express mode on and a template for both characters.
+class KeyringDialogTest : public LoginDialogTest {
+protected:
+    void SetUp() override {
+        fakes.drives.root = (dir.path() / "drive_c").string();
+        prefsFile = dir.path() / "drive_c" / "Program Files" / "Artifact Entertainment" / "horizons" /
+                    "ClientPrefs.def";
+        fs::create_directories(prefsFile.parent_path());
+        Write("OV.ini", "1500\r\n30\r\n0\r\n1\r\n0\r\nacc\r\nother\r\n");
+        Write("OVlastused.hal", "acc\r\nHero\r\n");
+        Write("acc", "Hero\r\n");
+        Write("other", "Zed\r\n");
+        Write("Hero.def", "\tstring password = \"\"\r\n");
+        Write("Zed.def", "\tstring password = \"\"\r\n");
+    }
+    void RememberOn() { Write(app::kRememberFileName, "on\r\n"); }
+    std::string PasswordBox() { return testsupport::EditOf(*dialog, res::IDC_PASSWORD)->text().toStdString(); }
+    const framework::SystemMenu::Item& RememberEntry() {
+        return dialog->GetSystemMenu(false)->items().back();
+    }
+    std::vector<Call>& calls() { return fakes.fakeKeyring.calls; }
+    // Picks the account of that item from the list, as closing the drop-down on it does.
+    void Choose(int item) {
+        dialog->m_cbUsername.SetCurSel(item);
+        dialog->OnAccountCloseUp();
+    }
+
+    fs::path prefsFile;
+};
+
+TEST_F(KeyringDialogTest, OffByDefaultTheKeyringIsNeverAskedAndTheEntryIsUnchecked) {
+    fakes.fakeKeyring.passwords["acc"] = "stored";
+    Open();
+    const auto& items = dialog->GetSystemMenu(false)->items();
+    ASSERT_GE(items.size(), 3u);
+    EXPECT_EQ(items[items.size() - 2].text, "&About ORVELIN...");
+    EXPECT_EQ(RememberEntry().id, app::kRememberPasswordsCommand);
+    EXPECT_EQ(RememberEntry().text, "Remember &passwords");
+    EXPECT_TRUE(RememberEntry().checkable);
+    EXPECT_FALSE(RememberEntry().checked);
+    EXPECT_EQ(PasswordBox(), "");
+    Choose(0);
+    EXPECT_EQ(PasswordBox(), "");
+    testsupport::TypeInto(*dialog, res::IDC_PASSWORD, "typed");
+    Click(res::IDC_EXPRESS);
+    EXPECT_EQ(dialog->ModalResult(), framework::IDOK);
+    EXPECT_TRUE(calls().empty());
+    EXPECT_EQ(fakes.fakeKeyring.passwords.size(), 1u);
+    EXPECT_FALSE(Exists(app::kRememberFileName));
+    EXPECT_EQ(Read("OV.ini"), "1500\r\n30\r\n0\r\n1\r\n0\r\nacc\r\nother\r\n");
+}
+
+// On: the start-up restore and each close-up fill the box; a started express login stores what was typed.
+TEST_F(KeyringDialogTest, OnTheBoxIsFilledForTheAccountChosenAndAStartedLoginStoresThePassword) {
+    RememberOn();
+    fakes.fakeKeyring.passwords["acc"] = "old";
+    Open();
+    EXPECT_TRUE(RememberEntry().checked);
+    EXPECT_EQ(PasswordBox(), "old");
+    Choose(1);  // "other", of which the keyring knows nothing: the filled password goes
+    EXPECT_EQ(PasswordBox(), "");
+    testsupport::TypeInto(*dialog, res::IDC_PASSWORD, "mine");
+    Choose(1);  // and what the player typed stays
+    EXPECT_EQ(PasswordBox(), "mine");
+    Choose(0);
+    EXPECT_EQ(PasswordBox(), "old");
+    EXPECT_EQ(calls(), (std::vector<Call>{{"lookup", "acc"}, {"lookup", "other"}, {"lookup", "other"},
+                                          {"lookup", "acc"}}));
+
+    // A start that fails stores nothing; the one that starts the game stores the typed password.
+    testsupport::TypeInto(*dialog, res::IDC_PASSWORD, "new");
+    fakes.launcher.checkResult = fakes::FakeLauncher::Failure(platform::StartResult::Cause::NotFound);
+    Click(res::IDC_EXPRESS);
+    EXPECT_EQ(fakes.fakeKeyring.passwords.at("acc"), "old");
+    fakes.launcher.checkResult = {};
+    Click(res::IDC_EXPRESS);
+    EXPECT_EQ(dialog->ModalResult(), framework::IDOK);
+    EXPECT_EQ(calls().back(), (Call{"store", "acc"}));
+    EXPECT_EQ(fakes.fakeKeyring.passwords.at("acc"), "new");
+    EXPECT_EQ(testsupport::ReadBytes(prefsFile), "\tstring password = \"new\"\r\n");
+}
+
+TEST_F(KeyringDialogTest, TurningOnAndOffTheOffAsksAndForgetsEveryPassword) {
+    Open();
+    dialog->OnSysCommand(app::kRememberPasswordsCommand, 0);
+    EXPECT_TRUE(RememberEntry().checked);
+    EXPECT_EQ(Read(app::kRememberFileName), "on\r\n");
+    EXPECT_TRUE(fakes.messageBox.asked.empty());
+    fakes.fakeKeyring.passwords = {{"acc", "a"}, {"other", "b"}};
+
+    fakes.messageBox.answer = false;  // the player keeps them
+    dialog->OnSysCommand(app::kRememberPasswordsCommand, 0);
+    ASSERT_EQ(fakes.messageBox.asked.size(), 1u);
+    EXPECT_NE(fakes.messageBox.asked[0].text.find("forgets every password"), std::string::npos);
+    EXPECT_TRUE(RememberEntry().checked);
+    EXPECT_EQ(fakes.fakeKeyring.passwords.size(), 2u);
+
+    fakes.messageBox.answer = true;
+    dialog->OnSysCommand(app::kRememberPasswordsCommand, 0);
+    EXPECT_FALSE(RememberEntry().checked);
+    EXPECT_EQ(Read(app::kRememberFileName), "off\r\n");
+    EXPECT_TRUE(fakes.fakeKeyring.passwords.empty());
+    EXPECT_EQ(calls().back(), (Call{"forget all", ""}));
+    EXPECT_TRUE(fakes.messageBox.shown.empty());
+}
+
+// A locked or missing keyring is said once; then the dialog works as with the option off.
+TEST_F(KeyringDialogTest, AnUnusableKeyringIsToldOnceAndTheLoginGoesOn) {
+    for (Status status : {Status::Locked, Status::Absent}) {
+        SCOPED_TRACE(static_cast<int>(status));
+        fakes.messageBox.shown.clear();
+        calls().clear();
+        fakes.fakeKeyring.status = status;
+        RememberOn();
+        Open();
+        Choose(1);
+        testsupport::TypeInto(*dialog, res::IDC_PASSWORD, "typed");
+        Click(res::IDC_EXPRESS);
+        EXPECT_EQ(dialog->ModalResult(), framework::IDOK);
+        EXPECT_EQ(calls(), (std::vector<Call>{{"lookup", "acc"}}));
+        ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
+        const std::string& text = fakes.messageBox.shown[0].text;
+        EXPECT_NE(text.find(status == Status::Locked ? "keyring is locked" : "no desktop keyring answers"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("Type the password as usual"), std::string::npos);
+        EXPECT_EQ(testsupport::ReadBytes(prefsFile), "\tstring password = \"typed\"\r\n");
+    }
+    // Turning the option off then cannot forget: said so, and the option is off all the same.
+    Open();
+    fakes.messageBox.shown.clear();
+    dialog->OnSysCommand(app::kRememberPasswordsCommand, 0);
+    EXPECT_FALSE(RememberEntry().checked);
+    ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
+    EXPECT_NE(fakes.messageBox.shown[0].text.find("They stay there"), std::string::npos);
+}
+
+// The command line: chosen as in the dialog, the password from the keyring or standard input.
+class CommandLineRunTest : public KeyringDialogTest {
+protected:
+    int Run(app::PlayRequest play) {
+        app::LoginApp application(services);
+        application.SetCommandLinePlay(play);
+        stayedOpen = false;
+        testsupport::ModalScript script({{res::IDD_LOGIN_DIALOG, [&](framework::Dialog& dialog) {
+                                              // Runs after the command line's turn, if the dialog is still up.
+                                              stayedOpen = dialog.IsWindowVisible();
+                                              if (stayedOpen) testsupport::PressKey(dialog, Qt::Key_Escape);
+                                          }}});
+        char name[] = "orvelin";
+        char* argv[] = {name, nullptr};
+        int status = application.Run(1, argv);
+        error = application.commandLineError();
+        return status;
+    }
+    static app::PlayRequest Express(std::string account, std::string character,
+                                    std::optional<std::string> password = std::nullopt) {
+        app::PlayRequest play;
+        play.account = std::move(account);
+        play.character = std::move(character);
+        play.passwordFromStdin = password.has_value();
+        play.password = std::move(password);
+        return play;
+    }
+    bool stayedOpen = false;
+    std::string error;
+};
+
+TEST_F(CommandLineRunTest, RefusedWithNothingWrittenWhenTheAccountCharacterOrPasswordIsNotThere) {
+    RememberOn();
+    fakes.fakeKeyring.passwords["acc"] = "stored";
+    struct Case {
+        app::PlayRequest play;
+        const char* error;
+    };
+    const Case cases[] = {
+        {Express("nobody", "Hero"), "there is no account 'nobody' in the Username list"},
+        {Express("acc", "Zed"), "the account 'acc' has no character 'Zed'"},
+        {Express("other", "Zed"), "no password for the account 'other' in the desktop keyring"},
+        {[] {
+             app::PlayRequest play = Express("acc", "Hero");
+             play.passwordFromStdin = true;  // and none came
+             return play;
+         }(),
+         "no password on standard input"},
+    };
+    const std::string lastUsed = Read("OVlastused.hal");
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.play), 2) << c.error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_FALSE(stayedOpen);
+        EXPECT_FALSE(fs::exists(prefsFile));
+        EXPECT_EQ(Read("OVlastused.hal"), lastUsed);
+        EXPECT_TRUE(fakes.launcher.calls.empty());
+    }
+    // With the option off the keyring is not asked, and the message says what to turn on.
+    Write(app::kRememberFileName, "off\r\n");
+    calls().clear();
+    EXPECT_EQ(Run(Express("acc", "Hero")), 2);
+    EXPECT_NE(error.find("\"Remember passwords\" is off"), std::string::npos) << error;
+    EXPECT_TRUE(calls().empty());
+    // Without a settings file there is no list to choose from, and no first-run setup either.
+    fs::remove(dir.path() / "OV.ini");
+    EXPECT_EQ(Run(Express("acc", "Hero", "pw")), 2);
+    EXPECT_NE(error.find("OV.ini"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(dir.path() / "OV.ini"));
+}
+
+TEST_F(CommandLineRunTest, ExpressLoginStartsTheGameWithThePasswordOfTheKeyringOrStandardInput) {
+    RememberOn();
+    fakes.fakeKeyring.passwords["other"] = "from keyring";
+    // Letter case as the lists match it; the account is not the last-used one.
+    EXPECT_EQ(Run(Express("OTHER", "zed")), 0);
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(stayedOpen);
+    EXPECT_EQ(testsupport::ReadBytes(prefsFile), "\tstring password = \"from keyring\"\r\n");
+    ASSERT_EQ(fakes.launcher.calls.size(), 2u);
+    EXPECT_EQ(fakes.launcher.calls[1].what, "spawn");
+
+    // Standard input wins over the keyring, and a started login stores what it used.
+    EXPECT_EQ(Run(Express("other", "Zed", "piped")), 0);
+    EXPECT_EQ(testsupport::ReadBytes(prefsFile), "\tstring password = \"piped\"\r\n");
+    EXPECT_EQ(fakes.fakeKeyring.passwords.at("other"), "piped");
+
+    // Express mode off: as a press of the button, only the caption changes and the dialog stays.
+    Write("OV.ini", "1500\r\n30\r\n0\r\n0\r\n0\r\nacc\r\nother\r\n");
+    fs::remove(prefsFile);
+    EXPECT_EQ(Run(Express("acc", "Hero", "pw")), 2);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(fs::exists(prefsFile));
+}
+
+TEST_F(CommandLineRunTest, WebLoginRunsWithTheDialogUp) {
+    Write("OVlastused.hal", "other\r\nZed\r\n");
+    app::PlayRequest play = Express("acc", "Hero", "pw");
+    play.kind = app::PlayRequest::Kind::Login;
+    // The fake platform can start no browser: the run is told and gives up, as from the dialog.
+    EXPECT_EQ(Run(play), 1);
+    EXPECT_EQ(Read("OVlastused.hal"), "acc\r\nHero\r\n");
+    ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
+    EXPECT_NE(fakes.messageBox.shown[0].text.find("could not start a web browser"), std::string::npos);
+}
+
+}  // namespace
