@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
+
 #include "app/login_app.h"
 #include "app/remembered_passwords.h"
 #include "login_dialog_fixture.h"
@@ -60,6 +64,40 @@ TEST_F(KeyringDialogTest, OffByDefaultTheKeyringIsNeverAskedAndTheEntryIsUncheck
     EXPECT_EQ(fakes.fakeKeyring.passwords.size(), 1u);
     EXPECT_FALSE(Exists(app::kRememberFileName));
     EXPECT_EQ(Read("OV.ini"), "1500\r\n30\r\n0\r\n1\r\n0\r\nacc\r\nother\r\n");
+}
+
+// The entry as the player meets it: a right click opens the menu, which shows it with its check mark;
+// choosing it turns the option over.
+TEST_F(KeyringDialogTest, TheMenuShowsTheEntryCheckableAndChoosingItTurnsTheOptionOver) {
+    RememberOn();
+    Open();
+    QDialog* window = framework::WindowOf(*dialog);
+    std::vector<std::string> seen;  // "text checkable checked" of every entry shown
+    auto openMenuAndChoose = [&] {
+        seen.clear();
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    seen.push_back(action->text().toStdString() + (action->isCheckable() ? " checkable" : "") +
+                                   (action->isChecked() ? " checked" : ""));
+            menu->setActiveAction(menu->actions().back());
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(4, 4), window->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(window, &click);
+    };
+    openMenuAndChoose();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), "Remember &passwords checkable checked");
+    EXPECT_EQ(seen[seen.size() - 2], "&About ORVELIN...");
+    EXPECT_EQ(fakes.messageBox.asked.size(), 1u);  // turning it off asks first
+    EXPECT_EQ(Read(app::kRememberFileName), "off\r\n");
+    openMenuAndChoose();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), "Remember &passwords checkable");
+    EXPECT_EQ(Read(app::kRememberFileName), "on\r\n");
 }
 
 // On: the start-up restore and each close-up fill the box; a started express login stores what was typed.
