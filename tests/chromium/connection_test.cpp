@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
-#include <poll.h>
-#include <unistd.h>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/chromium/cdp_connection.h"
 #include "platform/chromium/pipe_transport.h"
@@ -118,26 +117,26 @@ TEST(Connection, AnUnansweredSessionFailsFastAfterItsFirstTimeoutAndRecoversOnAR
 
     auto start = SteadyClock::now();
     chromium::Reply first = connection.Call("page", "Runtime.evaluate", {}, SteadyClock::now() + limit);
-    EXPECT_FALSE(first.ok);
+    EXPECT_FALSE(first.Ok());
     EXPECT_GE(Since(start), limit);
     EXPECT_FALSE(connection.Answering("page"));
 
     for (int i = 0; i < 3; ++i) {
         start = SteadyClock::now();
         chromium::Reply next = connection.Call("page", "Runtime.evaluate", {}, SteadyClock::now() + 10s);
-        EXPECT_FALSE(next.ok);
-        EXPECT_EQ(next.error, chromium::kNotAnswering);
+        EXPECT_FALSE(next.Ok());
+        EXPECT_EQ(next.status, chromium::ReplyStatus::NotAnswering);
         EXPECT_LT(Since(start), chromium::kAnswerCheckLimit + 200ms);
         // The browser's own requests are not held up by its page.
         start = SteadyClock::now();
-        EXPECT_TRUE(connection.Call("", "Target.getTargets", {}, SteadyClock::now() + 10s).ok);
+        EXPECT_TRUE(connection.Call("", "Target.getTargets", {}, SteadyClock::now() + 10s).Ok());
         EXPECT_LT(Since(start), 100ms);
     }
 
     hung = false;
     std::this_thread::sleep_for(50ms);  // the page runs again and answers what it was sent
     start = SteadyClock::now();
-    EXPECT_TRUE(connection.Call("page", "Runtime.evaluate", {}, SteadyClock::now() + 10s).ok);
+    EXPECT_TRUE(connection.Call("page", "Runtime.evaluate", {}, SteadyClock::now() + 10s).Ok());
     EXPECT_LT(Since(start), 200ms);
     EXPECT_TRUE(connection.Answering("page"));
 }
@@ -149,11 +148,11 @@ TEST(Connection, ABrowserThatAnswersNothingFailsEveryScopeFastAfterTheFirstTimeo
     peer.Answer([&](const nlohmann::json& request) { return stopped ? std::string() : ReplyTo(request); });
     Connection connection(peer.TakeTransport());
 
-    EXPECT_FALSE(connection.Call("page", "Runtime.evaluate", {}, SteadyClock::now() + 300ms).ok);
+    EXPECT_FALSE(connection.Call("page", "Runtime.evaluate", {}, SteadyClock::now() + 300ms).Ok());
     for (const char* scope : {"", "page", "other"}) {
         auto start = SteadyClock::now();
         chromium::Reply reply = connection.Call(scope, "Anything.at", {}, SteadyClock::now() + 10s);
-        EXPECT_EQ(reply.error, chromium::kNotAnswering) << scope;
+        EXPECT_EQ(reply.status, chromium::ReplyStatus::NotAnswering) << scope;
         EXPECT_LT(Since(start), chromium::kAnswerCheckLimit + 200ms) << scope;
     }
     EXPECT_FALSE(connection.Answering(""));
@@ -161,7 +160,7 @@ TEST(Connection, ABrowserThatAnswersNothingFailsEveryScopeFastAfterTheFirstTimeo
     stopped = false;
     std::this_thread::sleep_for(50ms);
     for (const char* scope : {"", "page", "other"}) {
-        EXPECT_TRUE(connection.Call(scope, "Anything.at", {}, SteadyClock::now() + 10s).ok) << scope;
+        EXPECT_TRUE(connection.Call(scope, "Anything.at", {}, SteadyClock::now() + 10s).Ok()) << scope;
     }
 }
 
@@ -198,7 +197,7 @@ TEST(Connection, AFloodHoldsNoCallPastItsDeadline) {
             EXPECT_LT(Since(start), 400ms) << c.name;
             start = SteadyClock::now();
             chromium::Reply reply = connection.Call("", "Page.slow", {}, SteadyClock::now() + 500ms);
-            EXPECT_FALSE(reply.ok) << c.name;
+            EXPECT_FALSE(reply.Ok()) << c.name;
             EXPECT_LT(Since(start), 1500ms) << c.name;
             EXPECT_EQ(broken, c.breaks) << c.name;
             EXPECT_EQ(connection.IsClosed(), c.breaks) << c.name;

@@ -9,6 +9,7 @@
 #include "platform/chromium/chromium_automation.h"
 #include "platform/chromium/chromium_web_browser.h"
 #include "platform/chromium/page_session.h"
+#include "platform/chromium/request_limits.h"
 #include "test_site.h"
 
 namespace {
@@ -81,14 +82,15 @@ protected:
     }
 
     nlohmann::json Evaluate(const std::string& expression) {
-        chromium::Reply reply = Page().Call("Runtime.evaluate", {{"expression", expression}, {"returnByValue", true}});
-        return reply.ok ? reply.result["result"]["value"] : nlohmann::json();
+        chromium::ScriptResult result = Page().Evaluate(expression, chromium::RequestDeadline());
+        return result.Ok() ? result.value : nlohmann::json();
     }
 
     // Every element's outer and inner HTML as the page itself serialises them.
     std::vector<std::pair<std::string, std::string>> PageHtml() {
         nlohmann::json texts = nlohmann::json::parse(
-            Evaluate("JSON.stringify(Array.from(document.all, (e) => [e.outerHTML, e.innerHTML]))").get<std::string>());
+            Evaluate("JSON.stringify(Array.from(document.all, (e) => [e.outerHTML, e.innerHTML]))")
+                .get<std::string>());
         std::vector<std::pair<std::string, std::string>> html;
         for (const auto& pair : texts) {
             html.emplace_back(pair[0].get<std::string>(), pair[1].get<std::string>());
@@ -140,8 +142,8 @@ TEST_F(DocumentTest, ListsTheElementsInDocumentOrderWithTheirKinds) {
             inputNames.push_back(name + ":" + type);
         }
     }
-    EXPECT_EQ(tags, (std::vector<std::string>{"HTML", "HEAD", "TITLE", "BODY", "FORM", "INPUT", "INPUT", "INPUT",
-                                              "INPUT"}));
+    EXPECT_EQ(tags, (std::vector<std::string>{"HTML", "HEAD", "TITLE", "BODY", "FORM", "INPUT", "INPUT",
+                                              "INPUT", "INPUT"}));
     EXPECT_EQ(inputNames,
               (std::vector<std::string>{"user:text", "pass:password", "remember:checkbox", "go:submit"}));
     std::unique_ptr<platform::ElementItem> item;
@@ -290,7 +292,8 @@ TEST_F(DocumentTest, AWalkOverABigPageTakesFewRequests) {
 TEST_F(DocumentTest, EachElementsHtmlIsWhatThePageSerialises) {
     struct Case {
         const char* path;
-        bool inOneRequest;  // false where only script could make the markup, which is then read element by element
+        bool inOneRequest;  // false where only script could make the markup, which is then read element by
+                            // element
     };
     for (const Case& page : {Case{"/markup", true}, Case{"/script-made", false}}) {
         SCOPED_TRACE(page.path);
@@ -342,11 +345,13 @@ TEST_F(DocumentTest, AnElementRemovedBeforeTheHtmlIsReadKeepsItsOwnTexts) {
         ASSERT_TRUE(ElementAt(*all, i) && ElementAt(*all, i)->GetTagName(tag));
         tags.push_back(tag);
     }
-    ASSERT_EQ(tags, (std::vector<std::string>{"HTML", "HEAD", "TITLE", "BODY", "FORM", "DIV", "P", "P", "INPUT",
-                                              "INPUT"}));
+    ASSERT_EQ(tags, (std::vector<std::string>{"HTML", "HEAD", "TITLE", "BODY", "FORM", "DIV", "P", "P",
+                                              "INPUT", "INPUT"}));
     // The list was made; now the page drops the first paragraph and puts a new element before the second.
-    Evaluate("document.getElementById('x').remove();"
-             "document.getElementById('box').insertBefore(document.createElement('b'), document.getElementById('y'));");
+    Evaluate(
+        "document.getElementById('x').remove();"
+        "document.getElementById('box').insertBefore(document.createElement('b'), "
+        "document.getElementById('y'));");
     std::string text;
     ASSERT_TRUE(ElementAt(*all, 6)->GetOuterHTML(text));
     EXPECT_EQ(text, "<p id=\"x\">one</p>");
@@ -366,9 +371,10 @@ TEST_F(DocumentTest, AnActionAfterThePageChangedGoesToTheElementThatWasReadOrNow
     ASSERT_TRUE(Element(a) && Element(a)->GetOuterHTML(outer));
     EXPECT_EQ(outer, "<input name=\"a\">");
     // The input read is replaced by another in the same place, and the one after it moves up.
-    Evaluate("const a = document.getElementsByName('a')[0];"
-             "const c = document.createElement('input'); c.name = 'c';"
-             "a.replaceWith(c);");
+    Evaluate(
+        "const a = document.getElementsByName('a')[0];"
+        "const c = document.createElement('input'); c.name = 'c';"
+        "a.replaceWith(c);");
     EXPECT_FALSE(Input(a)->PutValue("for a"));
     std::unique_ptr<platform::ElementItem> item;
     std::unique_ptr<platform::InputElement> b;

@@ -1,23 +1,24 @@
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
-#include <poll.h>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/chromium/chromium_automation.h"
 #include "platform/chromium/chromium_process.h"
 #include "platform/chromium/chromium_web_browser.h"
 #include "platform/chromium/page_session.h"
+#include "platform/chromium/request_limits.h"
 #include "test_site.h"
 
 namespace {
@@ -60,15 +61,15 @@ int ProcessesUsing(const std::string& profile) {
                                       std::chrono::milliseconds limit) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
-        if (Ended(browser) && Ended(keeper) && !std::filesystem::exists(profile) && ProcessesUsing(profile) == 0) {
+        if (Ended(browser) && Ended(keeper) && !std::filesystem::exists(profile) &&
+            ProcessesUsing(profile) == 0) {
             return ::testing::AssertionSuccess();
         }
         std::this_thread::sleep_for(50ms);
     }
-    return ::testing::AssertionFailure() << "browser ended " << Ended(browser) << ", keeper ended "
-                                         << Ended(keeper) << ", profile there "
-                                         << std::filesystem::exists(profile) << ", processes "
-                                         << ProcessesUsing(profile);
+    return ::testing::AssertionFailure()
+           << "browser ended " << Ended(browser) << ", keeper ended " << Ended(keeper) << ", profile there "
+           << std::filesystem::exists(profile) << ", processes " << ProcessesUsing(profile);
 }
 
 // True when the pipe reaches its end (every writer has closed it) within the limit.
@@ -166,9 +167,10 @@ TEST(BrowserLifetime, ABrowserKilledDuringARequestFailsItAtOnce) {
     });
     auto start = std::chrono::steady_clock::now();
     // A request the page takes far longer than the test to answer.
-    chromium::Reply reply = page.Call("Runtime.evaluate", {{"expression", "new Promise(r => setTimeout(r, 60000))"},
-                                                           {"awaitPromise", true}});
-    EXPECT_FALSE(reply.ok);
+    chromium::ScriptResult result =
+        page.Evaluate("new Promise(r => setTimeout(r, 60000))", chromium::RequestDeadline(),
+                      chromium::ResultAs::Value, true);
+    EXPECT_FALSE(result.Ok());
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
     killer.wait();
     start = std::chrono::steady_clock::now();
@@ -230,10 +232,13 @@ TEST(BrowserLifetime, ABrowserThatWritesWithoutEndFailsTheConnectionAndIsEnded) 
     std::string script = std::string(folder) + "/chromium";
     std::string ran = std::string(folder) + "/ran";
     // It says who it is, then answers the first request with a message that never ends.
-    std::ofstream(script) << "#!/bin/sh\n"
-                             "for a in \"$@\"; do case \"$a\" in --user-data-dir=*) p=\"${a#*=}\";; esac; done\n"
-                             "echo \"$$ $PPID $p\" > " << ran << "\n"
-                             "exec yes flood >&4\n";
+    std::ofstream(script)
+        << "#!/bin/sh\n"
+           "for a in \"$@\"; do case \"$a\" in --user-data-dir=*) p=\"${a#*=}\";; esac; done\n"
+           "echo \"$$ $PPID $p\" > "
+        << ran
+        << "\n"
+           "exec yes flood >&4\n";
     chmod(script.c_str(), 0755);
     chromium::LaunchOptions options;
     options.executable = script;

@@ -1,8 +1,8 @@
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
-#include <dirent.h>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -115,8 +115,8 @@ TEST_F(Unanswered, AStoppedBrowserCostsTheLimitOnceAndAnswersAgainWhenContinued)
     std::string url;
     start = Clock::now();
     EXPECT_FALSE(m_browser->GetLocationURL(url));
-    chromium::Reply reply = Page().Call("Runtime.evaluate", {{"expression", "1"}});
-    EXPECT_EQ(reply.error, chromium::kNotAnswering);
+    chromium::ScriptResult result = Page().Evaluate("1", chromium::RequestDeadline());
+    EXPECT_EQ(result.status, chromium::ReplyStatus::NotAnswering);
     EXPECT_LT(Since(start), 2 * kFastFailure);
 
     SignalAll(browser, SIGCONT);

@@ -7,14 +7,12 @@
 
 #include "platform/chromium/json_reader.h"
 #include "platform/chromium/request_limits.h"
+#include "platform/chromium/runtime_calls.h"
 
 namespace chromium {
 
 namespace {
 
-constexpr auto kSendLimit = std::chrono::seconds(5);
-const char* const kClosed = "the browser connection is closed";
-const char* const kTooLarge = "the browser sent a message past the size limit";
 // How long Pump goes on handling what keeps arriving, so that a flood of messages cannot hold its caller.
 constexpr std::chrono::milliseconds kPumpSlice{100};
 
@@ -22,8 +20,8 @@ constexpr std::chrono::milliseconds kPumpSlice{100};
 
 Connection::Connection(std::unique_ptr<PipeTransport> transport) : m_transport(std::move(transport)) {}
 
-int64_t Connection::Send(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
-                         ReplyHandler onReply) {
+int64_t Connection::Send(const std::string& sessionId, const std::string& method,
+                         const nlohmann::json& params, ReplyHandler onReply, Deadline deadline) {
     if (m_closed) {
         return 0;
     }
@@ -37,9 +35,13 @@ int64_t Connection::Send(const std::string& sessionId, const std::string& method
     pending.sessionId = sessionId;
     pending.onReply = std::move(onReply);
     ++m_requestCount;
-    if (!m_transport->Send(text, SteadyClock::now() + kSendLimit)) {
-        Close();
-        return 0;
+    if (!m_transport->Send(text, deadline)) {
+        if (m_transport->IsClosed()) {
+            Close();
+            return 0;
+        }
+        m_pending.erase(id);
+        return kNotSent;
     }
     return id;
 }
@@ -47,11 +49,11 @@ int64_t Connection::Send(const std::string& sessionId, const std::string& method
 Reply Connection::Call(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
                        Deadline deadline) {
     if (m_closed) {
-        return Reply{false, {}, kClosed};
+        return Reply::Failed(ReplyStatus::Closed);
     }
     // A session's messages pass through the browser, so a browser that does not answer fails them too.
     if (!CheckAnswering("", deadline) || (!sessionId.empty() && !CheckAnswering(sessionId, deadline))) {
-        return Reply{false, {}, m_closed ? kClosed : kNotAnswering};
+        return Reply::Failed(m_closed ? ReplyStatus::Closed : ReplyStatus::NotAnswering);
     }
     return Await(sessionId, method, params, deadline);
 }
@@ -69,9 +71,10 @@ bool Connection::CheckAnswering(const std::string& sessionId, Deadline deadline)
     if (sent == m_checking.end() || SteadyClock::now() - sent->second >= kRequestLimit) {
         m_checking[sessionId] = SteadyClock::now();
         if (sessionId.empty()) {
-            Post(sessionId, "Browser.getVersion", {});
+            Post(sessionId, "Browser.getVersion", {}, {}, deadline);
         } else {
-            Post(sessionId, "Runtime.evaluate", {{"expression", "0"}, {"returnByValue", true}});
+            Request trivial = EvaluateRequest("0", ResultAs::Value);
+            Post(sessionId, trivial.method, trivial.params, {}, deadline);
         }
         Deadline check = std::min(deadline, SteadyClock::now() + kAnswerCheckLimit);
         while (!Answering(sessionId) && !m_closed && SteadyClock::now() < check) {
@@ -86,17 +89,22 @@ bool Connection::CheckAnswering(const std::string& sessionId, Deadline deadline)
 
 Reply Connection::Await(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
                         Deadline deadline) {
-    int64_t id = Send(sessionId, method, params, {});
-    if (id == 0) {
-        return Reply{false, {}, kClosed};
-    }
     uint64_t messagesBefore = m_messagesRead;
+    int64_t id = Send(sessionId, method, params, {}, deadline);
+    if (id == 0) {
+        return Reply::Failed(ReplyStatus::Closed);
+    }
+    if (id == kNotSent) {
+        // A browser that does not take in what it is sent does not read its pipe.
+        MarkUnanswered(sessionId, messagesBefore);
+        return Reply::Failed(ReplyStatus::TimedOut, method);
+    }
     // A deadline gone before the request was sent says nothing about the browser.
     const bool waits = SteadyClock::now() < deadline;
     for (;;) {
         auto found = m_pending.find(id);
         if (found == m_pending.end()) {
-            return Reply{false, {}, kClosed};
+            return Reply::Failed(ReplyStatus::Closed);
         }
         if (found->second.done) {
             Reply reply = std::move(found->second.reply);
@@ -110,7 +118,7 @@ Reply Connection::Await(const std::string& sessionId, const std::string& method,
             if (waits) {
                 MarkUnanswered(sessionId, messagesBefore);
             }
-            return Reply{false, {}, method + " timed out"};
+            return Reply::Failed(ReplyStatus::TimedOut, method);
         }
         HandleOne(deadline);
     }
@@ -131,11 +139,12 @@ void Connection::MarkUnanswered(const std::string& sessionId, uint64_t messagesB
 }
 
 bool Connection::Post(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
-                      ReplyHandler onReply) {
+                      ReplyHandler onReply, std::optional<Deadline> sendBy) {
     if (!onReply) {
         onReply = [](const Reply&) {};
     }
-    return Send(sessionId, method, params, std::move(onReply)) != 0;
+    int64_t id = Send(sessionId, method, params, std::move(onReply), sendBy.value_or(RequestDeadline()));
+    return id != 0 && id != kNotSent;
 }
 
 void Connection::Pump(Deadline deadline) {
@@ -154,26 +163,26 @@ bool Connection::HandleOne(Deadline deadline) {
     }
     std::string text;
     switch (m_transport->Read(text, deadline)) {
-    case PipeTransport::ReadResult::Message:
-        ++m_messagesRead;
-        // Whatever comes shows that the browser runs; only a reply shows that a page does, as the
-        // browser speaks for a page in some events while the page's own script hangs.
-        Answered("");
-        Dispatch(text);
-        return true;
-    case PipeTransport::ReadResult::Timeout:
-        return false;
-    case PipeTransport::ReadResult::Closed:
-        Close();
-        return false;
-    case PipeTransport::ReadResult::TooLarge:
-        Shut(kTooLarge);
-        if (m_onBroken) {
-            std::function<void()> handler = std::move(m_onBroken);
-            m_onBroken = {};
-            handler();
-        }
-        return false;
+        case PipeTransport::ReadResult::Message:
+            ++m_messagesRead;
+            // Whatever comes shows that the browser runs; only a reply shows that a page does, as the
+            // browser speaks for a page in some events while the page's own script hangs.
+            Answered("");
+            Dispatch(text);
+            return true;
+        case PipeTransport::ReadResult::Timeout:
+            return false;
+        case PipeTransport::ReadResult::Closed:
+            Close();
+            return false;
+        case PipeTransport::ReadResult::TooLarge:
+            Shut(ReplyStatus::Broken);
+            if (m_onBroken) {
+                std::function<void()> handler = std::move(m_onBroken);
+                m_onBroken = {};
+                handler();
+            }
+            return false;
     }
     return false;
 }
@@ -190,9 +199,10 @@ void Connection::Dispatch(const std::string& text) {
         Reply reply;
         auto error = message.find("error");
         if (error != message.end()) {
-            reply.error = error->value("message", std::string("request failed"));
+            reply.status = ReplyStatus::Refused;
+            reply.detail = error->is_object() ? error->value("message", std::string()) : std::string();
         } else {
-            reply.ok = true;
+            reply.status = ReplyStatus::Ok;
             auto result = message.find("result");
             if (result != message.end()) {
                 reply.result = std::move(*result);
@@ -236,11 +246,9 @@ void Connection::Listen(const std::string& sessionId, EventHandler handler) {
     m_listeners[sessionId] = std::move(handler);
 }
 
-void Connection::StopListening(const std::string& sessionId) {
-    m_listeners.erase(sessionId);
-}
+void Connection::StopListening(const std::string& sessionId) { m_listeners.erase(sessionId); }
 
-void Connection::FailPending(const std::string& sessionId, const std::string& reason) {
+void Connection::FailPending(const std::string& sessionId, ReplyStatus status) {
     std::vector<int64_t> ids;
     for (const auto& [id, pending] : m_pending) {
         if (pending.sessionId == sessionId && !pending.done) {
@@ -248,11 +256,11 @@ void Connection::FailPending(const std::string& sessionId, const std::string& re
         }
     }
     for (int64_t id : ids) {
-        Complete(id, Reply{false, {}, reason});
+        Complete(id, Reply::Failed(status));
     }
 }
 
-void Connection::FailAll(const std::string& reason) {
+void Connection::FailAll(ReplyStatus status) {
     std::vector<int64_t> ids;
     for (const auto& [id, pending] : m_pending) {
         if (!pending.done) {
@@ -260,21 +268,19 @@ void Connection::FailAll(const std::string& reason) {
         }
     }
     for (int64_t id : ids) {
-        Complete(id, Reply{false, {}, reason});
+        Complete(id, Reply::Failed(status));
     }
 }
 
-void Connection::Close() {
-    Shut(kClosed);
-}
+void Connection::Close() { Shut(ReplyStatus::Closed); }
 
-void Connection::Shut(const std::string& reason) {
+void Connection::Shut(ReplyStatus status) {
     if (m_closed) {
         return;
     }
     m_closed = true;
     m_transport->Close();
-    FailAll(reason);
+    FailAll(status);
 }
 
 }  // namespace chromium

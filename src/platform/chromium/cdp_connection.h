@@ -4,26 +4,17 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/chromium/pipe_transport.h"
+#include "platform/chromium/reply.h"
 
 // The DevTools connection: numbered requests matched to their replies, events handed to whoever
 // listens to their session. Nothing above the session layer sees an id.
 namespace chromium {
-
-struct Reply {
-    bool ok = false;
-    nlohmann::json result;  // the reply's result when ok
-    std::string error;      // why not, when not ok
-};
-
-// Why a request was not sent: its browser or page let an earlier one go unanswered and still does not
-// answer.
-inline constexpr const char* kNotAnswering = "the browser does not answer";
 
 class Connection {
 public:
@@ -32,17 +23,18 @@ public:
 
     explicit Connection(std::unique_ptr<PipeTransport> transport);
 
-    // Sends a request and waits for its reply until the deadline. It fails at once when the pipe closes
-    // or FailPending names its session. Once a request has gone unanswered, the browser's or the
-    // session's next one first checks with a short wait that it answers again, and fails with
-    // kNotAnswering when it does not; while that check goes unanswered, the ones after it fail at once.
-    // So a stopped browser or a hung page costs the full wait once, not on every request. The check's
-    // answer, or any reply that comes late, clears the mark.
+    // Sends a request and waits for its reply until the deadline, the one deadline of sending and waiting. It
+    // fails at once when the pipe closes or FailPending names its session. Once a request has gone
+    // unanswered, the browser's or the session's next one first checks with a short wait that it answers
+    // again, and fails with NotAnswering when it does not; while that check goes unanswered, the ones after
+    // it fail at once. So a stopped browser or a hung page costs the full wait once, not on every request.
+    // The check's answer, or any reply that comes late, clears the mark.
     Reply Call(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
                Deadline deadline);
-    // Sends a request without waiting; its reply, if it ever comes, goes to onReply.
+    // Sends a request without waiting; its reply, if it ever comes, goes to onReply. Sending it waits for
+    // room in the pipe until the deadline, a request limit from now unless given.
     bool Post(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
-              ReplyHandler onReply = {});
+              ReplyHandler onReply = {}, std::optional<Deadline> sendBy = std::nullopt);
     // Handles what has arrived, waiting for something no later than the deadline.
     void Pump(Deadline deadline);
 
@@ -50,8 +42,8 @@ public:
     void Listen(const std::string& sessionId, EventHandler handler);
     void StopListening(const std::string& sessionId);
 
-    // Every request of the session that is still waiting fails now with the reason given.
-    void FailPending(const std::string& sessionId, const std::string& reason);
+    // Every request of the session that is still waiting fails now with the status given.
+    void FailPending(const std::string& sessionId, ReplyStatus status);
     bool IsClosed() const { return m_closed; }
     void Close();
     // False while the browser (the empty id) or the session has let a request go unanswered and not
@@ -72,8 +64,11 @@ private:
         ReplyHandler onReply;  // set for posted requests
     };
 
+    // The request's id; 0 when the connection is closed, kNotSent when the pipe stayed full until the
+    // deadline.
     int64_t Send(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
-                 ReplyHandler onReply);
+                 ReplyHandler onReply, Deadline deadline);
+    static constexpr int64_t kNotSent = -1;
     Reply Await(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
                 Deadline deadline);
     // True when the scope is not marked, or answers a trivial request within the short wait.
@@ -84,8 +79,8 @@ private:
     bool HandleOne(Deadline deadline);
     void Dispatch(const std::string& text);
     void Complete(int64_t id, Reply reply);
-    void FailAll(const std::string& reason);
-    void Shut(const std::string& reason);
+    void FailAll(ReplyStatus status);
+    void Shut(ReplyStatus status);
 
     std::unique_ptr<PipeTransport> m_transport;
     std::map<int64_t, Pending> m_pending;
@@ -93,7 +88,7 @@ private:
     int64_t m_nextId = 0;
     int64_t m_requestCount = 0;
     uint64_t m_messagesRead = 0;
-    std::set<std::string> m_silent;  // scopes that let a request go unanswered
+    std::set<std::string> m_silent;                             // scopes that let a request go unanswered
     std::map<std::string, SteadyClock::time_point> m_checking;  // checks sent and not yet answered
     std::function<void()> m_onBroken;
     bool m_closed = false;

@@ -9,14 +9,15 @@ Session::Session(std::shared_ptr<Connection> connection, std::string sessionId)
 
 Session::~Session() {
     m_connection->StopListening(m_sessionId);
-    m_connection->FailPending(m_sessionId, "the page session has ended");
+    m_connection->FailPending(m_sessionId, ReplyStatus::PageGone);
 }
 
 Reply Session::Call(const std::string& method, const nlohmann::json& params, Deadline deadline) {
     return m_connection->Call(m_sessionId, method, params, deadline);
 }
 
-bool Session::Post(const std::string& method, const nlohmann::json& params, Connection::ReplyHandler onReply) {
+bool Session::Post(const std::string& method, const nlohmann::json& params,
+                   Connection::ReplyHandler onReply) {
     return m_connection->Post(m_sessionId, method, params, std::move(onReply));
 }
 
@@ -24,8 +25,6 @@ void Session::Listen(Connection::EventHandler handler) {
     m_connection->Listen(m_sessionId, std::move(handler));
 }
 
-void Session::FailPending(const std::string& reason) {
-    m_connection->FailPending(m_sessionId, reason);
-}
+void Session::FailPending(ReplyStatus status) { m_connection->FailPending(m_sessionId, status); }
 
 }  // namespace chromium

@@ -19,14 +19,15 @@ public:
     Reply Call(const std::string& method, const nlohmann::json& params, Deadline deadline);
     bool Post(const std::string& method, const nlohmann::json& params, Connection::ReplyHandler onReply = {});
     void Listen(Connection::EventHandler handler);
-    void FailPending(const std::string& reason);
+    void FailPending(ReplyStatus status);
     // Handles whatever the connection has received by now.
     void Pump() { m_connection->Pump(SteadyClock::now()); }
     bool IsClosed() const { return m_connection->IsClosed(); }
     Connection& Browser() { return *m_connection; }
     // False once the browser or this page let a request go unanswered and has not answered since.
     bool Answering() const {
-        return !m_connection->IsClosed() && m_connection->Answering("") && m_connection->Answering(m_sessionId);
+        return !m_connection->IsClosed() && m_connection->Answering("") &&
+               m_connection->Answering(m_sessionId);
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "platform/chromium/chromium_process.h"
 #include "platform/chromium/chromium_web_browser.h"
 #include "platform/chromium/page_session.h"
+#include "platform/chromium/request_limits.h"
 
 namespace chromium {
 
@@ -60,9 +61,7 @@ ChromiumAutomation::ChromiumAutomation(LaunchOptions options) : m_options(std::m
 
 ChromiumAutomation::~ChromiumAutomation() = default;
 
-bool ChromiumAutomation::Initialize() {
-    return true;
-}
+bool ChromiumAutomation::Initialize() { return true; }
 
 void ChromiumAutomation::Uninitialize() {}
 
@@ -83,9 +82,10 @@ bool ChromiumAutomation::CreateBrowser(std::unique_ptr<platform::WebBrowser>& br
     }
     std::vector<PageTarget> pages;
     std::string targetId;
-    if (process->ListPages(pages) && !pages.empty()) {
+    Deadline deadline = RequestDeadline();
+    if (process->Browser().ListPages(pages, deadline) && !pages.empty()) {
         targetId = pages.front().targetId;
-    } else if (!process->CreatePage("about:blank", targetId)) {
+    } else if (!process->Browser().CreatePage("about:blank", targetId, deadline)) {
         process->Close();
         m_createError = "the browser started but opened no window";
         return false;
@@ -105,7 +105,7 @@ bool ChromiumAutomation::CreateShellWindows(std::unique_ptr<platform::ShellWindo
     auto list = std::make_unique<ChromiumShellWindows>();
     for (const auto& process : Browsers()) {
         std::vector<PageTarget> pages;
-        if (!process->ListPages(pages)) {
+        if (!process->Browser().ListPages(pages, RequestDeadline())) {
             continue;
         }
         for (const auto& page : pages) {

@@ -7,6 +7,7 @@
 #include "platform/chromium/element_list.h"
 #include "platform/chromium/page_scripts.h"
 #include "platform/chromium/page_session.h"
+#include "platform/chromium/request_limits.h"
 
 namespace chromium {
 
@@ -22,7 +23,7 @@ public:
     bool GetInnerHTML(std::string& text) override { return m_list->Read(m_index, Field::InnerHtml, text); }
     bool GetTitle(std::string& text) override { return m_list->Read(m_index, Field::Title, text); }
     bool GetOuterText(std::string& text) override { return m_list->Read(m_index, Field::OuterText, text); }
-    bool Click() override { return m_list->Act(m_index, "click"); }
+    bool Click() override { return m_list->Act(m_index, ElementAction::Click); }
 
 private:
     List m_list;
@@ -35,9 +36,13 @@ public:
     bool GetType(std::string& text) override { return m_list->Read(m_index, Field::Type, text); }
     bool GetName(std::string& text) override { return m_list->Read(m_index, Field::Name, text); }
     bool GetValue(std::string& text) override { return m_list->Read(m_index, Field::Value, text); }
-    bool PutValue(const std::string& value) override { return m_list->Act(m_index, "value", value); }
-    bool PutChecked(bool checked) override { return m_list->Act(m_index, "checked", checked); }
-    bool Select() override { return m_list->Act(m_index, "select"); }
+    bool PutValue(const std::string& value) override {
+        return m_list->Act(m_index, ElementAction::SetValue, value);
+    }
+    bool PutChecked(bool checked) override {
+        return m_list->Act(m_index, ElementAction::SetChecked, checked);
+    }
+    bool Select() override { return m_list->Act(m_index, ElementAction::Select); }
 
 private:
     List m_list;
@@ -49,7 +54,7 @@ public:
     ChromiumAnchorElement(List list, int32_t index) : m_list(std::move(list)), m_index(index) {}
     bool GetName(std::string& text) override { return m_list->Read(m_index, Field::Name, text); }
     bool GetHref(std::string& text) override { return m_list->Read(m_index, Field::Href, text); }
-    bool Focus() override { return m_list->Act(m_index, "focus"); }
+    bool Focus() override { return m_list->Act(m_index, ElementAction::Focus); }
 
 private:
     List m_list;
@@ -61,7 +66,9 @@ public:
     ChromiumOptionElement(List list, int32_t index) : m_list(std::move(list)), m_index(index) {}
     bool GetValue(std::string& text) override { return m_list->Read(m_index, Field::Value, text); }
     bool GetText(std::string& text) override { return m_list->Read(m_index, Field::Text, text); }
-    bool PutSelected(bool selected) override { return m_list->Act(m_index, "selected", selected); }
+    bool PutSelected(bool selected) override {
+        return m_list->Act(m_index, ElementAction::SetSelected, selected);
+    }
 
 private:
     List m_list;
@@ -130,57 +137,47 @@ public:
     bool GetURL(std::string& url) override { return ReadString(scripts::kDocumentUrl, url); }
 
     bool GetAll(std::unique_ptr<platform::ElementCollection>& all) override {
-        Reply reply = CallOnDocument(scripts::kAllElements, false);
-        if (!reply.ok) {
-            return false;
-        }
-        std::string arrayId = reply.result["result"].value("objectId", std::string());
-        if (arrayId.empty()) {
+        Deadline deadline = RequestDeadline();
+        ScriptResult array = CallOnDocument(scripts::kAllElements, ResultAs::Object, deadline);
+        if (!array.Ok() || array.objectId.empty()) {
             return false;
         }
         // An array's description carries its length, which saves asking for it.
-        std::string description = reply.result["result"].value("description", std::string());
         int32_t length = -1;
-        if (description.rfind("Array(", 0) == 0) {
-            length = std::atoi(description.c_str() + 6);
+        if (array.description.rfind("Array(", 0) == 0) {
+            length = std::atoi(array.description.c_str() + 6);
         } else {
-            Reply counted = m_page->Call("Runtime.callFunctionOn", {{"functionDeclaration", scripts::kLength},
-                                                                    {"objectId", arrayId},
-                                                                    {"returnByValue", true}});
-            if (counted.ok && counted.result["result"]["value"].is_number_integer()) {
-                length = counted.result["result"]["value"].get<int32_t>();
+            ScriptResult counted = m_page->CallFunction({scripts::kLength, array.objectId}, deadline);
+            if (counted.Ok() && counted.value.is_number_integer()) {
+                length = counted.value.get<int32_t>();
             }
         }
         if (length < 0) {
-            m_page->Release(arrayId);
+            m_page->Release(array.objectId);
             return false;
         }
-        auto list = std::make_shared<ElementList>(m_page, arrayId, m_generation, length);
+        auto list = std::make_shared<ElementList>(m_page, array.objectId, m_generation, length);
         all = std::make_unique<ChromiumElementCollection>(std::move(list));
         return true;
     }
 
 private:
     bool ReadString(const char* function, std::string& text) {
-        Reply reply = CallOnDocument(function);
-        if (!reply.ok || !reply.result["result"]["value"].is_string()) {
+        ScriptResult result = CallOnDocument(function, ResultAs::Value, RequestDeadline());
+        if (result.String() == nullptr) {
             return false;
         }
-        text = reply.result["result"]["value"].get<std::string>();
+        text = *result.String();
         return true;
     }
 
-    Reply CallOnDocument(const char* function, bool byValue = true) {
+    ScriptResult CallOnDocument(const char* function, ResultAs resultAs, Deadline deadline) {
         if (m_page->Generation() != m_generation) {
-            return Reply{false, {}, "the page has navigated"};
+            return {ReplyStatus::Stale};
         }
-        Reply reply = m_page->Call("Runtime.callFunctionOn", {{"functionDeclaration", function},
-                                                              {"objectId", m_documentId},
-                                                              {"returnByValue", byValue}});
-        if (reply.ok && reply.result.contains("exceptionDetails")) {
-            return Reply{false, {}, "the page script failed"};
-        }
-        return reply;
+        FunctionCall call{function, m_documentId};
+        call.resultAs = resultAs;
+        return m_page->CallFunction(call, deadline);
     }
 
     std::shared_ptr<PageSession> m_page;
@@ -194,17 +191,15 @@ public:
 
     bool QueryHtmlDocument(std::unique_ptr<platform::HtmlDocument>& document) override {
         uint64_t generation = m_page->Generation();
-        Reply reply = m_page->Call("Runtime.evaluate", {{"expression", "document"}, {"silent", true}});
-        if (!reply.ok) {
+        ScriptResult object = m_page->Evaluate("document", RequestDeadline(), ResultAs::Object);
+        if (!object.Ok()) {
             return false;
         }
-        const auto& object = reply.result["result"];
-        std::string documentId = object.value("objectId", std::string());
-        if (object.value("className", std::string()) != "HTMLDocument") {
-            m_page->Release(documentId);
+        if (object.className != "HTMLDocument") {
+            m_page->Release(object.objectId);
             return false;
         }
-        document = std::make_unique<ChromiumHtmlDocument>(m_page, documentId, generation);
+        document = std::make_unique<ChromiumHtmlDocument>(m_page, object.objectId, generation);
         return true;
     }
 

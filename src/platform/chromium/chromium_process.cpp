@@ -1,8 +1,9 @@
 #include "platform/chromium/chromium_process.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
-#include <unistd.h>
 
 #include "platform/chromium/page_session.h"
 #include "platform/chromium/request_limits.h"
@@ -24,10 +25,10 @@ void EndBrowser(pid_t pid) {
 ChromiumProcess::ChromiumProcess(const LaunchedBrowser& launched, std::size_t messageLimit)
     : m_launched(launched),
       m_connection(std::make_shared<Connection>(
-          std::make_unique<PipeTransport>(launched.fromBrowser, launched.toBrowser, messageLimit))) {
-    m_connection->Listen("", [this](const std::string& method, const nlohmann::json& params) {
-        OnBrowserEvent(method, params);
-    });
+          std::make_unique<PipeTransport>(launched.fromBrowser, launched.toBrowser, messageLimit))),
+      m_browser(m_connection) {
+    m_browser.Listen(
+        [this](const std::string& method, const nlohmann::json& params) { OnBrowserEvent(method, params); });
     // A browser that breaks the pipe's rules cannot be talked to any more, and left running it would
     // go on writing to a pipe no one reads.
     pid_t pid = launched.pid;
@@ -35,7 +36,7 @@ ChromiumProcess::ChromiumProcess(const LaunchedBrowser& launched, std::size_t me
 }
 
 ChromiumProcess::~ChromiumProcess() {
-    m_connection->StopListening("");
+    m_browser.StopListening();
     m_connection->Close();
     if (m_launched.keeperControl >= 0) {
         ::close(m_launched.keeperControl);
@@ -53,8 +54,7 @@ std::shared_ptr<ChromiumProcess> ChromiumProcess::Start(const LaunchOptions& opt
     }
     std::shared_ptr<ChromiumProcess> process(new ChromiumProcess(launched, options.messageLimit));
     Deadline deadline = SteadyClock::now() + options.startLimit;
-    Reply reply = process->m_connection->Call("", "Browser.getVersion", {}, deadline);
-    if (!reply.ok) {
+    if (!process->m_browser.GetVersion(deadline).Ok()) {
         if (!process->m_connection->IsClosed()) {
             // It neither answered nor ended in time.
             EndBrowser(launched.pid);
@@ -83,43 +83,6 @@ void ChromiumProcess::OnBrowserEvent(const std::string& method, const nlohmann::
     }
 }
 
-bool ChromiumProcess::ListPages(std::vector<PageTarget>& pages) {
-    Reply reply = m_connection->Call("", "Target.getTargets", {}, RequestDeadline());
-    if (!reply.ok) {
-        return false;
-    }
-    pages.clear();
-    nlohmann::json infos = reply.result.value("targetInfos", nlohmann::json::array());
-    for (const auto& info : infos) {
-        if (info.value("type", std::string()) != "page") {
-            continue;
-        }
-        pages.push_back({info.value("targetId", std::string()), info.value("title", std::string()),
-                         info.value("url", std::string())});
-    }
-    return true;
-}
-
-bool ChromiumProcess::TargetInfo(const std::string& targetId, PageTarget& info) {
-    Reply reply = m_connection->Call("", "Target.getTargetInfo", {{"targetId", targetId}}, RequestDeadline());
-    if (!reply.ok || !reply.result.contains("targetInfo")) {
-        return false;
-    }
-    const auto& target = reply.result["targetInfo"];
-    info = {targetId, target.value("title", std::string()), target.value("url", std::string())};
-    return true;
-}
-
-bool ChromiumProcess::CreatePage(const std::string& url, std::string& targetId) {
-    Reply reply = m_connection->Call("", "Target.createTarget", {{"url", url}, {"newWindow", true}},
-                                     RequestDeadline());
-    if (!reply.ok) {
-        return false;
-    }
-    targetId = reply.result.value("targetId", std::string());
-    return !targetId.empty();
-}
-
 std::shared_ptr<PageSession> ChromiumProcess::OpenPage(const std::string& targetId, std::string& error) {
     auto found = m_pages.find(targetId);
     if (found != m_pages.end()) {
@@ -139,8 +102,8 @@ bool ChromiumProcess::Close() {
         return false;
     }
     // A browser that let a request go unanswered gets only the short wait to close by itself.
-    auto limit = m_connection->Answering("") ? std::chrono::milliseconds(5000) : kAnswerCheckLimit;
-    m_connection->Post("", "Browser.close", {});
+    auto limit = m_browser.Answering() ? std::chrono::milliseconds(5000) : kAnswerCheckLimit;
+    m_browser.PostClose();
     // The pipe closes when the browser has gone; a browser that will not go is ended.
     Deadline deadline = SteadyClock::now() + limit;
     while (!m_connection->IsClosed() && SteadyClock::now() < deadline) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/chromium/browser_launch.h"
+#include "platform/chromium/browser_session.h"
 #include "platform/chromium/cdp_connection.h"
 
 // One browser this program started and our end of its DevTools pipe. Destroying it lets go of the pipe
@@ -13,12 +14,6 @@
 namespace chromium {
 
 class PageSession;
-
-struct PageTarget {
-    std::string targetId;
-    std::string title;
-    std::string url;
-};
 
 class ChromiumProcess : public std::enable_shared_from_this<ChromiumProcess> {
 public:
@@ -28,17 +23,14 @@ public:
     ChromiumProcess(const ChromiumProcess&) = delete;
     ChromiumProcess& operator=(const ChromiumProcess&) = delete;
 
-    bool ListPages(std::vector<PageTarget>& pages);
     // The session of a page target, shared by every handle on it.
     std::shared_ptr<PageSession> OpenPage(const std::string& targetId, std::string& error);
-    bool TargetInfo(const std::string& targetId, PageTarget& info);
-    // Opens a new window on the address; its target id.
-    bool CreatePage(const std::string& url, std::string& targetId);
     // Asks the browser to close and waits a little for it to be gone.
     bool Close();
 
     bool IsConnected() const { return !m_connection->IsClosed(); }
     const std::shared_ptr<Connection>& SharedConnection() const { return m_connection; }
+    BrowserSession& Browser() { return m_browser; }
     pid_t Pid() const { return m_launched.pid; }
     pid_t KeeperPid() const { return m_launched.keeperPid; }
     const std::string& Executable() const { return m_launched.executable; }
@@ -50,6 +42,7 @@ private:
 
     LaunchedBrowser m_launched;
     std::shared_ptr<Connection> m_connection;
+    BrowserSession m_browser;
     std::map<std::string, std::weak_ptr<PageSession>> m_pages;  // by target id
 };
 

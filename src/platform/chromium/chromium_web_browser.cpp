@@ -5,22 +5,19 @@
 #include "platform/chromium/chromium_document.h"
 #include "platform/chromium/chromium_process.h"
 #include "platform/chromium/page_session.h"
+#include "platform/chromium/request_limits.h"
 
 namespace chromium {
 
 ChromiumWebBrowser::ChromiumWebBrowser(std::shared_ptr<PageSession> page) : m_page(std::move(page)) {}
 
-bool ChromiumWebBrowser::PutVisible(bool visible) {
-    return m_page->BringToFront(visible);
-}
+bool ChromiumWebBrowser::PutVisible(bool visible) { return m_page->BringToFront(visible); }
 
 bool ChromiumWebBrowser::Navigate(const std::string& url, const platform::NavigateArguments& arguments) {
     return m_page->Navigate(url, arguments);
 }
 
-bool ChromiumWebBrowser::GetReadyState(int32_t& state) {
-    return m_page->ReadyState(state);
-}
+bool ChromiumWebBrowser::GetReadyState(int32_t& state) { return m_page->ReadyState(state); }
 
 bool ChromiumWebBrowser::GetDocument(std::unique_ptr<platform::Document>& document) {
     if (!m_page->IsUsable()) {
@@ -39,18 +36,18 @@ bool ChromiumWebBrowser::GetFullName(std::string& text) {
 }
 
 bool ChromiumWebBrowser::GetType(std::string& text) {
-    Reply reply = m_page->Call("Runtime.evaluate", {{"expression", "document.contentType"}, {"returnByValue", true}});
-    if (!reply.ok || !reply.result["result"]["value"].is_string()) {
+    ScriptResult type = m_page->Evaluate("document.contentType", RequestDeadline());
+    if (type.String() == nullptr) {
         return false;
     }
-    std::string type = reply.result["result"]["value"].get<std::string>();
-    text = type == "text/html" ? "HTML Document" : type;
+    text = *type.String() == "text/html" ? "HTML Document" : *type.String();
     return true;
 }
 
 bool ChromiumWebBrowser::GetLocationName(std::string& text) {
     PageTarget info;
-    if (!m_page->IsUsable() || !m_page->Process().TargetInfo(m_page->TargetId(), info)) {
+    if (!m_page->IsUsable() ||
+        !m_page->Process().Browser().TargetInfo(m_page->TargetId(), info, RequestDeadline())) {
         return false;
     }
     // As the address bar's owner shows it: the title, or the address while the page has none.
@@ -60,20 +57,20 @@ bool ChromiumWebBrowser::GetLocationName(std::string& text) {
 
 bool ChromiumWebBrowser::GetLocationURL(std::string& text) {
     PageTarget info;
-    if (!m_page->IsUsable() || !m_page->Process().TargetInfo(m_page->TargetId(), info)) {
+    if (!m_page->IsUsable() ||
+        !m_page->Process().Browser().TargetInfo(m_page->TargetId(), info, RequestDeadline())) {
         return false;
     }
     text = info.url;
     return true;
 }
 
-bool ChromiumWebBrowser::GetBusy(bool& busy) {
-    return m_page->Busy(busy);
-}
+bool ChromiumWebBrowser::GetBusy(bool& busy) { return m_page->Busy(busy); }
 
 bool ChromiumWebBrowser::GetWindowCaption(std::string& caption) {
     PageTarget info;
-    if (!m_page->IsUsable() || !m_page->Process().TargetInfo(m_page->TargetId(), info)) {
+    if (!m_page->IsUsable() ||
+        !m_page->Process().Browser().TargetInfo(m_page->TargetId(), info, RequestDeadline())) {
         return false;
     }
     // The window's title follows its page's title.
@@ -81,28 +78,16 @@ bool ChromiumWebBrowser::GetWindowCaption(std::string& caption) {
     return true;
 }
 
-bool ChromiumWebBrowser::Refresh() {
-    return m_page->Reload();
-}
+bool ChromiumWebBrowser::Refresh() { return m_page->Reload(); }
 
-bool ChromiumWebBrowser::Stop() {
-    return m_page->StopLoading();
-}
+bool ChromiumWebBrowser::Stop() { return m_page->StopLoading(); }
 
-bool ChromiumWebBrowser::GoBack() {
-    return m_page->GoInHistory(-1);
-}
+bool ChromiumWebBrowser::GoBack() { return m_page->GoInHistory(-1); }
 
-bool ChromiumWebBrowser::GoForward() {
-    return m_page->GoInHistory(1);
-}
+bool ChromiumWebBrowser::GoForward() { return m_page->GoInHistory(1); }
 
-bool ChromiumWebBrowser::IsAnswering() {
-    return m_page->Answering();
-}
+bool ChromiumWebBrowser::IsAnswering() { return m_page->Answering(); }
 
-bool ChromiumWebBrowser::Quit() {
-    return m_page->Process().Close();
-}
+bool ChromiumWebBrowser::Quit() { return m_page->Process().Close(); }
 
 }  // namespace chromium

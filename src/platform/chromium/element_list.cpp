@@ -6,6 +6,7 @@
 
 #include "platform/chromium/page_scripts.h"
 #include "platform/chromium/page_session.h"
+#include "platform/chromium/request_limits.h"
 #include "platform/chromium/summary_text.h"
 
 namespace chromium {
@@ -20,89 +21,108 @@ constexpr int32_t kLargestSummary = 32768;
 
 bool InSummary(Field field) {
     switch (field) {
-    case Field::Kind:
-    case Field::TagName:
-    case Field::Type:
-    case Field::Name:
-    case Field::Value:
-    case Field::Href:
-    case Field::Text:
-    case Field::Title:
-        return true;
-    default:
-        return false;
+        case Field::Kind:
+        case Field::TagName:
+        case Field::Type:
+        case Field::Name:
+        case Field::Value:
+        case Field::Href:
+        case Field::Text:
+        case Field::Title:
+            return true;
+        default:
+            return false;
     }
 }
 
 const char* FieldName(Field field) {
     switch (field) {
-    case Field::Kind: return "kind";
-    case Field::TagName: return "tagName";
-    case Field::OuterHtml: return "outerHTML";
-    case Field::InnerHtml: return "innerHTML";
-    case Field::Title: return "title";
-    case Field::OuterText: return "outerText";
-    case Field::Type: return "type";
-    case Field::Name: return "name";
-    case Field::Value: return "value";
-    case Field::Href: return "href";
-    case Field::Text: return "text";
-    case Field::Count: break;
+        case Field::Kind:
+            return "kind";
+        case Field::TagName:
+            return "tagName";
+        case Field::OuterHtml:
+            return "outerHTML";
+        case Field::InnerHtml:
+            return "innerHTML";
+        case Field::Title:
+            return "title";
+        case Field::OuterText:
+            return "outerText";
+        case Field::Type:
+            return "type";
+        case Field::Name:
+            return "name";
+        case Field::Value:
+            return "value";
+        case Field::Href:
+            return "href";
+        case Field::Text:
+            return "text";
+        case Field::Count:
+            break;
     }
     return "";
 }
 
-// The string a page function returned, if it returned one.
-const std::string* StringValue(const Reply& reply) {
-    if (!reply.ok || reply.result.contains("exceptionDetails")) {
-        return nullptr;
+const char* ActionName(ElementAction action) {
+    switch (action) {
+        case ElementAction::Click:
+            return "click";
+        case ElementAction::Focus:
+            return "focus";
+        case ElementAction::Select:
+            return "select";
+        case ElementAction::SetValue:
+            return "value";
+        case ElementAction::SetChecked:
+            return "checked";
+        case ElementAction::SetSelected:
+            return "selected";
     }
-    auto result = reply.result.find("result");
-    if (result == reply.result.end()) {
-        return nullptr;
-    }
-    auto value = result->find("value");
-    return value != result->end() && value->is_string() ? &value->get_ref<const std::string&>() : nullptr;
+    return "";
 }
 
 }  // namespace
 
-ElementList::ElementList(std::shared_ptr<PageSession> page, std::string arrayId, uint64_t generation, int32_t length)
+ElementList::ElementList(std::shared_ptr<PageSession> page, std::string arrayId, uint64_t generation,
+                         int32_t length)
     : m_page(std::move(page)), m_arrayId(std::move(arrayId)), m_generation(generation), m_length(length) {}
 
-ElementList::~ElementList() {
-    m_page->Release(m_arrayId);
-}
+ElementList::~ElementList() { m_page->Release(m_arrayId); }
 
-bool ElementList::StillCurrent() {
-    return m_page->Generation() == m_generation;
-}
+bool ElementList::StillCurrent() { return m_page->Generation() == m_generation; }
 
-void ElementList::Store(Field field, int32_t index, std::optional<std::string_view> value) {
+ElementList::Column& ElementList::ColumnOf(Field field) {
     Column& column = m_columns[static_cast<int>(field)];
     if (column.values.empty()) {
         column.values.resize(static_cast<std::size_t>(m_length));
-        column.state.assign(static_cast<std::size_t>(m_length), 0);
+        column.state.assign(static_cast<std::size_t>(m_length), Cell::NotRead);
     }
+    return column;
+}
+
+bool ElementList::NotRead(Field field, int32_t index) const {
+    const Column& column = m_columns[static_cast<int>(field)];
+    return column.state.empty() || column.state[static_cast<std::size_t>(index)] == Cell::NotRead;
+}
+
+void ElementList::Store(Field field, int32_t index, std::optional<std::string_view> value) {
+    Column& column = ColumnOf(field);
     auto at = static_cast<std::size_t>(index);
     if (value) {
         column.values[at] = *value;
-        column.state[at] = 1;
+        column.state[at] = Cell::Read;
     } else {
-        column.state[at] = 2;
+        column.state[at] = Cell::Unreadable;
     }
 }
 
-nlohmann::json ElementList::SummaryRequest(int32_t index, int32_t count) const {
-    nlohmann::json arguments = nlohmann::json::array({{{"value", index}}, {{"value", count}}});
-    return {{"functionDeclaration", scripts::kReadSummary},
-            {"objectId", m_arrayId},
-            {"arguments", arguments},
-            {"returnByValue", true},
-            {"silent", true}};
+FunctionCall ElementList::SummaryCall(int32_t index, int32_t count) const {
+    return {scripts::kReadSummary, m_arrayId, {index, count}};
 }
 
-bool ElementList::FetchSummary(int32_t index) {
+bool ElementList::FetchSummary(int32_t index, Deadline deadline) {
     // The first batch covers a login page; the next the rest of a big one.
     int32_t count = m_summaryBatches == 0 ? kFirstSummary : kLargestSummary;
     count = std::min(count, m_length - index);
@@ -112,30 +132,30 @@ bool ElementList::FetchSummary(int32_t index) {
     // A batch still on its way is overtaken by this one.
     ++m_epoch;
     m_summaryPosted = false;
-    return StoreSummary(index, count, m_page->Call("Runtime.callFunctionOn", SummaryRequest(index, count)));
+    return StoreSummary(index, count, m_page->CallFunction(SummaryCall(index, count), deadline));
 }
 
 void ElementList::PrefetchSummary() {
     if (m_summaryPosted || m_summaryBatches == 0 || m_summaryEnd >= m_length ||
-        m_columns[static_cast<int>(Field::Kind)].state[static_cast<std::size_t>(m_summaryEnd)] != 0) {
+        !NotRead(Field::Kind, m_summaryEnd)) {
         return;
     }
     int32_t index = m_summaryEnd;
     int32_t count = std::min(kLargestSummary, m_length - index);
     std::weak_ptr<ElementList> self = weak_from_this();
     uint64_t epoch = m_epoch;
-    m_summaryPosted = m_page->Post("Runtime.callFunctionOn", SummaryRequest(index, count),
-                                   [self, epoch, index, count](const Reply& reply) {
-                                       auto list = self.lock();
-                                       if (list && list->m_epoch == epoch) {
-                                           list->m_summaryPosted = false;
-                                           list->StoreSummary(index, count, reply);
-                                       }
-                                   });
+    m_summaryPosted = m_page->PostFunction(SummaryCall(index, count),
+                                           [self, epoch, index, count](const ScriptResult& result) {
+                                               auto list = self.lock();
+                                               if (list && list->m_epoch == epoch) {
+                                                   list->m_summaryPosted = false;
+                                                   list->StoreSummary(index, count, result);
+                                               }
+                                           });
 }
 
-bool ElementList::StoreSummary(int32_t index, int32_t count, const Reply& reply) {
-    const std::string* text = StringValue(reply);
+bool ElementList::StoreSummary(int32_t index, int32_t count, const ScriptResult& result) {
+    const std::string* text = result.Ok() ? result.String() : nullptr;
     if (text == nullptr) {
         return false;
     }
@@ -169,39 +189,31 @@ bool ElementList::StoreSummary(int32_t index, int32_t count, const Reply& reply)
     return got > 0;
 }
 
-bool ElementList::FetchMarkup() {
+bool ElementList::FetchMarkup(Deadline deadline) {
     m_markupState = MarkupState::Unavailable;
     if (!StillCurrent()) {
         return false;
     }
     PrefetchSummary();
-    Reply reply = m_page->Call("Runtime.callFunctionOn", {{"functionDeclaration", scripts::kReadMarkup},
-                                                          {"objectId", m_arrayId},
-                                                          {"returnByValue", true},
-                                                          {"silent", true}});
-    if (!reply.ok || reply.result.contains("exceptionDetails") || !reply.result["result"]["value"].is_string()) {
+    ScriptResult result = m_page->CallFunction({scripts::kReadMarkup, m_arrayId}, deadline);
+    if (!result.Ok() || !result.value.is_string()) {
         return false;
     }
     // An empty answer: the page's markup could not be followed; each element's texts are read instead.
-    if (!m_markup.Parse(std::move(reply.result["result"]["value"].get_ref<std::string&>()), m_length)) {
+    if (!m_markup.Parse(std::move(result.value.get_ref<std::string&>()), m_length)) {
         return false;
     }
     m_markupState = MarkupState::Read;
     return true;
 }
 
-bool ElementList::Fetch(Field field, int32_t index) {
-    Column& column = m_columns[static_cast<int>(field)];
-    if (column.values.empty()) {
-        column.values.resize(static_cast<std::size_t>(m_length));
-        column.state.assign(static_cast<std::size_t>(m_length), 0);
-    }
-    if (InSummary(field) && (m_columns[static_cast<int>(Field::Kind)].state.empty() ||
-                             m_columns[static_cast<int>(Field::Kind)].state[static_cast<std::size_t>(index)] == 0)) {
-        if (!FetchSummary(index)) {
+bool ElementList::Fetch(Field field, int32_t index, Deadline deadline) {
+    Column& column = ColumnOf(field);
+    if (InSummary(field) && NotRead(Field::Kind, index)) {
+        if (!FetchSummary(index, deadline)) {
             return false;
         }
-        if (column.state[static_cast<std::size_t>(index)] != 0) {
+        if (column.state[static_cast<std::size_t>(index)] != Cell::NotRead) {
             return true;
         }
     }
@@ -210,19 +222,12 @@ bool ElementList::Fetch(Field field, int32_t index) {
     if (!StillCurrent()) {
         return false;
     }
-    nlohmann::json arguments = nlohmann::json::array({{{"value", index}}, {{"value", count}}, {{"value", FieldName(field)}}});
-    Reply reply = m_page->Call("Runtime.callFunctionOn", {{"functionDeclaration", scripts::kReadField},
-                                                          {"objectId", m_arrayId},
-                                                          {"arguments", arguments},
-                                                          {"returnByValue", true},
-                                                          {"silent", true}});
-    if (!reply.ok || reply.result.contains("exceptionDetails")) {
+    ScriptResult result =
+        m_page->CallFunction({scripts::kReadField, m_arrayId, {index, count, FieldName(field)}}, deadline);
+    if (!result.Ok() || !result.value.is_array()) {
         return false;
     }
-    nlohmann::json& values = reply.result["result"]["value"];
-    if (!values.is_array()) {
-        return false;
-    }
+    nlohmann::json& values = result.value;
     ++column.batches;
     int32_t got = std::min<int32_t>(count, static_cast<int32_t>(values.size()));
     for (int32_t i = 0; i < got; ++i) {
@@ -230,12 +235,12 @@ bool ElementList::Fetch(Field field, int32_t index) {
         nlohmann::json& value = values[static_cast<std::size_t>(i)];
         if (value.is_string()) {
             column.values[at] = std::move(value.get_ref<std::string&>());
-            column.state[at] = 1;
+            column.state[at] = Cell::Read;
         } else if (value.is_number()) {
             column.values[at] = std::to_string(value.get<int>());
-            column.state[at] = 1;
+            column.state[at] = Cell::Read;
         } else {
-            column.state[at] = 2;
+            column.state[at] = Cell::Unreadable;
         }
     }
     return got > 0;
@@ -245,24 +250,22 @@ bool ElementList::Read(int32_t index, Field field, std::string& text) {
     if (index < 0 || index >= m_length) {
         return false;
     }
+    Deadline deadline = RequestDeadline();
     if (field == Field::OuterHtml || field == Field::InnerHtml) {
         if (m_markupState == MarkupState::NotRead) {
-            FetchMarkup();
+            FetchMarkup(deadline);
         }
         if (m_markupState == MarkupState::Read && m_markup.Known(index)) {
             text = field == Field::OuterHtml ? m_markup.Outer(index) : m_markup.Inner(index);
             return true;
         }
     }
-    Column& column = m_columns[static_cast<int>(field)];
+    if (NotRead(field, index) && !Fetch(field, index, deadline)) {
+        return false;
+    }
+    const Column& column = m_columns[static_cast<int>(field)];
     auto at = static_cast<std::size_t>(index);
-    if ((column.state.empty() || column.state[at] == 0) && !Fetch(field, index)) {
-        return false;
-    }
-    if (column.state.empty()) {
-        return false;
-    }
-    if (column.state[at] != 1) {
+    if (column.state.empty() || column.state[at] != Cell::Read) {
         return false;
     }
     text = column.values[at];
@@ -278,7 +281,7 @@ bool ElementList::Kind(int32_t index, int& kind) {
     return true;
 }
 
-bool ElementList::Act(int32_t index, const char* action, const nlohmann::json& value) {
+bool ElementList::Act(int32_t index, ElementAction action, const nlohmann::json& value) {
     if (index < 0 || index >= m_length || !StillCurrent()) {
         return false;
     }
@@ -291,27 +294,24 @@ bool ElementList::Act(int32_t index, const char* action, const nlohmann::json& v
     ++m_epoch;
     m_markupState = MarkupState::NotRead;
     m_markup = ElementMarkup{};
-    nlohmann::json arguments = nlohmann::json::array({{{"value", index}}, {{"value", action}}});
+    FunctionCall call{scripts::kAct, m_arrayId, {index, ActionName(action)}};
     if (!value.is_null()) {
-        arguments.push_back({{"value", value}});
+        call.arguments.push_back(value);
     }
+    call.awaitPromise = true;
+    call.userGesture = true;
     uint64_t startsBefore = m_page->NavigationStarts();
-    Reply reply = m_page->Call("Runtime.callFunctionOn", {{"functionDeclaration", scripts::kAct},
-                                                          {"objectId", m_arrayId},
-                                                          {"arguments", arguments},
-                                                          {"returnByValue", true},
-                                                          {"awaitPromise", true},
-                                                          {"userGesture", true}});
-    if (!reply.ok || reply.result.contains("exceptionDetails")) {
+    ScriptResult result = m_page->CallFunction(call, RequestDeadline());
+    if (!result.Ok()) {
         // A page that went away before the click's answer came was left by that click.
-        return !reply.ok && std::string(action) == "click" && m_page->NavigationStarts() != startsBefore;
+        return result.status != ReplyStatus::ScriptFailed && action == ElementAction::Click &&
+               m_page->NavigationStarts() != startsBefore;
     }
-    const nlohmann::json answer = reply.result["result"].value("value", nlohmann::json());
-    if (answer == "navigates") {
+    if (result.value == "navigates") {
         m_page->ExpectNavigation(startsBefore);
         return true;
     }
-    return answer == true;
+    return result.value == true;
 }
 
 }  // namespace chromium

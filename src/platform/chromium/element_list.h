@@ -2,15 +2,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/chromium/cdp_connection.h"
+#include "platform/chromium/deadline.h"
 #include "platform/chromium/element_markup.h"
+#include "platform/chromium/runtime_calls.h"
 
 // The element list of one walk: the page's elements held as one array in the page, their texts brought
 // over in batches. Kinds, tag names, titles and the fields of inputs, links and options come in summary
@@ -23,10 +23,26 @@ namespace chromium {
 
 class PageSession;
 
-enum class Field { Kind, TagName, OuterHtml, InnerHtml, Title, OuterText, Type, Name, Value, Href, Text, Count };
+enum class Field {
+    Kind,
+    TagName,
+    OuterHtml,
+    InnerHtml,
+    Title,
+    OuterText,
+    Type,
+    Name,
+    Value,
+    Href,
+    Text,
+    Count
+};
 
 // What an element answers to.
 enum KindBits : int { kHtmlElement = 1, kInputElement = 2, kAnchorElement = 4, kOptionElement = 8 };
+
+// What the page's act.js does to an element; the Set ones take a value.
+enum class ElementAction { Click, Focus, Select, SetValue, SetChecked, SetSelected };
 
 class ElementList : public std::enable_shared_from_this<ElementList> {
 public:
@@ -39,20 +55,24 @@ public:
     bool Read(int32_t index, Field field, std::string& text);
     bool Kind(int32_t index, int& kind);
     // The action of the page script on the element; what was read before no longer counts.
-    bool Act(int32_t index, const char* action, const nlohmann::json& value = nullptr);
+    bool Act(int32_t index, ElementAction action, const nlohmann::json& value = nullptr);
 
 private:
+    enum class Cell : uint8_t { NotRead, Read, Unreadable };
     struct Column {
         std::vector<std::string> values;
-        std::vector<uint8_t> state;  // 0 not read, 1 read, 2 unreadable
+        std::vector<Cell> state;
         int batches = 0;
     };
 
-    bool Fetch(Field field, int32_t index);
-    bool FetchMarkup();
-    bool FetchSummary(int32_t index);
-    nlohmann::json SummaryRequest(int32_t index, int32_t count) const;
-    bool StoreSummary(int32_t index, int32_t count, const Reply& reply);
+    // Each takes the deadline of the read it serves, which may need several.
+    bool Fetch(Field field, int32_t index, Deadline deadline);
+    bool FetchMarkup(Deadline deadline);
+    bool FetchSummary(int32_t index, Deadline deadline);
+    FunctionCall SummaryCall(int32_t index, int32_t count) const;
+    bool StoreSummary(int32_t index, int32_t count, const ScriptResult& result);
+    bool NotRead(Field field, int32_t index) const;
+    Column& ColumnOf(Field field);
     // Asks for the summary of the rest of the page without waiting, so that it comes while the page
     // works on the markup.
     void PrefetchSummary();

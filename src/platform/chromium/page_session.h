@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,18 +9,21 @@
 
 #include "platform/browser.h"
 #include "platform/chromium/cdp_session.h"
+#include "platform/chromium/navigation_request.h"
 #include "platform/chromium/ready_state.h"
+#include "platform/chromium/runtime_calls.h"
 
 // One page target of a browser we started, with what the browser handle and the document model need from
-// it: navigation, the ready state, and script calls that fail at once while the page shows a dialog.
+// it: navigation, the ready state, and script calls that fail at once while the page shows a dialog. Each
+// operation that takes a deadline shares it among all its requests.
 namespace chromium {
 
 class ChromiumProcess;
 
 class PageSession {
 public:
-    static std::shared_ptr<PageSession> Attach(std::shared_ptr<ChromiumProcess> process, const std::string& targetId,
-                                               std::string& error);
+    static std::shared_ptr<PageSession> Attach(std::shared_ptr<ChromiumProcess> process,
+                                               const std::string& targetId, std::string& error);
     ~PageSession();
     PageSession(const PageSession&) = delete;
     PageSession& operator=(const PageSession&) = delete;
@@ -32,11 +36,14 @@ public:
     bool GoInHistory(int step);
     bool BringToFront(bool visible);
 
-    // A page request; it fails at once while a dialog is open, the page has gone or the browser has.
-    Reply Call(const std::string& method, const nlohmann::json& params);
-    // A page request not waited for: its reply goes to the handler when it comes, or a failure if the
+    // A page function or an expression. It fails at once while a dialog is open, the page has gone or the
+    // browser has, and as ScriptFailed when it threw.
+    ScriptResult CallFunction(const FunctionCall& call, Deadline deadline);
+    ScriptResult Evaluate(const std::string& expression, Deadline deadline,
+                          ResultAs resultAs = ResultAs::Value, bool awaitPromise = false);
+    // A page function not waited for: its result goes to the handler when it comes, or a failure if the
     // session ends first. False when it could not be sent.
-    bool Post(const std::string& method, const nlohmann::json& params, Connection::ReplyHandler onReply);
+    bool PostFunction(const FunctionCall& call, std::function<void(const ScriptResult&)> onResult);
     void Release(const std::string& objectId);
 
     // Counts the documents the main frame has shown; an object of an earlier document is stale.
@@ -63,12 +70,12 @@ private:
     void OnEvent(const std::string& method, const nlohmann::json& params);
     void OnRequestPaused(const nlohmann::json& params);
     void LapseExpectation();
-
-    struct Interception {
-        std::string method;
-        std::string postData;  // base64
-        std::vector<std::pair<std::string, std::string>> headers;
-    };
+    // A page request, failing at once as CallFunction does.
+    Reply Call(const char* method, const nlohmann::json& params, Deadline deadline);
+    // The id of the frame of that name, empty when there is none.
+    std::string FindFrame(const std::string& name, Deadline deadline);
+    // Pauses the next document request, to continue it with the interception's method, body and headers.
+    bool Intercept(Interception interception, Deadline deadline);
 
     std::shared_ptr<ChromiumProcess> m_process;
     std::string m_targetId;

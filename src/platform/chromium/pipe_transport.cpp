@@ -1,14 +1,15 @@
 #include "platform/chromium/pipe_transport.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <poll.h>
-#include <pthread.h>
-#include <unistd.h>
 
 namespace chromium {
 
@@ -84,9 +85,7 @@ PipeTransport::PipeTransport(int readFd, int writeFd, std::size_t messageLimit)
     SetNonBlocking(m_writeFd);
 }
 
-PipeTransport::~PipeTransport() {
-    Close();
-}
+PipeTransport::~PipeTransport() { Close(); }
 
 void PipeTransport::Close() {
     if (m_readFd >= 0) {
@@ -99,12 +98,14 @@ void PipeTransport::Close() {
     }
 }
 
-bool PipeTransport::WriteAll(const char* data, std::size_t size, Deadline deadline) {
+bool PipeTransport::WriteAll(const char* data, std::size_t size, Deadline deadline, std::size_t& done) {
+    done = 0;
     while (size > 0) {
         long written = WriteWithoutSigpipe(m_writeFd, data, size);
         if (written > 0) {
             data += written;
             size -= static_cast<std::size_t>(written);
+            done += static_cast<std::size_t>(written);
             continue;
         }
         if (written < 0 && errno == EINTR) {
@@ -135,9 +136,12 @@ bool PipeTransport::Send(const std::string& message, Deadline deadline) {
     framed.reserve(message.size() + 1);
     framed.append(message);
     framed.push_back('\0');
-    if (!WriteAll(framed.data(), framed.size(), deadline)) {
-        // A broken pipe means the browser is gone; a full one past the deadline means it has stopped reading.
-        Close();
+    std::size_t written = 0;
+    if (!WriteAll(framed.data(), framed.size(), deadline, written)) {
+        // A broken pipe means the browser is gone; a message cut off leaves the stream unreadable.
+        if (written > 0 || SteadyClock::now() < deadline) {
+            Close();
+        }
         return false;
     }
     return true;

@@ -39,6 +39,8 @@ public:
     PipeTransport& operator=(const PipeTransport&) = delete;
 
     // Writes one message and its NUL; false when the pipe is closed, broken or stays full past the deadline.
+    // A message not begun by then is dropped and the transport stays open; one cut off partway closes it,
+    // as the framing is lost.
     bool Send(const std::string& message, Deadline deadline);
     // The next message, waiting no later than the deadline. Bytes that keep coming hold it a little past
     // a deadline already passed, never longer.
@@ -47,7 +49,8 @@ public:
     void Close();
 
 private:
-    bool WriteAll(const char* data, std::size_t size, Deadline deadline);
+    // False when not all was written; written says how much was.
+    bool WriteAll(const char* data, std::size_t size, Deadline deadline, std::size_t& written);
 
     int m_readFd;
     int m_writeFd;

@@ -1,0 +1,63 @@
+#include "platform/chromium/runtime_calls.h"
+
+#include <utility>
+
+namespace chromium {
+
+Request CallFunctionRequest(const FunctionCall& call) {
+    nlohmann::json arguments = nlohmann::json::array();
+    for (const auto& argument : call.arguments) {
+        arguments.push_back({{"value", argument}});
+    }
+    nlohmann::json params = {{"functionDeclaration", call.function},
+                             {"objectId", call.thisObject},
+                             {"arguments", std::move(arguments)},
+                             {"returnByValue", call.resultAs == ResultAs::Value},
+                             {"silent", true}};
+    if (call.awaitPromise) {
+        params["awaitPromise"] = true;
+    }
+    if (call.userGesture) {
+        params["userGesture"] = true;
+    }
+    return {"Runtime.callFunctionOn", std::move(params)};
+}
+
+Request EvaluateRequest(const std::string& expression, ResultAs resultAs, bool awaitPromise) {
+    nlohmann::json params = {
+        {"expression", expression}, {"returnByValue", resultAs == ResultAs::Value}, {"silent", true}};
+    if (awaitPromise) {
+        params["awaitPromise"] = true;
+    }
+    return {"Runtime.evaluate", std::move(params)};
+}
+
+Request ReleaseRequest(const std::string& objectId) {
+    return {"Runtime.releaseObject", {{"objectId", objectId}}};
+}
+
+ScriptResult ReadScriptResult(Reply reply) {
+    ScriptResult result;
+    result.status = reply.status;
+    if (!reply.Ok()) {
+        return result;
+    }
+    if (reply.result.contains("exceptionDetails")) {
+        result.status = ReplyStatus::ScriptFailed;
+        return result;
+    }
+    auto object = reply.result.find("result");
+    if (object == reply.result.end() || !object->is_object()) {
+        result.status = ReplyStatus::ScriptFailed;
+        return result;
+    }
+    if (auto value = object->find("value"); value != object->end()) {
+        result.value = std::move(*value);
+    }
+    result.objectId = object->value("objectId", std::string());
+    result.className = object->value("className", std::string());
+    result.description = object->value("description", std::string());
+    return result;
+}
+
+}  // namespace chromium

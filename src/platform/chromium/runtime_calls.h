@@ -1,0 +1,50 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/chromium/reply.h"
+
+// The page's script runtime as the document model uses it: a page function (page_scripts/) called on a
+// remote object with plain values as its arguments, an expression evaluated, an object released. Each
+// request is built and each answer read here only; a function that threw fails as ScriptFailed, whatever
+// was asked of it.
+namespace chromium {
+
+// What the call answers with: the value itself, or a handle on the object in the page.
+enum class ResultAs { Value, Object };
+
+struct FunctionCall {
+    const char* function = nullptr;                      // one of page_scripts.h
+    std::string thisObject;                              // the object id the function runs on
+    nlohmann::json arguments = nlohmann::json::array();  // plain values, never pasted into script text
+    ResultAs resultAs = ResultAs::Value;
+    bool awaitPromise = false;
+    // As a person's click: the page may then navigate or open what only a user may.
+    bool userGesture = false;
+};
+
+struct ScriptResult {
+    ReplyStatus status = ReplyStatus::Closed;
+    nlohmann::json value;  // by value; null for undefined
+    std::string objectId;  // by object
+    std::string className;
+    std::string description;
+
+    bool Ok() const { return status == ReplyStatus::Ok; }
+    const std::string* String() const {
+        return value.is_string() ? &value.get_ref<const std::string&>() : nullptr;
+    }
+};
+
+struct Request {
+    const char* method;
+    nlohmann::json params;
+};
+
+Request CallFunctionRequest(const FunctionCall& call);
+Request EvaluateRequest(const std::string& expression, ResultAs resultAs, bool awaitPromise = false);
+Request ReleaseRequest(const std::string& objectId);
+ScriptResult ReadScriptResult(Reply reply);
+
+}  // namespace chromium
