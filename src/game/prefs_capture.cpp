@@ -17,15 +17,6 @@ std::string CaptureLine(const std::string& prefsLine, const std::string& lastUse
     return prefsLine;
 }
 
-std::vector<std::string> CaptureLines(const std::vector<std::string>& prefsLines,
-                                      const std::string& lastUsername, int32_t discoveryMode) {
-    std::vector<std::string> lines;
-    lines.reserve(prefsLines.size());
-    for (const std::string& line : prefsLines)
-        lines.push_back(CaptureLine(line, lastUsername, discoveryMode));
-    return lines;
-}
-
 void CaptureCharacterPrefs(const platform::DriveMap& drives, const std::string& character,
                            const std::string& lastUsername, int32_t discoveryMode) {
     const std::string templateName = store::TemplateName(character);

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/drive_map.h"
 
@@ -14,9 +13,6 @@ namespace game {
 // The template line for one line of the game preference file. Lines are recognised by their key
 // (PrefsLineKey), so a line that merely mentions a key's word elsewhere is copied unchanged.
 std::string CaptureLine(const std::string& prefsLine, const std::string& lastUsername, int32_t discoveryMode);
-
-std::vector<std::string> CaptureLines(const std::vector<std::string>& prefsLines,
-                                      const std::string& lastUsername, int32_t discoveryMode);
 
 // Rewrites the template of character from the game preference file. Nothing happens when the
 // preference file cannot be read, when the character's name cannot be a file name or when the template

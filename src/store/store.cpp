@@ -24,6 +24,10 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+LineSource LinesOf(TextFile& file) {
+    return [&file](std::string& line) { return file.ReadLine(line); };
+}
+
 }  // namespace
 
 bool CanBeFileName(const std::string& name) {
@@ -62,18 +66,22 @@ ReadResult ReadSettings(Settings& settings, std::vector<std::string>& accounts) 
         if (file.OpenFoundNoFile()) return {};
         return {ReadResult::Outcome::Unreadable, file.OpenErrorText()};
     }
+    ReadSettings(LinesOf(file), settings, accounts);
+    file.Close();
+    return {ReadResult::Outcome::Found, {}};
+}
+
+void ReadSettings(const LineSource& lines, Settings& settings, std::vector<std::string>& accounts) {
     int32_t* values[] = {&settings.timingDelay, &settings.retries, &settings.discoveryMode,
                          &settings.expressMode, &settings.closeBrowser};
     std::string line;
     for (int32_t* value : values) {
         // A line that is not there reads as empty, which converts to 0.
-        if (!file.ReadLine(line)) line.clear();
+        if (!lines(line)) line.clear();
         *value = ParseSettingsNumber(line);
     }
     accounts.clear();
-    while (file.ReadLine(line)) accounts.push_back(line);
-    file.Close();
-    return {ReadResult::Outcome::Found, {}};
+    while (lines(line)) accounts.push_back(line);
 }
 
 WriteResult WriteSettings(const Settings& settings, const std::vector<std::string>& accounts) {
@@ -91,10 +99,14 @@ WriteResult WriteSettings(const Settings& settings, const std::vector<std::strin
 bool ReadLastUsed(std::string& username, std::string& character) {
     TextFile file;
     if (!file.Open(kLastUsedFileName, TextFile::Mode::Read)) return false;
-    if (!file.ReadLine(username)) username.clear();
-    if (!file.ReadLine(character)) character.clear();
+    ReadLastUsed(LinesOf(file), username, character);
     file.Close();
     return true;
+}
+
+void ReadLastUsed(const LineSource& lines, std::string& username, std::string& character) {
+    if (!lines(username)) username.clear();
+    if (!lines(character)) character.clear();
 }
 
 void WriteLastUsed(const std::string& username, const std::string& character) {
@@ -108,11 +120,15 @@ void WriteLastUsed(const std::string& username, const std::string& character) {
 bool ReadCharacterList(const std::string& account, std::vector<std::string>& characters) {
     TextFile file;
     if (!CanBeAccountFileName(account) || !file.Open(account, TextFile::Mode::Read)) return false;
-    characters.clear();
-    std::string line;
-    while (file.ReadLine(line)) characters.push_back(line);
+    ReadCharacterList(LinesOf(file), characters);
     file.Close();
     return true;
+}
+
+void ReadCharacterList(const LineSource& lines, std::vector<std::string>& characters) {
+    characters.clear();
+    std::string line;
+    while (lines(line)) characters.push_back(line);
 }
 
 void AppendCharacter(const std::string& account, const std::string& character) {

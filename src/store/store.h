@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,17 @@ bool CanBeAccountFileName(const std::string& name);
 // The settings line conversion: leading white space, an optional sign, digits up to the first
 // non-digit; no digits give 0, and a number beyond 32 bits saturates.
 int32_t ParseSettingsNumber(const std::string& line);
+
+// Gives a stored file's next line, without its line end, as TextFile::ReadLine does; false at the end.
+// The readers below take their lines from one, so that they can be tried on lines in memory; the forms
+// that take no source read the file itself.
+using LineSource = std::function<bool(std::string& line)>;
+
+// The settings' five numbers (a missing line reads as 0), then one account per line.
+void ReadSettings(const LineSource& lines, Settings& settings, std::vector<std::string>& accounts);
+// The user name and the character; a missing line reads as empty.
+void ReadLastUsed(const LineSource& lines, std::string& username, std::string& character);
+void ReadCharacterList(const LineSource& lines, std::vector<std::string>& characters);
 
 // Found, missing, or there but unreadable (a file the user may not read, a folder, a pipe, a device);
 // the settings and the accounts are changed only when found.

@@ -20,6 +20,60 @@ struct SettingsCase {
 
 }  // namespace
 
+// The lines of a file, one at a time, as its reader takes them.
+store::LineSource Lines(std::vector<std::string> lines) {
+    return [lines = std::move(lines), next = std::size_t{0}](std::string& line) mutable {
+        if (next == lines.size()) return false;
+        line = lines[next++];
+        return true;
+    };
+}
+
+TEST(Settings, ReadFromLinesWithTheNumberRules) {
+    const struct {
+        std::vector<std::string> lines;
+        store::Settings expected;
+        std::vector<std::string> accounts;
+    } cases[] = {
+        {{"2000"}, {2000, 0, 0, 0, 0}, {}},
+        {{}, {0, 0, 0, 0, 0}, {}},
+        {{"12abc", "   7", "-5", "+1", "\t3"}, {12, 7, -5, 1, 3}, {}},
+        {{"x", "30", "1", "1", "1", "Alpha", "", "beta"}, {0, 30, 1, 1, 1}, {"Alpha", "", "beta"}},
+        {{"99999999999", "-99999999999", "2147483647", "-2147483648", "0"},
+         {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, 0},
+         {}},
+        {{std::string("1\0", 2), "2", "3", "4", "5", std::string("acc\0x", 5)},
+         {1, 2, 3, 4, 5},
+         {std::string("acc\0x", 5)}},
+    };
+    for (const auto& c : cases) {
+        store::Settings settings;
+        std::vector<std::string> accounts{"stale"};
+        store::ReadSettings(Lines(c.lines), settings, accounts);
+        EXPECT_EQ(settings.timingDelay, c.expected.timingDelay) << c.lines.size();
+        EXPECT_EQ(settings.retries, c.expected.retries) << c.lines.size();
+        EXPECT_EQ(settings.discoveryMode, c.expected.discoveryMode) << c.lines.size();
+        EXPECT_EQ(settings.expressMode, c.expected.expressMode) << c.lines.size();
+        EXPECT_EQ(settings.closeBrowser, c.expected.closeBrowser) << c.lines.size();
+        EXPECT_EQ(accounts, c.accounts) << c.lines.size();
+    }
+}
+
+TEST(LastUsedAndCharacterList, ReadFromLinesAndMissingLinesReadEmpty) {
+    std::string user = "x", character = "y";
+    store::ReadLastUsed(Lines({"only"}), user, character);
+    EXPECT_EQ(user, "only");
+    EXPECT_EQ(character, "");
+    store::ReadLastUsed(Lines({"acc", "Hero", "more"}), user, character);
+    EXPECT_EQ(user, "acc");
+    EXPECT_EQ(character, "Hero");
+    std::vector<std::string> characters{"stale"};
+    store::ReadCharacterList(Lines({"Zed", "", "Zed"}), characters);
+    EXPECT_EQ(characters, (std::vector<std::string>{"Zed", "", "Zed"}));
+    store::ReadCharacterList(Lines({}), characters);
+    EXPECT_TRUE(characters.empty());
+}
+
 TEST(Settings, ReadAsLinesWithTheNumberRules) {
     testsupport::ScopedTempDir dir;
     const SettingsCase cases[] = {
