@@ -3,7 +3,7 @@
 namespace chromium {
 
 Reply BrowserSession::GetVersion(Deadline deadline) {
-    return m_connection->Call("", "Browser.getVersion", {}, deadline);
+    return m_connection->Call("", kBrowserVersionMethod, {}, deadline);
 }
 
 bool BrowserSession::ListPages(std::vector<PageTarget>& pages, Deadline deadline) {

@@ -13,6 +13,9 @@ namespace chromium {
 
 namespace {
 
+// How long a request waits for the answer to a check still on its way, so that a browser that runs again
+// is seen at once, while one that does not costs each request no more than this.
+constexpr std::chrono::milliseconds kCheckGrace{50};
 // How long Pump goes on handling what keeps arriving, so that a flood of messages cannot hold its caller.
 constexpr std::chrono::milliseconds kPumpSlice{100};
 
@@ -64,14 +67,14 @@ bool Connection::CheckAnswering(const std::string& sessionId, Deadline deadline)
     }
     // A trivial request rather than the caller's: a hung page is not handed work it would do long after
     // the caller gave up. Any reply clears the mark, an error as well. One check at a time: while the
-    // last one is unanswered, only what has arrived since is looked at, so later requests fail at once.
+    // last one is unanswered, later requests only give it a moment to arrive, so they fail almost at once.
     // A browser answers what it was sent once it runs again; a check is sent anew only after a full
     // request limit, in case one was lost.
     auto sent = m_checking.find(sessionId);
     if (sent == m_checking.end() || SteadyClock::now() - sent->second >= kRequestLimit) {
         m_checking[sessionId] = SteadyClock::now();
         if (sessionId.empty()) {
-            Post(sessionId, "Browser.getVersion", {}, {}, deadline);
+            Post(sessionId, kBrowserVersionMethod, {}, {}, deadline);
         } else {
             Request trivial = EvaluateRequest("0", ResultAs::Value);
             Post(sessionId, trivial.method, trivial.params, {}, deadline);
@@ -81,7 +84,9 @@ bool Connection::CheckAnswering(const std::string& sessionId, Deadline deadline)
             HandleOne(check);
         }
     } else {
-        while (!Answering(sessionId) && HandleOne(SteadyClock::now())) {
+        // A moment for the answer a browser that was stopped gives as soon as it runs again.
+        Deadline grace = std::min(deadline, SteadyClock::now() + kCheckGrace);
+        while (!Answering(sessionId) && !m_closed && HandleOne(grace)) {
         }
     }
     return Answering(sessionId) && !m_closed;

@@ -16,6 +16,10 @@
 // listens to their session. Nothing above the session layer sees an id.
 namespace chromium {
 
+// The browser's trivial request, answered as soon as it runs: the answering check sends it, and so does the
+// browser session when it waits for a browser to start.
+inline constexpr const char* kBrowserVersionMethod = "Browser.getVersion";
+
 class Connection {
 public:
     using EventHandler = std::function<void(const std::string& method, const nlohmann::json& params)>;

@@ -10,6 +10,8 @@ namespace chromium {
 
 namespace {
 
+// Asked when attaching, for the document's loader, and when navigating a named frame.
+const char* const kFrameTreeMethod = "Page.getFrameTree";
 // A navigation a click caused that has not begun by then never will (the page stopped it).
 constexpr std::chrono::milliseconds kExpectedNavigationLimit{2000};
 
@@ -61,7 +63,7 @@ bool PageSession::Start(std::string& error) {
     Deadline deadline = RequestDeadline();
     m_session->Post("Page.enable", {});
     m_session->Post("Page.setLifecycleEventsEnabled", {{"enabled", true}});
-    Reply tree = m_session->Call("Page.getFrameTree", {}, deadline);
+    Reply tree = m_session->Call(kFrameTreeMethod, {}, deadline);
     if (!tree.Ok()) {
         error = Describe(tree.status);
         return false;
@@ -120,17 +122,20 @@ void PageSession::OnEvent(const std::string& method, const nlohmann::json& param
 
 void PageSession::OnRequestPaused(const nlohmann::json& params) {
     std::string requestId = params.value("requestId", std::string());
-    if (m_interception && params.value("resourceType", std::string()) == "Document") {
+    nlohmann::json continued = {{"requestId", requestId}};
+    bool ours = m_interception && params.value("resourceType", std::string()) == "Document";
+    if (ours) {
         auto request = params.find("request");
         nlohmann::json sent = request != params.end() && request->is_object()
                                   ? request->value("headers", nlohmann::json::object())
                                   : nlohmann::json::object();
-        m_session->Post("Fetch.continueRequest", ContinueWith(*m_interception, requestId, sent));
+        continued = ContinueWith(*m_interception, requestId, sent);
         m_interception.reset();
-        m_session->Post("Fetch.disable", {});
-        return;
     }
-    m_session->Post("Fetch.continueRequest", {{"requestId", requestId}});
+    m_session->Post("Fetch.continueRequest", continued);
+    if (ours) {
+        m_session->Post("Fetch.disable", {});
+    }
 }
 
 bool PageSession::IsUsable() {
@@ -247,7 +252,7 @@ bool PageSession::Navigate(const std::string& url, const platform::NavigateArgum
 }
 
 std::string PageSession::FindFrame(const std::string& name, Deadline deadline) {
-    Reply tree = Call("Page.getFrameTree", {}, deadline);
+    Reply tree = Call(kFrameTreeMethod, {}, deadline);
     if (!tree.Ok()) {
         return {};
     }
