@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
     app::CommandLine options = app::ParseCommandLine(Arguments(argc, argv));
     std::unique_ptr<QApplication> toolkit;
     // A refusal is also told without a display, unless a toolkit option may be what was not understood.
-    const bool refusedOutright = options.action == app::CommandLine::Action::Refuse && !HasToolkitOption(argc, argv);
+    const bool refusedOutright =
+        options.action == app::CommandLine::Action::Refuse && !HasToolkitOption(argc, argv);
     if (!options.PrintsOnly() && !refusedOutright) {
         toolkit = std::make_unique<QApplication>(argc, argv);
         options = app::ParseCommandLine(Arguments(argc, argv));

@@ -100,9 +100,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         const std::string& argument = arguments[i];
         const Option* option = Find(argument);
         if (!option)
-            return Refused(line, argument.rfind('-', 0) == 0
-                                     ? "unknown option '" + argument + "'"
-                                     : "unexpected argument '" + argument + "' (ORVELIN takes no file names)");
+            return Refused(line, argument.rfind('-', 0) == 0 ? "unknown option '" + argument + "'"
+                                                             : "unexpected argument '" + argument +
+                                                                   "' (ORVELIN takes no file names)");
         const size_t count = ValueCount(*option);
         if (arguments.size() - i - 1 < count)
             return Refused(line, "option '" + argument + "' needs " + std::string(option->values));

@@ -19,7 +19,7 @@ struct PlayRequest {
     Kind kind = Kind::Express;
     std::string account;
     std::string character;
-    bool passwordFromStdin = false;      // --password-stdin; else the keyring gives it
+    bool passwordFromStdin = false;       // --password-stdin; else the keyring gives it
     std::optional<std::string> password;  // read from standard input by main, never from an argument
 };
 
@@ -35,7 +35,7 @@ struct CommandLine {
     std::string folder;       // --folder: this folder as the current folder; empty when not given
     std::optional<PlayRequest> play;
     bool passwordFromStdin = false;  // --password-stdin, wherever it stands; copied into play
-    std::string error;  // for Refuse: what was wrong, naming the option
+    std::string error;               // for Refuse: what was wrong, naming the option
 
     // Help and version only print, so they need no display.
     bool PrintsOnly() const { return action == Action::ShowHelp || action == Action::ShowVersion; }

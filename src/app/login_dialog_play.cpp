@@ -69,12 +69,12 @@ void LoginDialog::OnRememberPasswords() {
     if (!forgotten.ok())
         messageBox().Show(KeyringNotForgottenText(forgotten), kCaption, platform::MessageIcon::Warning);
     if (!unwritten.empty())
-        messageBox().Show("ORVELIN could not write the file " + std::string(kRememberFileName) + ": " +
-                              unwritten +
-                              ".\n\n\"Remember passwords\" is off until ORVELIN ends, but on again at the next "
-                              "start. Check that you may write that file and its folder, then turn it off "
-                              "once more.",
-                          kCaption, platform::MessageIcon::Warning);
+        messageBox().Show(
+            "ORVELIN could not write the file " + std::string(kRememberFileName) + ": " + unwritten +
+                ".\n\n\"Remember passwords\" is off until ORVELIN ends, but on again at the next "
+                "start. Check that you may write that file and its folder, then turn it off "
+                "once more.",
+            kCaption, platform::MessageIcon::Warning);
 }
 
 void LoginDialog::FillPasswordFromKeyring(const std::string& account) {
@@ -85,10 +85,7 @@ void LoginDialog::FillPasswordFromKeyring(const std::string& account) {
         m_passwordFilled = found.password;
         return;
     }
-    if (found.status != platform::KeyringResult::Status::NotFound) {
-        TellKeyringUnavailable(found);
-        return;
-    }
+    if (found.status != platform::KeyringResult::Status::NotFound) TellKeyringUnavailable(found);
     // Another account's password, filled in for it, is not left for this one.
     if (m_passwordFilled && PasswordBoxText() == *m_passwordFilled) SetPasswordBox({});
     m_passwordFilled.reset();
@@ -131,21 +128,18 @@ void LoginDialog::RunCommandLinePlay() {
     m_cbUsername.SetCurSel(account);
     OnAccountCloseUp();
     const std::string accountName = m_cbUsername.GetLBText(account);
-    int character = m_listedAccount == accountName ? FindListed(m_cbCharacter, play.character) : framework::CB_ERR;
+    int character =
+        m_listedAccount == accountName ? FindListed(m_cbCharacter, play.character) : framework::CB_ERR;
     if (character == framework::CB_ERR)
         return RefuseCommandLine("the account " + Quoted(accountName) + " has no character " +
                                  Quoted(play.character) + " in its list; add it in the dialog first");
     m_cbCharacter.SetCurSel(character);
     OnCharacterChange();
 
-    std::optional<std::string> password = play.password;
-    if (!play.passwordFromStdin && KeyringInUse()) {
-        platform::KeyringResult found = m_services.keyring.Lookup(accountName);
-        if (found.ok()) password = found.password;
-    }
+    // Picking the account filled the box from the keyring, when the keyring has its password.
+    std::optional<std::string> password = play.passwordFromStdin ? play.password : m_passwordFilled;
     if (!password) {
-        if (play.passwordFromStdin)
-            return RefuseCommandLine("no password on standard input");
+        if (play.passwordFromStdin) return RefuseCommandLine("no password on standard input");
         return RefuseCommandLine(
             "no password for the account " + Quoted(accountName) +
             (m_rememberPasswords ? std::string(" in the desktop keyring")

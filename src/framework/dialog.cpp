@@ -119,7 +119,8 @@ SystemMenu* Dialog::GetSystemMenu(bool revert) {
 
 void Dialog::PostCommand(std::function<void()> handler) {
     if (!m_impl->window) return;
-    QTimer::singleShot(0, m_impl->window, [impl = m_impl.get(), handler = std::move(handler)] { impl->Dispatch(handler); });
+    QTimer::singleShot(0, m_impl->window,
+                       [impl = m_impl.get(), handler = std::move(handler)] { impl->Dispatch(handler); });
 }
 
 void Dialog::SetIcon(IconHandle icon, bool big) {

@@ -36,7 +36,10 @@ TEST(CommandLine, ParsesEachOptionAndRefusesWhatItDoesNotKnow) {
         {{"--express"}, Action::Refuse, false, "option '--express' needs ACCOUNT CHARACTER"},
         {{"--login", "acc"}, Action::Refuse, false, "option '--login' needs ACCOUNT CHARACTER"},
         {{"--folder"}, Action::Refuse, false, "option '--folder' needs DIR"},
-        {{"--express", "a", "b", "--login", "a", "b"}, Action::Refuse, false, "give one of --express and --login"},
+        {{"--express", "a", "b", "--login", "a", "b"},
+         Action::Refuse,
+         false,
+         "give one of --express and --login"},
         {{"--express", "a", "b", "--express", "a", "c"}, Action::Refuse, false, "give one of --express"},
         {{"--password-stdin"}, Action::Refuse, false, "'--password-stdin' goes with --express or --login"},
         {{"--folder", "x", "--user-folder"}, Action::Refuse, true, "give one of --folder and --user-folder"},
@@ -74,8 +77,12 @@ TEST(CommandLine, TakesTheAccountCharacterAndFolderOfALogin) {
         {{"--express", "demo", "Aldric"}, Kind::Express, "demo", "Aldric", false, ""},
         {{"--login", "guest", "Mirabel the Wise"}, Kind::Login, "guest", "Mirabel the Wise", false, ""},
         // Values are taken as they stand, even when they look like options.
-        {{"--password-stdin", "--express", "--folder", "-x", "--folder", "/games/o"}, Kind::Express, "--folder",
-         "-x", true, "/games/o"},
+        {{"--password-stdin", "--express", "--folder", "-x", "--folder", "/games/o"},
+         Kind::Express,
+         "--folder",
+         "-x",
+         true,
+         "/games/o"},
         {{"--login", "a", "b", "--password-stdin"}, Kind::Login, "a", "b", true, ""},
     };
     for (const PlayCase& c : cases) {
@@ -95,11 +102,12 @@ TEST(CommandLine, TakesTheAccountCharacterAndFolderOfALogin) {
 // The usage names every option a player may type, and where the files and the game are.
 TEST(CommandLine, UsageNamesEveryOptionAndTheFolders) {
     const std::string usage = app::UsageText();
-    for (const char* part : {"\n  --user-folder  ", "\n  --help         ", "\n  --version      ",
-                             "$XDG_DATA_HOME/orvelin", "~/.local/share/orvelin", "$WINEPREFIX", "~/.wine",
-                             "c:\\Program Files\\Artifact Entertainment\\Horizons", "\n  --express ACCOUNT CHARACTER\n",
-                             "\n  --login ACCOUNT CHARACTER\n", "\n  --password-stdin\n", "\n  --folder DIR   keep",
-                             "2 cancelled, or refused: a wrong option"})
+    for (const char* part :
+         {"\n  --user-folder  ", "\n  --help         ", "\n  --version      ", "$XDG_DATA_HOME/orvelin",
+          "~/.local/share/orvelin", "$WINEPREFIX", "~/.wine",
+          "c:\\Program Files\\Artifact Entertainment\\Horizons", "\n  --express ACCOUNT CHARACTER\n",
+          "\n  --login ACCOUNT CHARACTER\n", "\n  --password-stdin\n", "\n  --folder DIR   keep",
+          "2 cancelled, or refused: a wrong option"})
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     size_t start = 0;
     for (size_t end = usage.find('\n'); end != std::string::npos;

@@ -30,7 +30,9 @@ protected:
         Write("Zed.def", "\tstring password = \"\"\r\n");
     }
     void RememberOn() { Write(app::kRememberFileName, "on\r\n"); }
-    std::string PasswordBox() { return testsupport::EditOf(*dialog, res::IDC_PASSWORD)->text().toStdString(); }
+    std::string PasswordBox() {
+        return testsupport::EditOf(*dialog, res::IDC_PASSWORD)->text().toStdString();
+    }
     const framework::SystemMenu::Item& RememberEntry() {
         return dialog->GetSystemMenu(false)->items().back();
     }
@@ -80,7 +82,8 @@ TEST_F(KeyringDialogTest, TheMenuShowsTheEntryCheckableAndChoosingItTurnsTheOpti
             ASSERT_NE(menu, nullptr);
             for (QAction* action : menu->actions())
                 if (!action->isSeparator())
-                    seen.push_back(action->text().toStdString() + (action->isCheckable() ? " checkable" : "") +
+                    seen.push_back(action->text().toStdString() +
+                                   (action->isCheckable() ? " checkable" : "") +
                                    (action->isChecked() ? " checked" : ""));
             menu->setActiveAction(menu->actions().back());
             QTest::keyClick(menu, Qt::Key_Return);
@@ -114,8 +117,8 @@ TEST_F(KeyringDialogTest, OnTheBoxIsFilledForTheAccountChosenAndAStartedLoginSto
     EXPECT_EQ(PasswordBox(), "mine");
     Choose(0);
     EXPECT_EQ(PasswordBox(), "old");
-    EXPECT_EQ(calls(), (std::vector<Call>{{"lookup", "acc"}, {"lookup", "other"}, {"lookup", "other"},
-                                          {"lookup", "acc"}}));
+    EXPECT_EQ(calls(), (std::vector<Call>{
+                           {"lookup", "acc"}, {"lookup", "other"}, {"lookup", "other"}, {"lookup", "acc"}}));
 
     // A start that fails stores nothing; the one that starts the game stores the typed password.
     testsupport::TypeInto(*dialog, res::IDC_PASSWORD, "new");
@@ -128,6 +131,18 @@ TEST_F(KeyringDialogTest, OnTheBoxIsFilledForTheAccountChosenAndAStartedLoginSto
     EXPECT_EQ(calls().back(), (Call{"store", "acc"}));
     EXPECT_EQ(fakes.fakeKeyring.passwords.at("acc"), "new");
     EXPECT_EQ(testsupport::ReadBytes(prefsFile), "\tstring password = \"new\"\r\n");
+}
+
+// A keyring that fails when another account is picked leaves it no password of the account before.
+TEST_F(KeyringDialogTest, AKeyringFailingAtAnAccountChangeTakesTheOtherAccountsPasswordOut) {
+    RememberOn();
+    fakes.fakeKeyring.passwords["acc"] = "for acc only";
+    Open();
+    EXPECT_EQ(PasswordBox(), "for acc only");
+    fakes.fakeKeyring.status = Status::Locked;
+    Choose(1);
+    EXPECT_EQ(PasswordBox(), "");
+    EXPECT_EQ(fakes.messageBox.shown.size(), 1u);
 }
 
 TEST_F(KeyringDialogTest, TurningOnAndOffTheOffAsksAndForgetsEveryPassword) {
@@ -193,7 +208,8 @@ protected:
         application.SetCommandLinePlay(play);
         stayedOpen = false;
         testsupport::ModalScript script({{res::IDD_LOGIN_DIALOG, [&](framework::Dialog& dialog) {
-                                              // Runs after the command line's turn, if the dialog is still up.
+                                              // Runs after the command line's turn, if the dialog is still
+                                              // up.
                                               stayedOpen = dialog.IsWindowVisible();
                                               if (stayedOpen) testsupport::PressKey(dialog, Qt::Key_Escape);
                                           }}});

@@ -24,7 +24,8 @@ using Status = platform::KeyringResult::Status;
 std::vector<fs::path> FilesHolding(const fs::path& root, const std::string& secret) {
     std::vector<fs::path> found;
     std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, error);
+    for (auto it =
+             fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, error);
          it != fs::recursive_directory_iterator(); it.increment(error)) {
         if (!it->is_regular_file(error)) continue;
         if (testsupport::ReadBytes(it->path()).find(secret) != std::string::npos) found.push_back(it->path());
@@ -83,9 +84,9 @@ protected:
     int RunProgram(const std::string& arguments, const std::string& input) {
         const fs::path in = dir.path() / "stdin", err = dir.path() / "stderr";
         testsupport::WriteBytes(in, input);
-        const std::string command = "cd / && WINEPREFIX='" + prefix.string() + "' timeout 60 '" ORVELIN_PROGRAM
-                                    "' --folder '" + folder.string() + "' " + arguments + " <'" + in.string() +
-                                    "' 2>'" + err.string() + "'";
+        const std::string command = "cd / && WINEPREFIX='" + prefix.string() +
+                                    "' timeout 60 '" ORVELIN_PROGRAM "' --folder '" + folder.string() + "' " +
+                                    arguments + " <'" + in.string() + "' 2>'" + err.string() + "'";
         int status = std::system(command.c_str());
         standardError = testsupport::ReadBytes(err);
         fs::remove(in);
@@ -98,7 +99,8 @@ protected:
         for (int i = 0; i < 500; ++i) {
             log = testsupport::ReadBytes(game / "client.log");
             size_t lines = 0;
-            for (size_t at = log.find("login="); at != std::string::npos; at = log.find("login=", at + 1)) ++lines;
+            for (size_t at = log.find("login="); at != std::string::npos; at = log.find("login=", at + 1))
+                ++lines;
             if (lines >= count) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -156,7 +158,8 @@ TEST_F(PrivateKeyring, OnceOnTheCommandLineLogsInWithNoTypingAndTheGameReadsTheP
     EXPECT_EQ(RunProgram("--express smith Dagna", ""), 0) << standardError;
     const std::string log = WaitForLogins(3);
     size_t accepted = 0;
-    for (size_t at = log.find("login=accepted"); at != std::string::npos; at = log.find("login=accepted", at + 1))
+    for (size_t at = log.find("login=accepted"); at != std::string::npos;
+         at = log.find("login=accepted", at + 1))
         ++accepted;
     EXPECT_EQ(accepted, 3u) << log;
     EXPECT_EQ(standardError, "");

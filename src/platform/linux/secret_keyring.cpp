@@ -21,7 +21,14 @@ const SecretSchema* Schema() {
             {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
             {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
         },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     return &schema;
 }
@@ -48,11 +55,12 @@ KeyringResult DefaultKeyringState() {
     SecretService* service =
         secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE, nullptr, &error);
     if (!service) return Result(KeyringResult::Status::Absent, Reason(error));
-    SecretCollection* collection =
-        secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
+    SecretCollection* collection = secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT,
+                                                                    SECRET_COLLECTION_NONE, nullptr, &error);
     g_object_unref(service);
     if (error) return Result(KeyringResult::Status::Failed, Reason(error));
-    if (!collection) return Result(KeyringResult::Status::Absent, "the keyring service has no default keyring");
+    if (!collection)
+        return Result(KeyringResult::Status::Absent, "the keyring service has no default keyring");
     bool locked = secret_collection_get_locked(collection);
     g_object_unref(collection);
     return Result(locked ? KeyringResult::Status::Locked : KeyringResult::Status::Ok);
@@ -80,9 +88,8 @@ KeyringResult SecretKeyring::WithinTimeLimit(std::function<KeyringResult()> requ
     }).detach();
     std::unique_lock lock(shared->mutex);
     if (!shared->done.wait_for(lock, m_timeLimit, [&] { return shared->finished; }))
-        return Result(KeyringResult::Status::Absent,
-                      "the keyring service did not answer within " + std::to_string(m_timeLimit.count()) +
-                          " ms");
+        return Result(KeyringResult::Status::Absent, "the keyring service did not answer within " +
+                                                         std::to_string(m_timeLimit.count()) + " ms");
     return std::move(shared->result);
 }
 
