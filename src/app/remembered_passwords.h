@@ -4,12 +4,13 @@
 #include <string>
 
 #include "platform/keyring.h"
+#include "store/store.h"
 
 // "Remember passwords": whether the typed passwords go to the desktop keyring. The choice lives in a
 // file of its own beside OV.ini, whose format stays as it always was.
 namespace app {
 
-constexpr const char* kRememberFileName = "OVremember.ini";
+constexpr const char* kRememberFileName = store::kRememberPasswordsFileName;
 // The system menu's check entry; outside 0x0010-0x001F, which all open the About box.
 constexpr uint32_t kRememberPasswordsCommand = 0x0040;
 constexpr const char* kRememberPasswordsText = "Remember &passwords";

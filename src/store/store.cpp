@@ -43,7 +43,8 @@ bool CanBeAccountFileName(const std::string& name) {
     std::string_view suffix = kTemplateSuffix;
     bool isTemplate = name.size() >= suffix.size() &&
                       EqualsNoCase(std::string_view(name).substr(name.size() - suffix.size()), suffix);
-    return !isTemplate && !EqualsNoCase(name, kSettingsFileName) && !EqualsNoCase(name, kLastUsedFileName);
+    return !isTemplate && !EqualsNoCase(name, kSettingsFileName) && !EqualsNoCase(name, kLastUsedFileName) &&
+           !EqualsNoCase(name, kRememberPasswordsFileName);
 }
 
 int32_t ParseSettingsNumber(const std::string& line) {

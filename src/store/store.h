@@ -11,6 +11,8 @@ namespace store {
 
 constexpr const char* kSettingsFileName = "OV.ini";
 constexpr const char* kLastUsedFileName = "OVlastused.hal";
+// Whether passwords go to the desktop keyring; kept apart so that OV.ini keeps its format.
+constexpr const char* kRememberPasswordsFileName = "OVremember.ini";
 constexpr const char* kTemplateSuffix = ".def";
 
 struct Settings {

@@ -236,10 +236,11 @@ TEST(Settings, FileThatCannotBeReadIsToldFromAMissingOne) {
 // would become a false template, so that express login offered itself for Hero.
 TEST(FileNames, AccountsNamedAsTheProgramsOwnFilesReadAsMissingAndWriteNothing) {
     testsupport::ScopedTempDir dir;
-    const std::vector<std::string> files{"OV.ini", "OVlastused.hal", "Hero.def", "hero.DEF", ".def"};
+    const std::vector<std::string> files{"OV.ini",   "OVlastused.hal", "OVremember.ini",
+                                         "Hero.def", "hero.DEF",       ".def"};
     for (const std::string& name : files) WriteBytes(name, "1500\r\n");
-    for (const std::string& name :
-         {"OV.ini", "ov.INI", "OVlastused.hal", "ovLASTUSED.Hal", "Hero.def", "hero.DEF", ".def", "x.Def"}) {
+    for (const std::string& name : {"OV.ini", "ov.INI", "OVlastused.hal", "ovLASTUSED.Hal", "OVremember.ini",
+                                    "ovREMEMBER.ini", "Hero.def", "hero.DEF", ".def", "x.Def"}) {
         EXPECT_FALSE(store::CanBeAccountFileName(name)) << name;
         std::vector<std::string> characters;
         EXPECT_FALSE(store::ReadCharacterList(name, characters)) << name;
