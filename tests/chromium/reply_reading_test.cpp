@@ -21,6 +21,17 @@ struct JsonCase {
 
 TEST(ReadJson, ReadsWhatTheGeneralParserReadsAndReplacesUnpairedSurrogates) {
     const JsonCase cases[] = {
+        // What JSON does not allow is refused, as the general parser refuses it.
+        {"[01]", false, ""},
+        {"[1.]", false, ""},
+        {"[.5]", false, ""},
+        {"[+1]", false, ""},
+        {"[\"a\tb\"]", false, ""},
+        // An escaped backslash before "ud800" is text, not an escape to replace.
+        {R"(["\\ud800"])", true, R"(["\\ud800"])"},
+        {R"(["\\\ud83d\ude00\udc00"])", true, "[\"\\\\\xF0\x9F\x98\x80\xEF\xBF\xBD\"]"},
+        {R"({"big":18446744073709551615,"small":-9223372036854775808,"e":1e3})", true,
+         R"({"big":18446744073709551615,"e":1000.0,"small":-9223372036854775808})"},
         {R"({"id":7,"result":{"value":"a\"b\\c\/d\n\t"},"list":[1,-2,3.5,true,false,null,[],{}]})", true,
          R"({"id":7,"list":[1,-2,3.5,true,false,null,[],{}],"result":{"value":"a\"b\\c/d\n\t"}})"},
         {R"(["\u00e9\u4e2d\ud83d\ude00"])", true, "[\"\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\"]"},
@@ -47,7 +58,11 @@ TEST(ReadJson, ReadsWhatTheGeneralParserReadsAndReplacesUnpairedSurrogates) {
 TEST(SummaryText, LengthsCountUtf16UnitsAndAValueMayHoldAnyCharacter) {
     // An input (kind 3) with a non-ASCII title and a value beyond the basic plane, an unreadable element,
     // an element with no title, one with the same tag whose title holds the format's own marks.
-    std::string text = "35:INPUT2:\xC3\xA9t4:text1:n3:\xF0\x9F\x98\x80!" "x" "13:DIV-" "1=4:1:-x";
+    std::string text =
+        "35:INPUT2:\xC3\xA9t4:text1:n3:\xF0\x9F\x98\x80!"
+        "x"
+        "13:DIV-"
+        "1=4:1:-x";
     chromium::SummaryText summary(text);
     int kind = 0;
     std::vector<std::optional<std::string_view>> values;
@@ -96,8 +111,8 @@ TEST(ElementMarkup, CutsEachElementsTextsFromTheMarkup) {
     EXPECT_FALSE(places.Known(5));
 
     ASSERT_TRUE(places.Parse("0|", 0));
-    for (const char* bad : {"", "2 0,1,1,1|abc", "1 0,3,20,9|<p></p>", "1 0,1,1|<p></p>", "1 x|<p>", "1  |<p>",
-                            "1 0,3,0,4 0,0,0,0|<p></p>"}) {
+    for (const char* bad : {"", "2 0,1,1,1|abc", "1 0,3,20,9|<p></p>", "1 0,1,1|<p></p>", "1 x|<p>",
+                            "1  |<p>", "1 0,3,0,4 0,0,0,0|<p></p>"}) {
         EXPECT_FALSE(places.Parse(bad, bad[0] == '2' ? 2 : 1)) << bad;
     }
 }
