@@ -28,7 +28,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, chromium | chromium-browser | google-chrome-stable | microsoft-edge-stable | brave-browser")
-# Wine runs the game; without it only a game client built for Linux could be started.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine")
+# Wine runs the game; without it only a game client built for Linux could be started. A Secret Service
+# keyring keeps the passwords of "Remember passwords".
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine, gnome-keyring | keepassxc")
 
 include(CPack)

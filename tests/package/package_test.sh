@@ -99,7 +99,10 @@ if [ "$mode" = contents ]; then
     for part in "libqt6widgets6" "qt6-qpa-plugins" "chromium | chromium-browser | google-chrome-stable"; do
         [[ "$depends" == *"$part"* ]] || fail "Depends '$depends' lacks '$part'"
     done
-    [ "$(dpkg-deb -f "$deb" Recommends)" = wine ] || fail "the package does not recommend wine"
+    case "$(dpkg-deb -f "$deb" Recommends)" in
+    wine,*gnome-keyring*) ;;
+    *) fail "the package does not recommend wine and a keyring" ;;
+    esac
     [ "$(dpkg-deb -f "$deb" Package)" = orvelin ] || fail "the package is not named orvelin"
 
     desktop-file-validate "$entry" || fail "desktop-file-validate refuses the desktop entry"
