@@ -1,10 +1,11 @@
 // The element searches of the login sequence on a real Chromium, on generated pages of growing size,
 // and the time from starting the browser to its first complete page. Prints median times and the
 // requests each call sent over the DevTools pipe.
+#include <httplib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <httplib.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,9 +21,9 @@ using SteadyClock = std::chrono::steady_clock;
 class RealClock : public platform::Clock {
 public:
     uint32_t GetTickCount() override {
-        return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                         SteadyClock::now().time_since_epoch())
-                                         .count());
+        return static_cast<uint32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now().time_since_epoch())
+                .count());
     }
     void Sleep(uint32_t milliseconds) override {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -103,9 +104,10 @@ int main() {
         response.set_content(GeneratedPage(std::stoi(request.matches[1])), "text/html");
     });
     server.Get("/ready", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content("<html><head><title>Ready</title></head><body><form><input name=user>"
-                             "<input name=pass type=password><input type=submit></form></body></html>",
-                             "text/html");
+        response.set_content(
+            "<html><head><title>Ready</title></head><body><form><input name=user>"
+            "<input name=pass type=password><input type=submit></form></body></html>",
+            "text/html");
     });
     int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
@@ -130,7 +132,8 @@ int main() {
             return 1;
         }
         for (int count : {100, 1000, 10000}) {
-            automation.Navigate((site + "/page/" + std::to_string(count)).c_str(), 0, nullptr, nullptr, nullptr, 0);
+            automation.Navigate((site + "/page/" + std::to_string(count)).c_str(), 0, nullptr, nullptr,
+                                nullptr, 0);
             if (!WaitComplete(automation)) {
                 std::fprintf(stderr, "page of %d did not load\n", count);
                 return 1;
@@ -143,7 +146,8 @@ int main() {
             for (int round = 0; round < rounds; ++round) {
                 int64_t before = runtime.RequestCount();
                 auto start = SteadyClock::now();
-                bool found = automation.ApplyToInput(0, 0, 1, 0, 0, 1, 0, nullptr, "lastinput", nullptr, 0, "typed");
+                bool found =
+                    automation.ApplyToInput(0, 0, 1, 0, 0, 1, 0, nullptr, "lastinput", nullptr, 0, "typed");
                 inputTimes.push_back(MillisecondsSince(start));
                 inputRequests += runtime.RequestCount() - before;
                 if (!found) {
@@ -153,8 +157,8 @@ int main() {
                 std::string tag, outer, inner, title;
                 before = runtime.RequestCount();
                 start = SteadyClock::now();
-                found = automation.ApplyToElement(0, 1, 0, 0, 0, 0, 1, 0, nullptr, nullptr, "zz-last", nullptr, tag,
-                                                  outer, inner, title);
+                found = automation.ApplyToElement(0, 1, 0, 0, 0, 0, 1, 0, nullptr, nullptr, "zz-last",
+                                                  nullptr, tag, outer, inner, title);
                 elementTimes.push_back(MillisecondsSince(start));
                 elementRequests += runtime.RequestCount() - before;
                 if (!found) {

@@ -116,7 +116,8 @@ void LoginDialog::LoadSettings() {
         messageBox().Show(
             "ORVELIN cannot read its settings file OV.ini: " + read.reason +
                 ".\n\nThe file and the accounts in it are left as they are. ORVELIN starts with the default "
-                "settings and no accounts, and writes nothing to OV.ini unless you press OK in SETTINGS, which "
+                "settings and no accounts, and writes nothing to OV.ini unless you press OK in SETTINGS, "
+                "which "
                 "replaces the file and the accounts in it.\n\nCheck that OV.ini is a plain file you may read "
                 "(its permissions and its owner), then start ORVELIN again.",
             "ORVELIN", platform::MessageIcon::Warning);

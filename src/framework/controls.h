@@ -47,7 +47,7 @@ public:
     // Takes the item out and gives the number left, or CB_ERR for no such item. The field keeps its text;
     // when the item was the selected one, no item is selected.
     int DeleteString(int index);
-    void ResetContent();                     // empties the list and the field
+    void ResetContent();  // empties the list and the field
     // Selects the first item after startAfter (-1: from the top, wrapping round) whose text begins with
     // text, ignoring letter case, and shows it in the field; CB_ERR and nothing changed when none does.
     int SelectString(int startAfter, const std::string& text);

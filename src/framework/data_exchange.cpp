@@ -3,8 +3,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include "framework/byte_text.h"
 #include "framework/application.h"
+#include "framework/byte_text.h"
 #include "framework/combo_widget.h"
 #include "framework/controls.h"
 #include "framework/dialog_impl.h"

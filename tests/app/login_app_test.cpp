@@ -63,13 +63,15 @@ TEST(LoginApp, ExitStatusTellsACancelFromARunThatGaveUp) {
     char name[] = "orvelin";
     char* argv[] = {name, nullptr};
 
-    testsupport::ModalScript cancel(
-        {{res::IDD_LOGIN_DIALOG, [](framework::Dialog& dialog) { testsupport::PressKey(dialog, Qt::Key_Escape); }}});
+    testsupport::ModalScript cancel({{res::IDD_LOGIN_DIALOG, [](framework::Dialog& dialog) {
+                                          testsupport::PressKey(dialog, Qt::Key_Escape);
+                                      }}});
     EXPECT_EQ(application.Run(1, argv), 2);
     EXPECT_TRUE(fakes.messageBox.shown.empty());
 
-    testsupport::ModalScript login(
-        {{res::IDD_LOGIN_DIALOG, [](framework::Dialog& dialog) { testsupport::PressKey(dialog, Qt::Key_Return); }}});
+    testsupport::ModalScript login({{res::IDD_LOGIN_DIALOG, [](framework::Dialog& dialog) {
+                                         testsupport::PressKey(dialog, Qt::Key_Return);
+                                     }}});
     EXPECT_EQ(application.Run(1, argv), 1);
     ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
     EXPECT_NE(fakes.messageBox.shown[0].text.find("could not start a web browser"), std::string::npos);

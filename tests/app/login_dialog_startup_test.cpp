@@ -192,8 +192,8 @@ TEST_F(LoginDialogTest, SettingsFileThatCannotBeReadIsReportedAndNeverWrittenOve
              testsupport::GiveToChildUser(file);
          },
          "Permission denied", true},
-        {"a pipe", [](const std::filesystem::path& file) { mkfifo(file.c_str(), 0600); }, "Not a regular file",
-         false},
+        {"a pipe", [](const std::filesystem::path& file) { mkfifo(file.c_str(), 0600); },
+         "Not a regular file", false},
         {"a link to /dev/zero",
          [](const std::filesystem::path& file) { std::filesystem::create_symlink("/dev/zero", file); },
          "Not a regular file", false},
@@ -212,8 +212,8 @@ TEST_F(LoginDialogTest, SettingsFileThatCannotBeReadIsReportedAndNeverWrittenOve
             EXPECT_TRUE(none.opened.empty()) << c.what;  // no first-run setup
             ASSERT_EQ(fakes.messageBox.shown.size(), 1u) << c.what;
             const auto& shown = fakes.messageBox.shown[0];
-            EXPECT_EQ(shown.text.find(std::string("ORVELIN cannot read its settings file OV.ini: ") + c.reason),
-                      0u)
+            EXPECT_EQ(
+                shown.text.find(std::string("ORVELIN cannot read its settings file OV.ini: ") + c.reason), 0u)
                 << shown.text;
             EXPECT_NE(shown.text.find("SETTINGS"), std::string::npos);
             EXPECT_EQ(shown.icon, platform::MessageIcon::Warning);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/chromium/address_fixup.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -30,7 +30,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Address{"about:blank", "about:blank"},
                     Address{"data:text/html,<p>hi</p>", "data:text/html,<p>hi</p>"},
                     Address{"file:///tmp/a.html", "file:///tmp/a.html"},
-                    Address{"/tmp/a.html", "file:///tmp/a.html"},
-                    Address{"", "about:blank"}));
+                    Address{"/tmp/a.html", "file:///tmp/a.html"}, Address{"", "about:blank"}));
 
 }  // namespace

@@ -36,7 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
     Reads, FrameParserTest,
     testing::Values(
         Framing{"one", {"{\"id\":1}\0"s}, {"{\"id\":1}"}, 0},
-        Framing{"merged", {"{\"id\":1}\0{\"id\":2}\0{\"id\":3}\0"s}, {"{\"id\":1}", "{\"id\":2}", "{\"id\":3}"}, 0},
+        Framing{"merged",
+                {"{\"id\":1}\0{\"id\":2}\0{\"id\":3}\0"s},
+                {"{\"id\":1}", "{\"id\":2}", "{\"id\":3}"},
+                0},
         Framing{"split", {"{\"i", "d\":", "1}", "\0"s}, {"{\"id\":1}"}, 0},
         Framing{"split_and_merged", {"{\"a\":1}\0{\"b\""s, ":2}\0{\"c"s}, {"{\"a\":1}", "{\"b\":2}"}, 3},
         Framing{"nul_alone", {"x"s, "\0"s, "\0"s}, {"x", ""}, 0},

@@ -1,13 +1,13 @@
+#include "platform/chromium/profile_owner.h"
+
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include "platform/chromium/profile_owner.h"
 
 namespace {
 

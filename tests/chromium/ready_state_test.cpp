@@ -1,10 +1,10 @@
+#include "platform/chromium/ready_state.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "platform/chromium/ready_state.h"
 
 namespace {
 
@@ -121,8 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"stopped", 4}}},
         Sequence{"stopped_before_commit",
                  {{"request", 1}, {"navigating:L1", 1}, {"loading", 1}, {"stopped", 4}, {"reply:", 4}}},
-        Sequence{"within_the_document",
-                 {{"request", 1}, {"same-document:L0", 1}, {"reply:", 4}}},
+        Sequence{"within_the_document", {{"request", 1}, {"same-document:L0", 1}, {"reply:", 4}}},
         Sequence{"navigation_refused_by_the_browser", {{"request", 1}, {"reply:", 4}}},
         // A click that leaves the page: the state is below complete from the click's answer on, whatever
         // address was asked for before and whatever earlier loads still report.
@@ -148,7 +147,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"life:load:L2", 4}}},
         Sequence{"a_click_whose_navigation_never_begins", {{"expect", 1}, {"expect", 1}, {"lapse", 4}}},
         Sequence{"a_click_while_our_navigation_is_still_to_begin",
-                 {{"request:form", 1}, {"expect", 1}, {"lapse", 1}, {"navigating:L1:form", 1}, {"life:load:L1", 4}}},
+                 {{"request:form", 1},
+                  {"expect", 1},
+                  {"lapse", 1},
+                  {"navigating:L1:form", 1},
+                  {"life:load:L1", 4}}},
         Sequence{"a_new_navigation_replaces_one_in_progress",
                  {{"request", 1},
                   {"navigating:L1", 1},

@@ -1,7 +1,8 @@
 #include "test_site.h"
 
-#include <chrono>
 #include <httplib.h>
+
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -44,7 +45,8 @@ const char* const kLeavingPage = R"(<!doctype html><html><head><title>Leaving</t
 
 // Markup that is easy to serialise wrongly: entities in texts and attributes, void elements, comments,
 // raw script and style text, foreign elements, a template, implied end tags and non-ASCII text.
-const char* const kMarkupPage = R"(<!doctype html><html lang="de"><head><meta charset="utf-8"><title>T &amp; é</title>
+const char* const kMarkupPage =
+    R"(<!doctype html><html lang="de"><head><meta charset="utf-8"><title>T &amp; é</title>
 <style>p > b { color: red } /* </p> */</style>
 <script>var s = "<b>&amp;</b>"; if (1 < 2 && 3 > 2) {}</script></head>
 <body class="x"><!-- a comment with > and <b> --><!---->
@@ -87,7 +89,9 @@ std::string GeneratedPage(int count) {
     return "<!doctype html><html><head><title>Generated</title><style>form { display: none }</style></head>"
            "<body><form id=\"f\"></form><script>"
            "const rows = [];"
-           "for (let i = 0; i < " + std::to_string(rows) + "; ++i) {"
+           "for (let i = 0; i < " +
+           std::to_string(rows) +
+           "; ++i) {"
            "  rows.push(i % 25 == 0 ? `<input name=\"field${i}\" value=\"v${i}\">`"
            "                        : `<div class=\"row\" title=\"row ${i}\">Row ${i} text</div>`);"
            "}"
@@ -153,8 +157,8 @@ TestSite::TestSite() : m_state(std::make_unique<State>()) {
             m_state->lastMethod = request.method;
             m_state->lastHeaders = request.headers;
         }
-        response.set_content("<html><head><title>Welcome</title></head><body><p id=w>welcome</p></body></html>",
-                             "text/html");
+        response.set_content(
+            "<html><head><title>Welcome</title></head><body><p id=w>welcome</p></body></html>", "text/html");
     };
     server.Get("/welcome", record);
     server.Post("/welcome", record);
@@ -174,9 +178,7 @@ std::string TestSite::Address(const std::string& path) const {
     return "127.0.0.1:" + std::to_string(m_state->port) + path;
 }
 
-int TestSite::Port() const {
-    return m_state->port;
-}
+int TestSite::Port() const { return m_state->port; }
 
 std::string TestSite::LastSubmission() const {
     std::lock_guard<std::mutex> lock(m_state->mutex);
@@ -234,7 +236,8 @@ Found FindInput(platform::WebBrowser& browser, const std::string& name) {
         std::unique_ptr<platform::ElementItem> item;
         std::unique_ptr<platform::InputElement> input;
         std::string inputName;
-        if (found.all->Item(i, item) && item->QueryInput(input) && input->GetName(inputName) && inputName == name) {
+        if (found.all->Item(i, item) && item->QueryInput(input) && input->GetName(inputName) &&
+            inputName == name) {
             found.index = i;
             return found;
         }

@@ -29,7 +29,6 @@ std::string CommandOutput(const std::vector<std::string>& command) {
     return output;
 }
 
-
 Program::Program(const std::string& path, const std::vector<std::string>& arguments,
                  const std::string& directory, const std::map<std::string, std::string>& environment,
                  const std::string& outputFile) {

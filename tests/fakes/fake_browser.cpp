@@ -245,7 +245,9 @@ public:
     bool GetTitle(std::string& title) override {
         return Read("HtmlDocument.GetTitle", {&m_page->failing}, m_page->title, title);
     }
-    bool GetURL(std::string& url) override { return Read("HtmlDocument.GetURL", {&m_page->failing}, m_url, url); }
+    bool GetURL(std::string& url) override {
+        return Read("HtmlDocument.GetURL", {&m_page->failing}, m_url, url);
+    }
     bool GetAll(std::unique_ptr<platform::ElementCollection>& all) override {
         if (!Ask("HtmlDocument.GetAll", {&m_page->failing})) return false;
         all = std::make_unique<FakeElementCollection>(m_world, m_who, m_page);

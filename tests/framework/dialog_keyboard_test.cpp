@@ -133,7 +133,8 @@ TEST_F(DialogKeyboardTest, SystemMenuMoveFollowsTheArrowsUntilEnterOrEscape) {
               {Qt::Key_Down, Qt::ControlModifier},
               {Qt::Key_Return, Qt::NoModifier}});
     EXPECT_EQ(window->pos(), start + QPoint(16, 1));
-    moveWith({{Qt::Key_Left, Qt::NoModifier}, {Qt::Key_Up, Qt::NoModifier}, {Qt::Key_Escape, Qt::NoModifier}});
+    moveWith(
+        {{Qt::Key_Left, Qt::NoModifier}, {Qt::Key_Up, Qt::NoModifier}, {Qt::Key_Escape, Qt::NoModifier}});
     EXPECT_EQ(window->pos(), start + QPoint(16, 1));
     EXPECT_TRUE(dialog.commands.empty());
     // Once the move is over, keys are the dialog's again.

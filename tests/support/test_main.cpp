@@ -1,6 +1,6 @@
-#include <QApplication>
-
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 // Every test program gets one QApplication, so dialog tests can drive real widgets on the offscreen
 // platform; tests of plain logic simply never touch it.

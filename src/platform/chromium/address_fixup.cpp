@@ -42,8 +42,8 @@ bool HasScheme(const std::string& text) {
     while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) {
         ++digits;
     }
-    bool portFollows = digits > after && (digits == text.size() || text[digits] == '/' || text[digits] == '?' ||
-                                          text[digits] == '#');
+    bool portFollows = digits > after && (digits == text.size() || text[digits] == '/' ||
+                                          text[digits] == '?' || text[digits] == '#');
     return !portFollows;
 }
 

@@ -77,8 +77,11 @@ bool ElementMarkup::Parse(std::string reply, int32_t length) {
     if (!ascii) {
         bytes = ByteOffsets(markup);
     }
-    const int64_t units = ascii ? static_cast<int64_t>(markup.size()) : static_cast<int64_t>(bytes.size()) - 1;
-    auto byteAt = [&](int64_t unit) { return ascii ? static_cast<uint32_t>(unit) : bytes[static_cast<std::size_t>(unit)]; };
+    const int64_t units =
+        ascii ? static_cast<int64_t>(markup.size()) : static_cast<int64_t>(bytes.size()) - 1;
+    auto byteAt = [&](int64_t unit) {
+        return ascii ? static_cast<uint32_t>(unit) : bytes[static_cast<std::size_t>(unit)];
+    };
 
     std::vector<Place> places;
     places.reserve(static_cast<std::size_t>(length));

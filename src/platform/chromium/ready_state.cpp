@@ -52,7 +52,8 @@ void ReadyStateMachine::ExpectationLapsed() {
     }
 }
 
-void ReadyStateMachine::NavigationStarted(const std::string& loaderId, bool sameDocument, const std::string& url) {
+void ReadyStateMachine::NavigationStarted(const std::string& loaderId, bool sameDocument,
+                                          const std::string& url) {
     if (sameDocument) {
         return;
     }

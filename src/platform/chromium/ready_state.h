@@ -25,7 +25,8 @@ public:
     void ExpectationLapsed();
 
     // A navigation of the main frame began; the url tells ours from one the page started meanwhile.
-    void NavigationStarted(const std::string& loaderId, bool sameDocument, const std::string& url = std::string());
+    void NavigationStarted(const std::string& loaderId, bool sameDocument,
+                           const std::string& url = std::string());
     void LoadingStarted();
     void Committed(const std::string& loaderId);
     void Lifecycle(const std::string& name, const std::string& loaderId);
@@ -36,7 +37,7 @@ public:
     bool Busy() const { return State() != 4; }
 
 private:
-    std::string m_loaderId;      // the load the state describes
+    std::string m_loaderId;  // the load the state describes
     int32_t m_state = 0;
     bool m_awaitingStart = false;  // our request was sent and the browser has not begun it yet
     bool m_expected = false;       // what is awaited is a navigation our click caused, with no reply to come

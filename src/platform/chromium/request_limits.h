@@ -14,8 +14,6 @@ constexpr std::chrono::milliseconds kRequestLimit{5000};
 // each later request: a live one answers a trivial request in a few milliseconds.
 constexpr std::chrono::milliseconds kAnswerCheckLimit{300};
 
-inline Deadline RequestDeadline() {
-    return SteadyClock::now() + kRequestLimit;
-}
+inline Deadline RequestDeadline() { return SteadyClock::now() + kRequestLimit; }
 
 }  // namespace chromium

@@ -6,8 +6,8 @@
 
 // The summary batch as the page script writes it: per element a kind (a hex digit of its kind bits, or
 // 'x' when the element could not be read) and then, per value, '-' for none or its length in UTF-16 units,
-// ':' and the text; the first value, the tag name, is '=' when it is the one of the element before. Lengths rather than separators, so a value may hold any character and none needs
-// escaping on the way.
+// ':' and the text; the first value, the tag name, is '=' when it is the one of the element before. Lengths
+// rather than separators, so a value may hold any character and none needs escaping on the way.
 namespace chromium {
 
 class SummaryText {
