@@ -16,6 +16,7 @@ class ComboWidget : public QComboBox {
 public:
     explicit ComboWidget(QWidget* parent, bool limitTextToField);
 
+    // The index the text went to, after every item that sorts before it or equal to it.
     int AddString(const QString& text);
     // Takes the item out, leaving the field's text as it is; a selected item leaves no item selected.
     void DeleteString(int index);
@@ -24,6 +25,9 @@ public:
     void SetCurSel(int index);
     QString FieldText() const;
     void SetFieldText(const QString& text);
+    int Count();
+    QString ItemText(int index);
+    int CurSel();
 
     void showPopup() override;
 
@@ -33,15 +37,23 @@ public:
     std::function<void(int index)> onDeleteItem;
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class Items;
+
+    // Puts the items added since into the list the toolkit sees; every read of the list comes after it.
+    void ShowAdded();
     void SelectKeepingField(int index);
     static bool IsToggleKey(const QKeyEvent& event);
     static bool IsEnterKey(const QKeyEvent& event);
     static bool IsDeleteItemKey(const QKeyEvent& event);
     void ReportSelChange();
+
+    Items* m_items = nullptr;
+    bool m_showAddedPosted = false;
 };
 
 }  // namespace framework

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "framework/byte_text.h"
 #include "framework/caption_button.h"
@@ -18,7 +19,14 @@ W* WidgetOf(Dialog* dialog, int id) {
     return dynamic_cast<W*>(DialogAccess::Of(*dialog).ControlWidget(id));
 }
 
-QString Q(const std::string& text) { return TextFromBytes(text); }
+// Text of ASCII only is itself in any reading; the general conversion goes character by character, which
+// a settings file of thousands of accounts would feel at start-up.
+QString Q(const std::string& text) {
+    bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))
+                 : TextFromBytes(text);
+}
 
 }  // namespace
 
@@ -60,9 +68,9 @@ int ComboBox::AddString(const std::string& text) {
 
 int ComboBox::DeleteString(int index) {
     auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id);
-    if (!combo || index < 0 || index >= combo->count()) return CB_ERR;
+    if (!combo || index < 0 || index >= combo->Count()) return CB_ERR;
     combo->DeleteString(index);
-    return combo->count();
+    return combo->Count();
 }
 
 void ComboBox::ResetContent() {
@@ -76,26 +84,26 @@ int ComboBox::SelectString(int startAfter, const std::string& text) {
 
 int ComboBox::GetCurSel() const {
     auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id);
-    return combo ? combo->currentIndex() : CB_ERR;
+    return combo ? combo->CurSel() : CB_ERR;
 }
 
 int ComboBox::SetCurSel(int index) {
     auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id);
     if (!combo) return CB_ERR;
-    if (index >= combo->count()) index = -1;
+    if (index >= combo->Count()) index = -1;
     combo->SetCurSel(index);
     return index;
 }
 
 int ComboBox::GetCount() const {
     auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id);
-    return combo ? combo->count() : 0;
+    return combo ? combo->Count() : 0;
 }
 
 std::string ComboBox::GetLBText(int index) const {
     auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id);
-    if (!combo || index < 0 || index >= combo->count()) return {};
-    return BytesFromText(combo->itemText(index));
+    if (!combo || index < 0 || index >= combo->Count()) return {};
+    return BytesFromText(combo->ItemText(index));
 }
 
 std::string ComboBox::GetWindowText() const {

@@ -2,7 +2,10 @@
 
 #include <QAbstractItemView>
 #include <QTest>
+#include <algorithm>
+#include <random>
 
+#include "framework/byte_text.h"
 #include "framework/controls.h"
 #include "framework/data_exchange.h"
 #include "support/dialog_driver.h"
@@ -90,6 +93,199 @@ TEST_F(ComboBoxTest, ResetContentEmptiesListAndField) {
     EXPECT_EQ(dialog.m_combo.GetCount(), 0);
     EXPECT_EQ(dialog.m_combo.GetCurSel(), -1);
     EXPECT_EQ(dialog.m_combo.GetWindowText(), "");
+}
+
+// The list as one-by-one insertion makes it: each text after every item that compares before it or equal
+// to it, case ignored by the toolkit's own comparison of the texts the box shows.
+class OneByOneList {
+public:
+    int Add(const std::string& bytes) {
+        QString text = framework::TextFromBytes(bytes);
+        auto at =
+            std::upper_bound(m_texts.begin(), m_texts.end(), text, [](const QString& a, const QString& b) {
+                return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+            });
+        int place = static_cast<int>(at - m_texts.begin());
+        m_texts.insert(at, text);
+        m_bytes.insert(m_bytes.begin() + place, bytes);
+        return place;
+    }
+    // The first item from the top that begins with text, case ignored; -1 when none does.
+    int FirstBeginningWith(const std::string& bytes) const {
+        QString text = framework::TextFromBytes(bytes);
+        for (size_t i = 0; i < m_texts.size(); ++i)
+            if (m_texts[i].startsWith(text, Qt::CaseInsensitive)) return static_cast<int>(i);
+        return -1;
+    }
+    const std::vector<std::string>& Items() const { return m_bytes; }
+
+private:
+    std::vector<QString> m_texts;
+    std::vector<std::string> m_bytes;
+};
+
+// Names whose order is easy to get wrong: letter case, equal beginnings (also past eight bytes), the
+// punctuation between the capitals and the small letters, duplicates, the empty name, accented and other
+// non-ASCII letters (one that folds to an ASCII letter), bytes that are no UTF-8, a text that looks like
+// the escape of such a byte, and an embedded NUL.
+const std::vector<std::string> kTrickyNames{"bob",
+                                            "Bob",
+                                            "BOB",
+                                            "bobby",
+                                            "Bobby",
+                                            "bo",
+                                            "b",
+                                            "B",
+                                            "",
+                                            "",
+                                            "al",
+                                            "alice",
+                                            "Alice",
+                                            "ali",
+                                            "ALICE",
+                                            "abcdefgh",
+                                            "ABCDEFGH1",
+                                            "abcdefgh0",
+                                            "abcdefghij",
+                                            "abcdefghijklmnopqrstuvwxyz",
+                                            "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                            "_x",
+                                            "[x",
+                                            "`x",
+                                            "{x",
+                                            "^",
+                                            "~",
+                                            "Zed",
+                                            "zed",
+                                            "z",
+                                            "@",
+                                            " space",
+                                            "0",
+                                            "9lives",
+                                            "10",
+                                            "1",
+                                            "\xC3\x89va",
+                                            "\xC3\xA9va",
+                                            "\xC3\xA9mile",
+                                            "Eva",
+                                            "eva",
+                                            "Zo\xC3\xAB",
+                                            "stra\xC3\x9F"
+                                            "e",
+                                            "STRASSE",
+                                            "\xE2\x84\xAA"
+                                            "elvin",
+                                            "kelvin",
+                                            "Kelvin",
+                                            "\xFF",
+                                            "a\x80"
+                                            "b",
+                                            "a",
+                                            "A",
+                                            "\xE9t\xE9",
+                                            "\xEF\x9D\x81",
+                                            "\xF0\x9F\x98\x80"
+                                            "smile",
+                                            "\xD0\x91\xD0\xBE\xD0\xB1",
+                                            "\xD0\xB1\xD0\xBE\xD0\xB1",
+                                            std::string("a\0b", 3),
+                                            "bob",
+                                            "Alice",
+                                            "\xC3\xA9va",
+                                            "\xFF",
+                                            ""};
+
+// Every name built from the tricky ones, enough to fill many runs of the box's held-back items.
+std::vector<std::string> ManyNames(size_t count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<std::string> names;
+    while (names.size() < count) {
+        std::string name = kTrickyNames[random() % kTrickyNames.size()];
+        if (random() % 2) name += kTrickyNames[random() % kTrickyNames.size()];
+        names.push_back(name);
+    }
+    return names;
+}
+
+class SortedFillTest : public ComboBoxTest {
+protected:
+    // Adds each name to the box and to the reference, checking each index given back.
+    void AddEach(const std::vector<std::string>& names) {
+        for (const std::string& name : names)
+            ASSERT_EQ(dialog.m_combo.AddString(name), reference.Add(name)) << name;
+    }
+    OneByOneList reference;
+};
+
+TEST_F(SortedFillTest, GivesTheListOneByOneInsertionGivesWhateverTheOrderOfAdding) {
+    std::vector<std::vector<std::string>> orders{kTrickyNames, kTrickyNames, ManyNames(3000, 1),
+                                                 ManyNames(3000, 2)};
+    std::reverse(orders[1].begin(), orders[1].end());
+    std::sort(orders[3].begin(), orders[3].end());  // in order, as a list written out comes back
+    for (const auto& names : orders) {
+        dialog.m_combo.ResetContent();
+        reference = OneByOneList();
+        AddEach(names);
+        EXPECT_EQ(Items(), reference.Items());
+    }
+}
+
+TEST_F(SortedFillTest, AddingToAListAlreadyShownGivesTheSameListAsOneByOne) {
+    std::vector<std::string> names = ManyNames(2000, 3);
+    AddEach(std::vector<std::string>(names.begin(), names.begin() + 700));
+    EXPECT_EQ(Items(), reference.Items());  // read: the items so far are in the list the toolkit shows
+    AddEach(std::vector<std::string>(names.begin() + 700, names.end()));
+    AddEach(kTrickyNames);
+    EXPECT_EQ(Items(), reference.Items());
+    // One at a time into a long list, each read at once, as ADD does.
+    for (const char* name : {"bob", "", "\xC3\xA9va", "zzz", "\xFF"}) {
+        AddEach({name});
+        EXPECT_EQ(dialog.m_combo.GetLBText(reference.FirstBeginningWith(name)),
+                  reference.Items()[reference.FirstBeginningWith(name)]);
+    }
+    EXPECT_EQ(Items(), reference.Items());
+}
+
+TEST_F(SortedFillTest, ToolkitsOwnListCatchesUpWhenTheEventLoopTurns) {
+    AddEach(ManyNames(500, 4));
+    Settle();
+    ASSERT_EQ(combo->count(), static_cast<int>(reference.Items().size()));
+    for (int i = 0; i < combo->count(); ++i)
+        ASSERT_EQ(framework::BytesFromText(combo->itemText(i)), reference.Items()[static_cast<size_t>(i)]);
+}
+
+// Adding keeps the selected item selected wherever it moves, or keeps none selected with the field as it
+// was; the exchange and the drop-down then find the first item that begins with a text, as before.
+TEST_F(SortedFillTest, SelectionFieldAndPrefixSearchesHoldAfterABigFill) {
+    dialog.m_combo.SetWindowText("typed");
+    AddEach(ManyNames(1500, 5));
+    EXPECT_EQ(dialog.m_combo.GetCurSel(), -1);
+    EXPECT_EQ(dialog.m_combo.GetWindowText(), "typed");
+
+    int selected = reference.FirstBeginningWith("kelvin");
+    ASSERT_GE(selected, 0);
+    dialog.m_combo.SetCurSel(selected);
+    std::string selectedText = dialog.m_combo.GetWindowText();
+    AddEach(ManyNames(1500, 6));
+    Settle();
+    EXPECT_EQ(dialog.m_combo.GetLBText(dialog.m_combo.GetCurSel()), selectedText);
+    EXPECT_EQ(dialog.m_combo.GetWindowText(), selectedText);
+    EXPECT_EQ(Items(), reference.Items());
+
+    for (const char* text : {"B", "ali", "\xC3\xA9", "\xC3\x89", "abcdefgh0", "\xFF", "_", "nobody"}) {
+        dialog.m_text = text;
+        dialog.UpdateData(false);
+        int expected = reference.FirstBeginningWith(text);
+        if (expected >= 0) {
+            EXPECT_EQ(dialog.m_combo.GetCurSel(), expected) << text;
+            EXPECT_EQ(dialog.m_combo.GetWindowText(), reference.Items()[static_cast<size_t>(expected)])
+                << text;
+        } else {
+            EXPECT_EQ(dialog.m_combo.GetWindowText(), text);
+        }
+    }
+    Settle();
+    EXPECT_TRUE(dialog.events.empty());  // none of it was the player's doing
 }
 
 struct SelectCase {
