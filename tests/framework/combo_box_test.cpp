@@ -237,13 +237,21 @@ TEST_F(SortedFillTest, AddingToAListAlreadyShownGivesTheSameListAsOneByOne) {
     AddEach(std::vector<std::string>(names.begin() + 700, names.end()));
     AddEach(kTrickyNames);
     EXPECT_EQ(Items(), reference.Items());
-    // One at a time into a long list, each read at once, as ADD does.
+    // One at a time into a long list, each selected at the index given back, as ADD does.
     for (const char* name : {"bob", "", "\xC3\xA9va", "zzz", "\xFF"}) {
-        AddEach({name});
-        EXPECT_EQ(dialog.m_combo.GetLBText(reference.FirstBeginningWith(name)),
-                  reference.Items()[reference.FirstBeginningWith(name)]);
+        int place = dialog.m_combo.AddString(name);
+        ASSERT_EQ(place, reference.Add(name));
+        EXPECT_EQ(dialog.m_combo.SetCurSel(place), place);
+        EXPECT_EQ(dialog.m_combo.GetWindowText(), name);
     }
     EXPECT_EQ(Items(), reference.Items());
+
+    // An item taken out right after a fill is the one at that index in the whole list.
+    AddEach(ManyNames(300, 7));
+    EXPECT_EQ(dialog.m_combo.DeleteString(2), static_cast<int>(reference.Items().size()) - 1);
+    std::vector<std::string> expected = reference.Items();
+    expected.erase(expected.begin() + 2);
+    EXPECT_EQ(Items(), expected);
 }
 
 TEST_F(SortedFillTest, ToolkitsOwnListCatchesUpWhenTheEventLoopTurns) {
