@@ -13,24 +13,14 @@
 #include <optional>
 #include <thread>
 
+#include "support/scoped_variable.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() { m_old ? setenv(m_name, m_old->c_str(), 1) : unsetenv(m_name); }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+using testsupport::ScopedVariable;
 
 void WriteScript(const fs::path& file, const std::string& body) {
     testsupport::WriteBytes(file, "#!/bin/sh\n" + body);
