@@ -6,6 +6,7 @@
 (function(match, on, patterns) {
   const all = this.all;
   const n = all.length;
+  const fields = ['type', 'name', 'value'];
   const read = (e, field) => {
     try {
       const v = e[field];
@@ -17,9 +18,10 @@
   for (let i = 0; i < n; i++) {
     const e = all[i];
     if (!(e instanceof HTMLElement) || !(e instanceof HTMLInputElement)) continue;
-    if (read(e, 'tagName').replace(/[A-Z]/g, (c) => c.toLowerCase()) !== 'input') continue;
-    const texts = [read(e, 'type'), read(e, 'name'), read(e, 'value')];
-    if (texts.every((text, k) => !on[k] || match(patterns[k], text, true))) return [e];
+    const tag = read(e, 'tagName');
+    if (tag !== 'INPUT' && tag.replace(/[A-Z]/g, (c) => c.toLowerCase()) !== 'input') continue;
+    // Reading a field has no effect on the page, so one whose criterion is off is not read at all.
+    if (fields.every((field, k) => !on[k] || match(patterns[k], read(e, field), true))) return [e];
   }
   return [];
 })
