@@ -9,7 +9,7 @@ bool BrowserAutomation::ApplyToInput(Switch click, Switch select, Switch setValu
                                      Switch matchType, Switch matchName, Switch matchValue,
                                      const char* typePattern, const char* namePattern,
                                      const char* valuePattern, Switch checkedValue, const char* newValue) {
-    return WalkElements([&](platform::ElementItem& item, platform::HtmlElement& element) {
+    const ElementStep step = [&](platform::ElementItem& item, platform::HtmlElement& element) {
         if (LowerCase(ReadText(element, &platform::HtmlElement::GetTagName)) != "input") return false;
         std::unique_ptr<platform::InputElement> input;
         if (!item.QueryInput(input) || input == nullptr) return false;
@@ -30,7 +30,22 @@ bool BrowserAutomation::ApplyToInput(Switch click, Switch select, Switch setValu
         if (select) input->Select();
         if (click) element.Click();
         return true;
-    });
+    };
+    platform::InputSearch search;
+    search.click = click != 0;
+    search.select = select != 0;
+    search.setValue = setValue != 0;
+    search.setChecked = setChecked != 0;
+    search.matchType = matchType != 0;
+    search.matchName = matchName != 0;
+    search.matchValue = matchValue != 0;
+    search.typePattern = typePattern != nullptr ? typePattern : "";
+    search.namePattern = namePattern != nullptr ? namePattern : "";
+    search.valuePattern = valuePattern != nullptr ? valuePattern : "";
+    search.checkedValue = checkedValue != 0;
+    search.newValue = newValue != nullptr ? newValue : "";
+    return WalkElements(step,
+                        [&](platform::HtmlDocument& document) { return document.ApplyToInput(search); });
 }
 
 }  // namespace browser

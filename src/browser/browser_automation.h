@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/services.h"
@@ -87,7 +88,9 @@ private:
     using ElementStep = std::function<bool(platform::ElementItem& item, platform::HtmlElement& element)>;
     // Walks the shown document's elements in document order until a step passes. False, with nothing
     // examined, when there is no HTML document or no element list.
-    bool WalkElements(const ElementStep& step);
+    // A document that can do the whole search itself is asked first; the walk follows when it cannot.
+    using DocumentSearch = std::function<std::optional<bool>(platform::HtmlDocument& document)>;
+    bool WalkElements(const ElementStep& step, const DocumentSearch& search = {});
     std::string ReadBrowserText(bool (platform::WebBrowser::*read)(std::string&));
 
     platform::AutomationRuntime& m_automation;

@@ -2,7 +2,7 @@
 
 namespace browser {
 
-bool BrowserAutomation::WalkElements(const ElementStep& step) {
+bool BrowserAutomation::WalkElements(const ElementStep& step, const DocumentSearch& search) {
     if (m_browser == nullptr) return false;
     std::unique_ptr<platform::Document> document;
     if (!m_browser->GetDocument(document) || document == nullptr) return false;
@@ -12,6 +12,9 @@ bool BrowserAutomation::WalkElements(const ElementStep& step) {
     if (m_pageCheck) {
         std::string url;
         if (!htmlDocument->GetURL(url) || !m_pageCheck(url)) return false;
+    }
+    if (search) {
+        if (std::optional<bool> passed = search(*htmlDocument)) return *passed;
     }
     std::unique_ptr<platform::ElementCollection> all;
     if (!htmlDocument->GetAll(all) || all == nullptr) return false;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 // The HTML document model as the element operations see it. Every request reports whether it succeeded;
@@ -66,6 +67,23 @@ public:
     virtual bool Item(int32_t index, std::unique_ptr<ElementItem>& item) = 0;
 };
 
+// What an input search looks for and does: each criterion, when on, is a prefix wildcard pattern matched
+// without regard to ASCII case; the actions of the input found go checked state, value, select, click.
+struct InputSearch {
+    bool click = false;
+    bool select = false;
+    bool setValue = false;
+    bool setChecked = false;
+    bool matchType = false;
+    bool matchName = false;
+    bool matchValue = false;
+    std::string typePattern;
+    std::string namePattern;
+    std::string valuePattern;
+    bool checkedValue = false;
+    std::string newValue;
+};
+
 class HtmlDocument {
 public:
     virtual ~HtmlDocument() = default;
@@ -73,6 +91,13 @@ public:
     // The address of this very document; its element list acts on this document only.
     virtual bool GetURL(std::string& url) = 0;
     virtual bool GetAll(std::unique_ptr<ElementCollection>& all) = 0;
+    // The whole input search of the automation object done by the document itself, for a platform that
+    // can do it in far fewer requests than one walk over the elements: the same order, criteria and
+    // actions. No value when it cannot, and the caller walks the elements.
+    virtual std::optional<bool> ApplyToInput(const InputSearch& search) {
+        (void)search;
+        return std::nullopt;
+    }
 };
 
 // The document a browser shows, which may or may not be an HTML page.

@@ -1,6 +1,7 @@
 #include "platform/chromium/chromium_document.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -158,6 +159,45 @@ public:
         }
         auto list = std::make_shared<ElementList>(m_page, array.objectId, m_generation, length);
         all = std::make_unique<ChromiumElementCollection>(std::move(list));
+        return true;
+    }
+
+    // One request finds the input in the page; the actions then go through the element list as the walk's
+    // would, so a click's navigation is followed the same way.
+    std::optional<bool> ApplyToInput(const platform::InputSearch& search) override {
+        static const std::string finder = std::string("function(on, patterns) { return (") +
+                                          scripts::kFindInput + ").call(this, " + scripts::kWildcardMatch +
+                                          ", on, patterns); }";
+        if (m_page->Generation() != m_generation) {
+            return false;
+        }
+        auto bytes = [](const std::string& text) {
+            nlohmann::json list = nlohmann::json::array();
+            for (char c : text) list.push_back(static_cast<unsigned char>(c));
+            return list;
+        };
+        FunctionCall call{finder.c_str(), m_documentId};
+        call.arguments = {nlohmann::json::array({search.matchType, search.matchName, search.matchValue}),
+                          nlohmann::json::array({bytes(search.typePattern), bytes(search.namePattern),
+                                                 bytes(search.valuePattern)})};
+        call.resultAs = ResultAs::Object;
+        ScriptResult found = m_page->CallFunction(call, RequestDeadline());
+        if (found.status == ReplyStatus::ScriptFailed) {
+            return std::nullopt;
+        }
+        if (!found.Ok() || found.objectId.empty()) {
+            return false;
+        }
+        auto list = std::make_shared<ElementList>(m_page, found.objectId, m_generation,
+                                                  found.description == "Array(1)" ? 1 : 0);
+        if (list->Length() == 0) {
+            return false;
+        }
+        // Each requested action is attempted whatever the others did.
+        if (search.setChecked) list->Act(0, ElementAction::SetChecked, search.checkedValue);
+        if (search.setValue) list->Act(0, ElementAction::SetValue, search.newValue);
+        if (search.select) list->Act(0, ElementAction::Select);
+        if (search.click) list->Act(0, ElementAction::Click);
         return true;
     }
 
