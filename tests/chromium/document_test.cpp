@@ -10,6 +10,7 @@
 #include "platform/chromium/chromium_web_browser.h"
 #include "platform/chromium/page_session.h"
 #include "platform/chromium/request_limits.h"
+#include "shared_browser.h"
 #include "test_site.h"
 
 namespace {
@@ -19,24 +20,16 @@ using chromium_test::TestSite;
 using chromium_test::WaitComplete;
 
 // One browser for the whole suite; each test opens its own page.
-class DocumentTest : public testing::Test {
+class DocumentTest : public SharedBrowserTest {
 protected:
     static void SetUpTestSuite() {
         s_site = new TestSite;
-        s_automation = new chromium::ChromiumAutomation;
-        ASSERT_TRUE(s_automation->CreateBrowser(s_browser));
+        SharedBrowserTest::SetUpTestSuite();
     }
     static void TearDownTestSuite() {
-        if (s_browser) {
-            s_browser->Quit();
-        }
-        s_browser.reset();
-        delete s_automation;
+        SharedBrowserTest::TearDownTestSuite();
         delete s_site;
     }
-
-    platform::WebBrowser& Browser() { return *s_browser; }
-    chromium::PageSession& Page() { return static_cast<chromium::ChromiumWebBrowser&>(*s_browser).Page(); }
 
     void Open(const std::string& path) {
         ASSERT_TRUE(Browser().Navigate(s_site->Address(path), {}));
@@ -99,13 +92,9 @@ protected:
     }
 
     static TestSite* s_site;
-    static chromium::ChromiumAutomation* s_automation;
-    static std::unique_ptr<platform::WebBrowser> s_browser;
 };
 
 TestSite* DocumentTest::s_site = nullptr;
-chromium::ChromiumAutomation* DocumentTest::s_automation = nullptr;
-std::unique_ptr<platform::WebBrowser> DocumentTest::s_browser;
 
 TEST_F(DocumentTest, ListsTheElementsInDocumentOrderWithTheirKinds) {
     Open("/form");

@@ -13,6 +13,7 @@
 #include "platform/chromium/chromium_web_browser.h"
 #include "platform/chromium/page_session.h"
 #include "platform/chromium/request_limits.h"
+#include "shared_browser.h"
 
 namespace {
 
@@ -36,20 +37,8 @@ struct Criteria {
     std::string type, name, value;
 };
 
-class InputSearchTest : public testing::Test {
+class InputSearchTest : public SharedBrowserTest {
 protected:
-    static void SetUpTestSuite() {
-        s_automation = new chromium::ChromiumAutomation;
-        ASSERT_TRUE(s_automation->CreateBrowser(s_browser));
-    }
-    static void TearDownTestSuite() {
-        if (s_browser) s_browser->Quit();
-        s_browser.reset();
-        delete s_automation;
-    }
-
-    chromium::PageSession& Page() { return static_cast<chromium::ChromiumWebBrowser&>(*s_browser).Page(); }
-
     std::unique_ptr<platform::HtmlDocument> Html() {
         std::unique_ptr<platform::Document> document;
         std::unique_ptr<platform::HtmlDocument> html;
@@ -109,13 +98,7 @@ protected:
         EXPECT_EQ(passed.value_or(false), marked.value != -1);
         return marked.value.is_number_integer() ? marked.value.get<int>() : -2;
     }
-
-    static chromium::ChromiumAutomation* s_automation;
-    static std::unique_ptr<platform::WebBrowser> s_browser;
 };
-
-chromium::ChromiumAutomation* InputSearchTest::s_automation = nullptr;
-std::unique_ptr<platform::WebBrowser> InputSearchTest::s_browser;
 
 TEST_F(InputSearchTest, PageSearchFindsTheInputTheWalkFinds) {
     const std::vector<Criteria> cases = {

@@ -14,6 +14,7 @@
 #include "platform/chromium/page_scripts.h"
 #include "platform/chromium/page_session.h"
 #include "platform/chromium/request_limits.h"
+#include "shared_browser.h"
 
 namespace {
 
@@ -31,20 +32,8 @@ struct PageCase {
     bool textAsBytes = true;
 };
 
-class PageMatcherTest : public testing::Test {
+class PageMatcherTest : public SharedBrowserTest {
 protected:
-    static void SetUpTestSuite() {
-        s_automation = new chromium::ChromiumAutomation;
-        ASSERT_TRUE(s_automation->CreateBrowser(s_browser));
-    }
-    static void TearDownTestSuite() {
-        if (s_browser) s_browser->Quit();
-        s_browser.reset();
-        delete s_automation;
-    }
-
-    chromium::PageSession& Page() { return static_cast<chromium::ChromiumWebBrowser&>(*s_browser).Page(); }
-
     // The page function run on the document with the matcher in scope as `match`.
     nlohmann::json Run(const std::string& body, nlohmann::json arguments) {
         chromium::ScriptResult document =
@@ -86,13 +75,7 @@ protected:
             }
         }
     }
-
-    static chromium::ChromiumAutomation* s_automation;
-    static std::unique_ptr<platform::WebBrowser> s_browser;
 };
-
-chromium::ChromiumAutomation* PageMatcherTest::s_automation = nullptr;
-std::unique_ptr<platform::WebBrowser> PageMatcherTest::s_browser;
 
 TEST_F(PageMatcherTest, FollowsTheCaseTable) {
     std::vector<PageCase> cases;
