@@ -58,6 +58,23 @@ void MakeBlocking(int fd) {
     if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
+// Opens without waiting on a pipe, then makes sure what was opened is a plain file (it may have been swapped
+// since it was looked at); its status is left in st. -1 with the reason in error otherwise.
+int OpenRegular(const std::string& name, int flags, mode_t mode, struct stat& st, int& error) {
+    int fd = open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    if (fstat(fd, &st) != 0 || NotRegular(st)) {
+        close(fd);
+        error = kNotRegularFile;
+        return -1;
+    }
+    MakeBlocking(fd);
+    return fd;
+}
+
 bool WriteAll(int fd, const char* data, size_t size, int& error) {
     while (size > 0) {
         ssize_t n = write(fd, data, size);
@@ -153,13 +170,9 @@ bool TextFile::OpenToRead() {
     struct stat st {};
     if (stat(m_name.c_str(), &st) != 0) return Refuse(errno);
     if (int error = NotRegular(st)) return Refuse(error);
-    int fd = open(m_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return Refuse(errno);
-    if (fstat(fd, &st) != 0 || NotRegular(st)) {
-        close(fd);
-        return Refuse(kNotRegularFile);
-    }
-    MakeBlocking(fd);
+    int error = 0;
+    int fd = OpenRegular(m_name, O_RDONLY, 0, st, error);
+    if (fd < 0) return Refuse(error);
     m_fd = fd;
     return true;
 }
@@ -170,14 +183,10 @@ bool TextFile::OpenToAppend(Access access) {
     if (!exists && errno != ENOENT) return Refuse(errno);
     if (exists)
         if (int error = NotRegular(st)) return Refuse(error);
-    int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | (exists ? 0 : O_CREAT);
-    int fd = open(m_name.c_str(), flags, CreationMode(access));
-    if (fd < 0) return Refuse(errno);
-    if (fstat(fd, &st) != 0 || NotRegular(st)) {
-        close(fd);
-        return Refuse(kNotRegularFile);
-    }
-    MakeBlocking(fd);
+    int error = 0;
+    int fd =
+        OpenRegular(m_name, O_WRONLY | O_APPEND | (exists ? 0 : O_CREAT), CreationMode(access), st, error);
+    if (fd < 0) return Refuse(error);
     m_fd = fd;
     m_created = !exists;
     m_appendFrom = st.st_size;
