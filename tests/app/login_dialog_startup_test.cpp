@@ -206,7 +206,9 @@ TEST_F(LoginDialogTest, SettingsFileThatCannotBeReadIsReportedAndNeverWrittenOve
         std::filesystem::remove(file);
         c.lay(file);
         testsupport::InChild([&] {
-            if (c.asUser) ASSERT_TRUE(testsupport::BecomeUnprivileged());
+            if (c.asUser) {
+                ASSERT_TRUE(testsupport::BecomeUnprivileged());
+            }
             testsupport::ModalScript none({});
             Open();
             EXPECT_TRUE(none.opened.empty()) << c.what;  // no first-run setup
