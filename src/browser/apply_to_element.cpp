@@ -1,30 +1,11 @@
 #include "browser/browser_automation.h"
+#include "browser/element_comparison.h"
 #include "browser/lower_case.h"
 #include "browser/read_text.h"
-#include "browser/wildcard.h"
 
 namespace browser {
 
 namespace {
-
-// How one criterion of the element search compares its pattern with a text. Both are already
-// lower-cased when case is not kept.
-struct ElementComparison {
-    bool exact;
-    bool wildcard;
-    bool keepCase;
-
-    bool Passes(const std::string& pattern, const std::string& text) const {
-        if (exact) return text == pattern;
-        if (wildcard) {
-            // Wildcard comparison ignores ASCII case either way: on lower-cased strings the exact matcher
-            // is enough.
-            return keepCase ? WildcardMatchNoCase(pattern.c_str(), text.c_str())
-                            : WildcardMatch(pattern.c_str(), text.c_str());
-        }
-        return text.find(pattern) != std::string::npos;
-    }
-};
 
 // Empties the caller's scratch strings however the search ends.
 class ScratchEmptier {
