@@ -25,6 +25,7 @@ const char* SiteUsage() {
            "  --no-form         the login page never shows its form\n"
            "  --no-start        the start button never starts the client\n"
            "  --submit-name S   name of the login form's submit input (default submit; \"\" for none)\n"
+           "  --padding N       put N empty elements before everything on every page (default 0)\n"
            "  --log FILE        append the request log to FILE (default standard error)\n";
 }
 
@@ -62,6 +63,14 @@ std::optional<SiteOptions> ParseSiteOptions(const std::vector<std::string>& argu
             if (!ParseNumber(*text, 0, port ? 65535 : 600000, port ? options.port : options.delayMs)) {
                 error = option + " wants a number" +
                         (port ? " from 0 to 65535" : " of milliseconds up to 600000");
+                return std::nullopt;
+            }
+        } else if (option == "--padding") {
+            const auto text = value();
+            if (!text) return std::nullopt;
+            // A million empty elements is an 11 MB page: more than any page a browser is asked to search.
+            if (!ParseNumber(*text, 0, 1000000, options.padding)) {
+                error = option + " wants a number of elements up to 1000000";
                 return std::nullopt;
             }
         } else if (option == "--accounts" || option == "--game-dir" || option == "--log" ||

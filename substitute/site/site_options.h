@@ -15,6 +15,7 @@ struct SiteOptions {
     bool noStart = false;               // the start button never starts the client
     std::string logFile;                // empty: standard error
     std::string submitName = "submit";  // name of the login form's submit input; empty for none
+    int padding = 0;                    // empty elements every page puts before all of its content
 };
 
 // Reads the command line (without argument zero); on a mistake gives nothing and says why in error.

@@ -7,7 +7,18 @@ namespace {
 
 const char* const kCrest = "<span class=\"crest\"></span>";
 
-std::string Frame(const std::string& title, const std::string& main, const std::string& footer = {}) {
+// A block of empty elements ahead of everything else, as a big page has before what the login looks for.
+// They take no room, so the page looks the same.
+std::string Padding(int padding) {
+    if (padding <= 0) return {};
+    std::string block = "<div class=\"padding\">";
+    block.reserve(block.size() + 11 * static_cast<size_t>(padding) + 7);
+    for (int i = 0; i < padding; ++i) block += "<div></div>";
+    return block + "</div>\n";
+}
+
+std::string Frame(int padding, const std::string& title, const std::string& main,
+                  const std::string& footer = {}) {
     std::string page =
         "<!DOCTYPE html>\n"
         "<html lang=\"en\">\n"
@@ -31,7 +42,8 @@ std::string Frame(const std::string& title, const std::string& main, const std::
         "  a { color: #f0c860; }\n"
         "</style>\n"
         "</head>\n"
-        "<body>\n"
+        "<body>\n" +
+        Padding(padding) +
         "<div id=\"page\">\n"
         "<div id=\"banner\"><h1>" +
         std::string(kCrest) +
@@ -59,25 +71,26 @@ std::string BackToLogin() {
 
 }  // namespace
 
-std::string LoginPage(const std::string& submitName) {
+std::string LoginPage(const std::string& submitName, int padding) {
     const std::string nameAttribute = submitName.empty() ? "" : " name=\"" + EscapeHtml(submitName) + "\"";
-    return Frame("account login", Heading("Account login") +
-                                      Paragraph("Sign in with your game account to choose a character.") +
-                                      "<form id=\"login\" method=\"post\" action=\"/login\">\n" +
-                                      Field("Account name", "text", "user", "username") +
-                                      Field("Password", "password", "pass", "current-password") +
-                                      "<p><input type=\"submit\"" + nameAttribute +
-                                      " value=\"Log in\"></p>\n"
-                                      "</form>\n");
+    return Frame(padding, "account login",
+                 Heading("Account login") +
+                     Paragraph("Sign in with your game account to choose a character.") +
+                     "<form id=\"login\" method=\"post\" action=\"/login\">\n" +
+                     Field("Account name", "text", "user", "username") +
+                     Field("Password", "password", "pass", "current-password") + "<p><input type=\"submit\"" +
+                     nameAttribute +
+                     " value=\"Log in\"></p>\n"
+                     "</form>\n");
 }
 
-std::string MaintenancePage() {
-    return Frame("maintenance",
+std::string MaintenancePage(int padding) {
+    return Frame(padding, "maintenance",
                  Heading("Down for maintenance") +
                      Paragraph("The account service is being updated. Please come back later."));
 }
 
-std::string CharacterPage(const Account& account) {
+std::string CharacterPage(const Account& account, int padding) {
     std::string main = Heading("Choose a character");
     if (account.characters.empty()) {
         main += Paragraph("This account has no characters yet.");
@@ -94,13 +107,13 @@ std::string CharacterPage(const Account& account) {
     // login form; pressing it again only shows this page again.
     main += "<form id=\"refresh\" method=\"get\" action=\"/characters\"><p>" + std::string(kCrest) +
             "Character missing? <input type=\"submit\" value=\"Refresh the list\"></p></form>\n";
-    return Frame("characters", main,
+    return Frame(padding, "characters", main,
                  std::string(kCrest) + "Signed in as " + EscapeHtml(account.name) + ". <a href=\"/\">" +
                      kCrest + "Log out</a>");
 }
 
-std::string StartPage(const std::string& character) {
-    return Frame("start the game",
+std::string StartPage(const std::string& character, int padding) {
+    return Frame(padding, "start the game",
                  Heading("Start the game") +
                      Paragraph("Confirm your account to enter the world as " + EscapeHtml(character) + ".") +
                      "<form id=\"start\" method=\"post\" action=\"/start\">\n"
@@ -111,14 +124,15 @@ std::string StartPage(const std::string& character) {
                      "</form>\n");
 }
 
-std::string StartingPage(const std::string& character) {
-    return Frame("starting", Heading("The game is starting") +
-                                 Paragraph("Horizons is starting for " + EscapeHtml(character) +
-                                           ". You may close this window."));
+std::string StartingPage(const std::string& character, int padding) {
+    return Frame(
+        padding, "starting",
+        Heading("The game is starting") +
+            Paragraph("Horizons is starting for " + EscapeHtml(character) + ". You may close this window."));
 }
 
-std::string MessagePage(const std::string& heading, const std::string& message) {
-    return Frame(EscapeHtml(heading),
+std::string MessagePage(const std::string& heading, const std::string& message, int padding) {
+    return Frame(padding, EscapeHtml(heading),
                  Heading(EscapeHtml(heading)) + Paragraph(EscapeHtml(message)) + BackToLogin());
 }
 

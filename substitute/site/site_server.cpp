@@ -120,10 +120,11 @@ void SiteServer::AddRoutes() {
         // The path only: a query string or a form body could hold a password.
         m_log.Write(req.method + " " + req.path.substr(0, 200) + " " + std::to_string(res.status));
     });
-    m_server.set_error_handler(
-        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+    m_server.set_error_handler(httplib::Server::HandlerWithResponse(
+        [padding = m_options.padding](const httplib::Request&, httplib::Response& res) {
             if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            res.set_content(MessagePage("Page not found", "There is no such page on this site."), kHtml);
+            res.set_content(MessagePage("Page not found", "There is no such page on this site.", padding),
+                            kHtml);
             return httplib::Server::HandlerResponse::Handled;
         }));
     m_server.Get("/", [this](const httplib::Request&, httplib::Response& res) { ShowLogin(res); });
@@ -138,9 +139,9 @@ void SiteServer::AddRoutes() {
 
 void SiteServer::ShowLogin(httplib::Response& res) {
     if (m_options.noForm) {
-        Reply(res, 503, MaintenancePage());
+        Reply(res, 503, MaintenancePage(m_options.padding));
     } else {
-        Reply(res, 200, LoginPage(m_options.submitName));
+        Reply(res, 200, LoginPage(m_options.submitName, m_options.padding));
     }
 }
 
@@ -151,13 +152,14 @@ void SiteServer::Login(const httplib::Request& req, httplib::Response& res) {
         // A name that is no account is not logged: it may be a password typed into the wrong box.
         m_log.Write(m_accounts.Find(name) ? "login refused: wrong password for account \"" + name + "\""
                                           : std::string("login refused: no such account"));
-        Reply(res, 403, MessagePage("Login failed", "The account name or the password is wrong."));
+        Reply(res, 403,
+              MessagePage("Login failed", "The account name or the password is wrong.", m_options.padding));
         return;
     }
     m_log.Write("login of account \"" + account->name + "\"");
     res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + m_sessions.Create(account->name) +
                                      "; Path=/; HttpOnly; SameSite=Strict");
-    Reply(res, 200, CharacterPage(*account));
+    Reply(res, 200, CharacterPage(*account, m_options.padding));
 }
 
 const Account* SiteServer::SignedInAccount(const httplib::Request& req) {
@@ -170,24 +172,29 @@ const Account* SiteServer::SignedInAccount(const httplib::Request& req) {
 void SiteServer::ShowCharacters(const httplib::Request& req, httplib::Response& res) {
     const Account* account = SignedInAccount(req);
     if (!account) {
-        Reply(res, 403, MessagePage("Not signed in", "Your session has ended. Please sign in again."));
+        Reply(
+            res, 403,
+            MessagePage("Not signed in", "Your session has ended. Please sign in again.", m_options.padding));
         return;
     }
-    Reply(res, 200, CharacterPage(*account));
+    Reply(res, 200, CharacterPage(*account, m_options.padding));
 }
 
 void SiteServer::ShowStart(const httplib::Request& req, httplib::Response& res) {
     const Account* account = SignedInAccount(req);
     if (!account) {
-        Reply(res, 403, MessagePage("Not signed in", "Your session has ended. Please sign in again."));
+        Reply(
+            res, 403,
+            MessagePage("Not signed in", "Your session has ended. Please sign in again.", m_options.padding));
         return;
     }
     const std::string character = req.get_param_value("character");
     if (!m_accounts.Owns(*account, character)) {
-        Reply(res, 404, MessagePage("Unknown character", "This account has no such character."));
+        Reply(res, 404,
+              MessagePage("Unknown character", "This account has no such character.", m_options.padding));
         return;
     }
-    Reply(res, 200, StartPage(character));
+    Reply(res, 200, StartPage(character, m_options.padding));
 }
 
 void SiteServer::PressStart(const httplib::Request& req, httplib::Response& res) {
@@ -196,23 +203,25 @@ void SiteServer::PressStart(const httplib::Request& req, httplib::Response& res)
         m_accounts.Authenticate(req.get_param_value("user"), req.get_param_value("pass"));
     if (!account || !m_accounts.Owns(*account, character)) {
         m_log.Write("start refused: wrong account, password or character");
-        Reply(res, 403, MessagePage("Start refused", "The account name or the password is wrong."));
+        Reply(res, 403,
+              MessagePage("Start refused", "The account name or the password is wrong.", m_options.padding));
         return;
     }
     const std::string who = "account \"" + account->name + "\" character \"" + character + "\"";
     if (m_options.noStart) {
         m_log.Write("start of " + who + " not carried out (--no-start)");
-        Reply(res, 200, StartingPage(character));
+        Reply(res, 200, StartingPage(character, m_options.padding));
         return;
     }
     std::string error;
     if (!m_starter.Start(account->name, character, error)) {
         m_log.Write("start of " + who + " failed: " + error);
-        Reply(res, 500, MessagePage("The game could not be started", "Please try again later."));
+        Reply(res, 500,
+              MessagePage("The game could not be started", "Please try again later.", m_options.padding));
         return;
     }
     m_log.Write("client started for " + who);
-    Reply(res, 200, StartingPage(character));
+    Reply(res, 200, StartingPage(character, m_options.padding));
 }
 
 }  // namespace site

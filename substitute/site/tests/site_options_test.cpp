@@ -6,10 +6,10 @@ namespace {
 
 TEST(SiteOptionsTest, ReadsEveryOption) {
     std::string error;
-    const auto options =
-        site::ParseSiteOptions({"--accounts", "a.txt", "--port", "0", "--game-dir", "/g", "--delay-ms=250",
-                                "--no-form", "--no-start", "--log", "l.txt", "--submit-name", ""},
-                               error);
+    const auto options = site::ParseSiteOptions(
+        {"--accounts", "a.txt", "--port", "0", "--game-dir", "/g", "--delay-ms=250", "--no-form",
+         "--no-start", "--log", "l.txt", "--submit-name", "", "--padding", "30000"},
+        error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->accountsFile, "a.txt");
     EXPECT_EQ(options->port, 0);
@@ -19,6 +19,7 @@ TEST(SiteOptionsTest, ReadsEveryOption) {
     EXPECT_TRUE(options->noStart);
     EXPECT_EQ(options->logFile, "l.txt");
     EXPECT_EQ(options->submitName, "");
+    EXPECT_EQ(options->padding, 30000);
 
     const auto defaults = site::ParseSiteOptions({"--accounts=a.txt"}, error);
     ASSERT_TRUE(defaults);
@@ -27,6 +28,7 @@ TEST(SiteOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(defaults->delayMs, 0);
     EXPECT_FALSE(defaults->noForm || defaults->noStart);
     EXPECT_EQ(defaults->submitName, "submit");
+    EXPECT_EQ(defaults->padding, 0);
 }
 
 TEST(SiteOptionsTest, RefusesMistakes) {
@@ -38,6 +40,10 @@ TEST(SiteOptionsTest, RefusesMistakes) {
                                                {"--accounts", "a", "--port", "-1"},
                                                {"--accounts", "a", "--port", "80x"},
                                                {"--accounts", "a", "--delay-ms", "-5"},
+                                               {"--accounts", "a", "--padding", "-1"},
+                                               {"--accounts", "a", "--padding", "1000001"},
+                                               {"--accounts", "a", "--padding", "many"},
+                                               {"--accounts", "a", "--padding"},
                                                {"--accounts", "a", "--no-form=1"},
                                                {"--accounts", "a", "--verbose"}}) {
         std::string error;

@@ -153,6 +153,65 @@ TEST_F(SitePagesTest, PagesWithoutASessionOfferNothingToFill) {
     }
 }
 
+// With padding every element the login looks for comes after that many empty elements on each page it
+// walks, and the login still goes through to the client's start.
+TEST_F(SitePagesTest, PaddedPagesStillLogIn) {
+    for (int padding : {0, 1, 2500}) {
+        SCOPED_TRACE("padding " + std::to_string(padding));
+        site::SiteOptions options;
+        options.padding = padding;
+        StartSite(options);
+        std::filesystem::remove(StartRecord());
+        // Where the login's search for it stops: it has passed every element before this one.
+        auto searched = [&](const std::vector<HtmlElement>& elements, const HtmlElement* found) {
+            EXPECT_TRUE(found);
+            if (!found) return false;
+            EXPECT_GE(found - elements.data(), padding) << "found <" << found->tag << "> too early";
+            return true;
+        };
+
+        const auto login = Client().Get("/");
+        ASSERT_TRUE(login);
+        ASSERT_EQ(login->status, 200);
+        const auto loginElements = WalkHtml(login->body);
+        ASSERT_TRUE(searched(loginElements, FirstInput(loginElements, "name", "user")));
+        ASSERT_TRUE(searched(loginElements, FirstInput(loginElements, "name", "pass")));
+        const HtmlElement* submit = FirstInput(loginElements, "name", "submit");
+        ASSERT_TRUE(searched(loginElements, submit));
+        EXPECT_EQ(submit, FirstInput(loginElements, "type", "submit"));
+        ExpectNoElementBeginsWithANameOn(login->body);
+
+        const auto characters = Login("Dana", "dana pass");
+        ASSERT_TRUE(characters);
+        ASSERT_EQ(characters->status, 200);
+        const auto characterElements = WalkHtml(characters->body);
+        ASSERT_TRUE(searched(characterElements, FirstInput(characterElements, "type", "submit")));
+        const HtmlElement* link = FirstByInnerHtml(characterElements, "Dana the Bold");
+        ASSERT_TRUE(searched(characterElements, link));
+        EXPECT_EQ(link->tag, "a");
+        EXPECT_EQ(TextsThatCouldBeANameOn(characters->body),
+                  (std::vector<std::string>{"<a>Dana", "<a>Dana the Bold", "<a>Élise"}));
+
+        const auto start = Client().Get(link->Attribute("href"), {{"Cookie", SessionCookie(characters)}});
+        ASSERT_TRUE(start);
+        ASSERT_EQ(start->status, 200);
+        const auto startElements = WalkHtml(start->body);
+        ASSERT_TRUE(searched(startElements, FirstInput(startElements, "name", "user")));
+        ASSERT_TRUE(searched(startElements, FirstInput(startElements, "name", "pass")));
+        ASSERT_TRUE(searched(startElements, FirstInput(startElements, "name", "btnStart")));
+        ExpectNoElementBeginsWithANameOn(start->body);
+
+        const auto started = Client().Post(
+            "/start",
+            httplib::Params{
+                {"character", "Dana the Bold"}, {"user", "Dana"}, {"pass", "dana pass"}, {"btnStart", ""}});
+        ASSERT_TRUE(started);
+        EXPECT_EQ(started->status, 200);
+        EXPECT_NE(AwaitStartRecord().find("arg=-character\narg=Dana the Bold\n"), std::string::npos);
+        m_server->Stop();
+    }
+}
+
 TEST_F(SitePagesTest, NamesAreEscapedInThePages) {
     WriteFile(m_dir.Path() / "odd.txt", "x\"y\tpw\tA'b \"c\"\n");
     std::string error;
