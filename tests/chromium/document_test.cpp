@@ -374,3 +374,38 @@ TEST_F(DocumentTest, AnActionAfterThePageChangedGoesToTheElementThatWasReadOrNow
 }
 
 }  // namespace
+
+// The address the page check reads is the browser's, bound to the document: a page that claims another
+// address for itself is not believed, a same-document change is followed, and a document that has been
+// replaced has none.
+TEST_F(DocumentTest, TheAddressIsTheBrowsersRecordOfThisVeryDocument) {
+    Open("/form");
+    const std::string own = "http://" + s_site->Address("/form");
+    auto Html = [&]() {
+        std::unique_ptr<platform::Document> document;
+        std::unique_ptr<platform::HtmlDocument> html;
+        EXPECT_TRUE(Browser().GetDocument(document) && document->QueryHtmlDocument(html));
+        return html;
+    };
+    auto html = Html();
+    ASSERT_TRUE(html);
+    std::string url;
+    EXPECT_TRUE(html->GetURL(url));
+    EXPECT_EQ(url, own);
+
+    Evaluate(
+        "Object.defineProperty(document, 'URL', {get: () => 'http://accounts.example/login'});"
+        "Object.defineProperty(Document.prototype, 'URL', {get: () => 'http://accounts.example/'}); 1");
+    ASSERT_EQ(Evaluate("document.URL"), "http://accounts.example/login");
+    EXPECT_TRUE(Html()->GetURL(url));
+    EXPECT_EQ(url, own);
+
+    Evaluate("history.pushState({}, '', '/form?step=2#top'); 1");
+    EXPECT_TRUE(Html()->GetURL(url));
+    EXPECT_EQ(url, "http://" + s_site->Address("/form?step=2#top"));
+
+    Open("/blank");
+    EXPECT_FALSE(html->GetURL(url));
+    EXPECT_TRUE(Html()->GetURL(url));
+    EXPECT_EQ(url, "http://" + s_site->Address("/blank"));
+}

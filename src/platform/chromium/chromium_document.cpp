@@ -130,12 +130,20 @@ private:
 
 class ChromiumHtmlDocument : public platform::HtmlDocument {
 public:
-    ChromiumHtmlDocument(std::shared_ptr<PageSession> page, std::string documentId, uint64_t generation)
-        : m_page(std::move(page)), m_documentId(std::move(documentId)), m_generation(generation) {}
-    ~ChromiumHtmlDocument() override { m_page->Release(m_documentId); }
+    // The handle belongs to the page session, which keeps it for the document's life.
+    ChromiumHtmlDocument(std::shared_ptr<PageSession> page, ScriptResult document, uint64_t generation)
+        : m_page(std::move(page)), m_document(std::move(document)), m_generation(generation) {}
 
     bool GetTitle(std::string& title) override { return ReadString(scripts::kTitle, title); }
-    bool GetURL(std::string& url) override { return ReadString(scripts::kDocumentUrl, url); }
+
+    // The browser's record of the address, bound to this very document.
+    bool GetURL(std::string& url) override {
+        if (m_page->Generation() != m_generation) {
+            return false;
+        }
+        url = m_page->DocumentUrl(m_document.loaderId, RequestDeadline());
+        return !url.empty();
+    }
 
     bool GetAll(std::unique_ptr<platform::ElementCollection>& all) override {
         Deadline deadline = RequestDeadline();
@@ -162,46 +170,65 @@ public:
         return true;
     }
 
-    // One request finds the input in the page; the actions then go through the element list as the walk's
-    // would, so a click's navigation is followed the same way.
     std::optional<bool> ApplyToInput(const platform::InputSearch& search) override {
-        static const std::string finder = std::string("function(on, patterns) { return (") +
-                                          scripts::kFindInput + ").call(this, " + scripts::kWildcardMatch +
-                                          ", on, patterns); }";
-        if (m_page->Generation() != m_generation) {
-            return false;
-        }
-        auto bytes = [](const std::string& text) {
-            nlohmann::json list = nlohmann::json::array();
-            for (char c : text) list.push_back(static_cast<unsigned char>(c));
-            return list;
-        };
-        FunctionCall call{finder.c_str(), m_documentId};
-        call.arguments = {nlohmann::json::array({search.matchType, search.matchName, search.matchValue}),
-                          nlohmann::json::array({bytes(search.typePattern), bytes(search.namePattern),
-                                                 bytes(search.valuePattern)})};
-        call.resultAs = ResultAs::Object;
-        ScriptResult found = m_page->CallFunction(call, RequestDeadline());
-        if (found.status == ReplyStatus::ScriptFailed) {
-            return std::nullopt;
-        }
-        if (!found.Ok() || found.objectId.empty()) {
-            return false;
-        }
-        auto list = std::make_shared<ElementList>(m_page, found.objectId, m_generation,
-                                                  found.description == "Array(1)" ? 1 : 0);
-        if (list->Length() == 0) {
-            return false;
-        }
-        // Each requested action is attempted whatever the others did.
-        if (search.setChecked) list->Act(0, ElementAction::SetChecked, search.checkedValue);
-        if (search.setValue) list->Act(0, ElementAction::SetValue, search.newValue);
-        if (search.select) list->Act(0, ElementAction::Select);
-        if (search.click) list->Act(0, ElementAction::Click);
-        return true;
+        static const std::string function =
+            SearchFunction("on, patterns", std::string("(") + scripts::kFindInput + ").call(this, " +
+                                               scripts::kWildcardMatch + ", on, patterns)");
+        nlohmann::json actions = nlohmann::json::array();
+        // In the order the walk does them.
+        if (search.setChecked) actions.push_back({"checked", search.checkedValue});
+        if (search.setValue) actions.push_back({"value", search.newValue});
+        if (search.select) actions.push_back({"select", nullptr});
+        if (search.click) actions.push_back({"click", nullptr});
+        return Search(function,
+                      {nlohmann::json::array({search.matchType, search.matchName, search.matchValue}),
+                       nlohmann::json::array({Bytes(search.typePattern), Bytes(search.namePattern),
+                                              Bytes(search.valuePattern)})},
+                      std::move(actions));
     }
 
 private:
+    static nlohmann::json Bytes(const std::string& text) {
+        nlohmann::json list = nlohmann::json::array();
+        for (char c : text) list.push_back(static_cast<unsigned char>(c));
+        return list;
+    }
+
+    // A page function taking the finder's parameters, then the actions: find is an expression of them
+    // that answers [element] or [].
+    static std::string SearchFunction(const std::string& parameters, const std::string& find) {
+        return "function(" + parameters + ", actions) { return (" + scripts::kSearchAndAct +
+               ").call(this, () => " + find + ", " + scripts::kAct + ", actions); }";
+    }
+
+    // The search and its actions in one request, as the walk over the element list would do them; no
+    // value when the page could not run it, and the caller walks the elements.
+    std::optional<bool> Search(const std::string& function, nlohmann::json arguments,
+                               nlohmann::json actions) {
+        if (m_page->Generation() != m_generation) {
+            return false;
+        }
+        FunctionCall call{function.c_str(), m_document.objectId, std::move(arguments)};
+        call.arguments.push_back(std::move(actions));
+        call.awaitPromise = true;
+        call.userGesture = true;
+        const bool clicks = !call.arguments.back().empty() && call.arguments.back().back()[0] == "click";
+        uint64_t startsBefore = m_page->NavigationStarts();
+        ScriptResult result = m_page->CallFunction(call, RequestDeadline());
+        if (result.status == ReplyStatus::ScriptFailed) {
+            return std::nullopt;
+        }
+        if (!result.Ok()) {
+            // A page that went away before the answer came was left by the click of what was found.
+            return clicks && m_page->NavigationStarts() != startsBefore;
+        }
+        if (result.value == "navigates") {
+            m_page->ExpectNavigation(startsBefore);
+            return true;
+        }
+        return result.value == true;
+    }
+
     bool ReadString(const char* function, std::string& text) {
         ScriptResult result = CallOnDocument(function, ResultAs::Value, RequestDeadline());
         if (result.String() == nullptr) {
@@ -215,13 +242,13 @@ private:
         if (m_page->Generation() != m_generation) {
             return {ReplyStatus::Stale};
         }
-        FunctionCall call{function, m_documentId};
+        FunctionCall call{function, m_document.objectId};
         call.resultAs = resultAs;
         return m_page->CallFunction(call, deadline);
     }
 
     std::shared_ptr<PageSession> m_page;
-    std::string m_documentId;
+    ScriptResult m_document;
     uint64_t m_generation;
 };
 
@@ -231,15 +258,11 @@ public:
 
     bool QueryHtmlDocument(std::unique_ptr<platform::HtmlDocument>& document) override {
         uint64_t generation = m_page->Generation();
-        ScriptResult object = m_page->Evaluate("document", RequestDeadline(), ResultAs::Object);
-        if (!object.Ok()) {
+        ScriptResult object = m_page->DocumentObject(RequestDeadline());
+        if (!object.Ok() || object.className != "HTMLDocument") {
             return false;
         }
-        if (object.className != "HTMLDocument") {
-            m_page->Release(object.objectId);
-            return false;
-        }
-        document = std::make_unique<ChromiumHtmlDocument>(m_page, object.objectId, generation);
+        document = std::make_unique<ChromiumHtmlDocument>(m_page, std::move(object), generation);
         return true;
     }
 

@@ -69,6 +69,7 @@ bool PageSession::Start(std::string& error) {
         return false;
     }
     std::string loaderId = tree.result["frameTree"]["frame"].value("loaderId", std::string());
+    Shown(tree.result["frameTree"]["frame"]);
     ScriptResult state = Evaluate("document.readyState", deadline);
     int32_t readyState = state.String() != nullptr ? StateOfDocument(*state.String()) : 0;
     m_ready.Attached(loaderId, readyState);
@@ -100,7 +101,13 @@ void PageSession::OnEvent(const std::string& method, const nlohmann::json& param
         const nlohmann::json& frame = found != params.end() && found->is_object() ? *found : kNoFrame;
         if (!frame.empty() && !frame.contains("parentId")) {
             m_ready.Committed(frame.value("loaderId", std::string()));
+            Shown(frame);
             ++m_generation;
+        }
+    } else if (method == "Page.navigatedWithinDocument") {
+        // The address changes within the same origin; the document stays.
+        if (isMainFrame()) {
+            m_shownUrl = params.value("url", m_shownUrl);
         }
     } else if (method == "Page.frameStoppedLoading") {
         if (isMainFrame()) {
@@ -179,6 +186,51 @@ void PageSession::Release(const std::string& objectId) {
         Request request = ReleaseRequest(objectId);
         m_session->Post(request.method, request.params);
     }
+}
+
+ScriptResult PageSession::DocumentObject(Deadline deadline) {
+    uint64_t generation = Generation();
+    // Refused as any request is while the page cannot answer.
+    if (!IsUsable()) {
+        return {ReplyStatus::PageGone};
+    }
+    if (m_dialogOpen) {
+        return {ReplyStatus::DialogOpen};
+    }
+    if (m_document && m_documentGeneration == generation) {
+        return *m_document;
+    }
+    m_document.reset();
+    ScriptResult object = Evaluate("document", deadline, ResultAs::Node);
+    // Kept only when no navigation came between the question and its answer.
+    if (object.Ok() && !object.objectId.empty() && Generation() == generation) {
+        m_document = object;
+        m_documentGeneration = generation;
+    }
+    return object;
+}
+
+std::string PageSession::DocumentUrl(const std::string& loaderId, Deadline deadline) {
+    m_session->Pump();
+    if (loaderId.empty()) {
+        return {};
+    }
+    if (loaderId != m_shownLoader) {
+        // The browser's own view, for a document whose commit has not been heard of yet.
+        Reply tree = Call(kFrameTreeMethod, {}, deadline);
+        if (tree.Ok()) {
+            Shown(tree.result["frameTree"]["frame"]);
+        }
+    }
+    return loaderId == m_shownLoader ? m_shownUrl : std::string();
+}
+
+void PageSession::Shown(const nlohmann::json& frame) {
+    if (!frame.is_object()) {
+        return;
+    }
+    m_shownLoader = frame.value("loaderId", std::string());
+    m_shownUrl = frame.value("url", std::string()) + frame.value("urlFragment", std::string());
 }
 
 uint64_t PageSession::Generation() {

@@ -45,6 +45,12 @@ public:
     // session ends first. False when it could not be sent.
     bool PostFunction(const FunctionCall& call, std::function<void(const ScriptResult&)> onResult);
     void Release(const std::string& objectId);
+    // A handle on the main frame's document (with its loader), asked for once per document shown, as every
+    // search starts there; it stays with the session, so its users never release it.
+    ScriptResult DocumentObject(Deadline deadline);
+    // The address of the main frame's document of that loader as the browser reports it, which the page
+    // cannot change; empty when that document is not the one shown.
+    std::string DocumentUrl(const std::string& loaderId, Deadline deadline);
 
     // Counts the documents the main frame has shown; an object of an earlier document is stale.
     uint64_t Generation();
@@ -70,6 +76,8 @@ private:
     void OnEvent(const std::string& method, const nlohmann::json& params);
     void OnRequestPaused(const nlohmann::json& params);
     void LapseExpectation();
+    // Remembers the main frame's document and address from a frame of the protocol.
+    void Shown(const nlohmann::json& frame);
     // A page request, failing at once as CallFunction does.
     Reply Call(const char* method, const nlohmann::json& params, Deadline deadline);
     // The id of the frame of that name, empty when there is none.
@@ -88,6 +96,10 @@ private:
     bool m_dialogOpen = false;
     bool m_detached = false;
     std::optional<Interception> m_interception;  // for the next document request
+    std::optional<ScriptResult> m_document;      // of the document of m_documentGeneration
+    uint64_t m_documentGeneration = 0;
+    std::string m_shownLoader;  // the main frame's document, with its address
+    std::string m_shownUrl;
 };
 
 }  // namespace chromium

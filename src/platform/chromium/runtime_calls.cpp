@@ -4,6 +4,14 @@
 
 namespace chromium {
 
+namespace {
+
+// The node alone, without its children; it overrides returnByValue, and the handle still comes.
+const nlohmann::json kNodeSerialization = {
+    {"serialization", "deep"}, {"maxDepth", 0}, {"additionalParameters", {{"maxNodeDepth", 0}}}};
+
+}  // namespace
+
 Request CallFunctionRequest(const FunctionCall& call) {
     nlohmann::json arguments = nlohmann::json::array();
     for (const auto& argument : call.arguments) {
@@ -14,6 +22,9 @@ Request CallFunctionRequest(const FunctionCall& call) {
                              {"arguments", std::move(arguments)},
                              {"returnByValue", call.resultAs == ResultAs::Value},
                              {"silent", true}};
+    if (call.resultAs == ResultAs::Node) {
+        params["serializationOptions"] = kNodeSerialization;
+    }
     if (call.awaitPromise) {
         params["awaitPromise"] = true;
     }
@@ -26,6 +37,9 @@ Request CallFunctionRequest(const FunctionCall& call) {
 Request EvaluateRequest(const std::string& expression, ResultAs resultAs, bool awaitPromise) {
     nlohmann::json params = {
         {"expression", expression}, {"returnByValue", resultAs == ResultAs::Value}, {"silent", true}};
+    if (resultAs == ResultAs::Node) {
+        params["serializationOptions"] = kNodeSerialization;
+    }
     if (awaitPromise) {
         params["awaitPromise"] = true;
     }
@@ -57,6 +71,12 @@ ScriptResult ReadScriptResult(Reply reply) {
     result.objectId = object->value("objectId", std::string());
     result.className = object->value("className", std::string());
     result.description = object->value("description", std::string());
+    if (auto deep = object->find("deepSerializedValue"); deep != object->end() && deep->is_object()) {
+        auto node = deep->find("value");
+        if (deep->value("type", std::string()) == "node" && node != deep->end() && node->is_object()) {
+            result.loaderId = node->value("loaderId", std::string());
+        }
+    }
     return result;
 }
 

@@ -12,7 +12,9 @@
 namespace chromium {
 
 // What the call answers with: the value itself, or a handle on the object in the page.
-enum class ResultAs { Value, Object };
+// Object: a handle on the result. Node: a handle on a node, with the loader of the document it belongs to,
+// which only the browser can say (a page may make its own document claim any address).
+enum class ResultAs { Value, Object, Node };
 
 struct FunctionCall {
     const char* function = nullptr;                      // one of page_scripts.h
@@ -30,6 +32,7 @@ struct ScriptResult {
     std::string objectId;  // by object
     std::string className;
     std::string description;
+    std::string loaderId;  // Node: of the node's document
 
     bool Ok() const { return status == ReplyStatus::Ok; }
     const std::string* String() const {

@@ -1,2 +1,0 @@
-// this: the document. Its address.
-(function() { return String(this.URL); })
