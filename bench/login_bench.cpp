@@ -2,15 +2,23 @@
 // against the substitute site and client, from the key press to the character's prefs template on disk.
 // The clock forwards to the real one and records every pause, so the floor set by the login's own pauses
 // is exactly the pauses taken; what lies above it is the browser, the pages, the searches and the capture.
+//
+// Run by run, a Playwright script (peer/login_peer.mjs) does the same login on the same browser against
+// the same site, with the same pauses, readiness waits, inputs, clicks and game polls; both are measured
+// on the site's small pages and on pages padded with many elements before everything the login looks for.
 #include <QApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +26,7 @@
 #include "app/login_dialog.h"
 #include "framework/qt_message_box.h"
 #include "orvelin_config.h"
+#include "platform/chromium/browser_discovery.h"
 #include "platform/chromium/chromium_automation.h"
 #include "platform/linux/event_loop_clock.h"
 #include "platform/linux/posix_launcher.h"
@@ -37,10 +46,25 @@ const char* const kPassword = "bench-pw";
 const char* const kCharacter = "Hero";
 // The client the site starts stays this long, so the next run begins with no game running.
 const char* const kClientStaySeconds = "2";
+// The pause lengths by which a pause is told apart; any other is one of the two fixed pauses.
+constexpr uint32_t kReadyPause = 250, kPollPause = 1500, kFailedPause = 500;
 
 double MillisecondsBetween(SteadyClock::time_point from, SteadyClock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
+
+bool Tracing() { return std::getenv("LOGIN_BENCH_TRACE") != nullptr; }
+
+// One login as it went, in ms from its start: the pauses, the game polls and the capture.
+struct Timeline {
+    struct Pause {
+        uint32_t asked;
+        double began, ended;
+    };
+    std::vector<Pause> pauses;
+    std::vector<std::pair<double, double>> polls;
+    double captureBegan = 0, captured = 0;
+};
 
 // The real clock, with a record of every pause: what was asked and when it began and ended.
 class RecordingClock : public platform::Clock {
@@ -62,6 +86,123 @@ public:
 
 private:
     platform::Clock& m_real;
+};
+
+// With LOGIN_BENCH_TRACE, the browser's requests as the login makes them, each with when it began and
+// how long it took, so the time between the pauses can be put on the requests that filled it.
+class TracedDocument : public platform::Document {
+public:
+    TracedDocument(std::unique_ptr<platform::Document> real, SteadyClock::time_point origin)
+        : m_real(std::move(real)), m_origin(origin) {}
+    bool QueryHtmlDocument(std::unique_ptr<platform::HtmlDocument>& document) override;
+
+private:
+    std::unique_ptr<platform::Document> m_real;
+    SteadyClock::time_point m_origin;
+};
+
+template <typename Call>
+auto Traced(SteadyClock::time_point origin, const std::string& what, Call call) {
+    auto began = SteadyClock::now();
+    auto result = call();
+    std::fprintf(stderr, "  ours %8.1f  %-40s %7.1f ms\n", MillisecondsBetween(origin, began), what.c_str(),
+                 MillisecondsBetween(began, SteadyClock::now()));
+    return result;
+}
+
+class TracedHtmlDocument : public platform::HtmlDocument {
+public:
+    TracedHtmlDocument(std::unique_ptr<platform::HtmlDocument> real, SteadyClock::time_point origin)
+        : m_real(std::move(real)), m_origin(origin) {}
+    bool GetTitle(std::string& title) override {
+        return Traced(m_origin, "document title", [&] { return m_real->GetTitle(title); });
+    }
+    bool GetURL(std::string& url) override {
+        return Traced(m_origin, "document address", [&] { return m_real->GetURL(url); });
+    }
+    bool GetAll(std::unique_ptr<platform::ElementCollection>& all) override {
+        bool got = Traced(m_origin, "element list", [&] { return m_real->GetAll(all); });
+        int32_t length = -1;
+        if (got && all) all->GetLength(length);
+        std::fprintf(stderr, "  ours           (%d elements)\n", length);
+        return got;
+    }
+    std::optional<bool> ApplyToInput(const platform::InputSearch& search) override {
+        std::string what = "input search " + (search.matchName ? "name " + search.namePattern : "") +
+                           (search.matchType ? "type " + search.typePattern : "");
+        return Traced(m_origin, what, [&] { return m_real->ApplyToInput(search); });
+    }
+
+private:
+    std::unique_ptr<platform::HtmlDocument> m_real;
+    SteadyClock::time_point m_origin;
+};
+
+bool TracedDocument::QueryHtmlDocument(std::unique_ptr<platform::HtmlDocument>& document) {
+    std::unique_ptr<platform::HtmlDocument> real;
+    bool got = Traced(m_origin, "HTML document", [&] { return m_real->QueryHtmlDocument(real); });
+    if (got) document = std::make_unique<TracedHtmlDocument>(std::move(real), m_origin);
+    return got;
+}
+
+class TracedBrowser : public platform::WebBrowser {
+public:
+    TracedBrowser(std::unique_ptr<platform::WebBrowser> real, SteadyClock::time_point origin)
+        : m_real(std::move(real)), m_origin(origin) {}
+    bool PutVisible(bool visible) override { return m_real->PutVisible(visible); }
+    bool Navigate(const std::string& url, const platform::NavigateArguments& arguments) override {
+        return Traced(m_origin, "navigate", [&] { return m_real->Navigate(url, arguments); });
+    }
+    bool GetReadyState(int32_t& state) override {
+        bool got = Traced(m_origin, "ready state", [&] { return m_real->GetReadyState(state); });
+        std::fprintf(stderr, "  ours           (state %d)\n", got ? state : -1);
+        return got;
+    }
+    bool GetDocument(std::unique_ptr<platform::Document>& document) override {
+        std::unique_ptr<platform::Document> real;
+        bool got = Traced(m_origin, "document", [&] { return m_real->GetDocument(real); });
+        if (got) document = std::make_unique<TracedDocument>(std::move(real), m_origin);
+        return got;
+    }
+    bool GetFullName(std::string& text) override { return m_real->GetFullName(text); }
+    bool GetType(std::string& text) override { return m_real->GetType(text); }
+    bool GetLocationName(std::string& text) override { return m_real->GetLocationName(text); }
+    bool GetLocationURL(std::string& text) override { return m_real->GetLocationURL(text); }
+    bool GetBusy(bool& busy) override { return m_real->GetBusy(busy); }
+    bool GetWindowCaption(std::string& caption) override { return m_real->GetWindowCaption(caption); }
+    bool Refresh() override { return m_real->Refresh(); }
+    bool Stop() override { return m_real->Stop(); }
+    bool GoBack() override { return m_real->GoBack(); }
+    bool GoForward() override { return m_real->GoForward(); }
+    bool Quit() override {
+        return Traced(m_origin, "quit", [&] { return m_real->Quit(); });
+    }
+    bool IsAnswering() override { return m_real->IsAnswering(); }
+
+private:
+    std::unique_ptr<platform::WebBrowser> m_real;
+    SteadyClock::time_point m_origin;
+};
+
+class TracedAutomation : public platform::AutomationRuntime {
+public:
+    explicit TracedAutomation(platform::AutomationRuntime& real) : m_real(real) {}
+    bool Initialize() override { return m_real.Initialize(); }
+    void Uninitialize() override { m_real.Uninitialize(); }
+    bool CreateBrowser(std::unique_ptr<platform::WebBrowser>& browser) override {
+        std::unique_ptr<platform::WebBrowser> real;
+        bool made = Traced(origin, "browser start", [&] { return m_real.CreateBrowser(real); });
+        if (made) browser = std::make_unique<TracedBrowser>(std::move(real), origin);
+        return made;
+    }
+    std::string CreateBrowserError() const override { return m_real.CreateBrowserError(); }
+    bool CreateShellWindows(std::unique_ptr<platform::ShellWindows>& windows) override {
+        return m_real.CreateShellWindows(windows);
+    }
+    SteadyClock::time_point origin = SteadyClock::now();
+
+private:
+    platform::AutomationRuntime& m_real;
 };
 
 // The real main dialog; it only notes when the game polls and the capture begin and end.
@@ -107,8 +248,7 @@ bool GameRunning(platform::ProcessList& processes) {
 }
 
 struct RunFigures {
-    bool captured = false;
-    double total = 0;  // LOGIN ! to the template on disk
+    double total = 0;  // the start to the template on disk
     // Pauses asked for, by kind. A failed attempt's pause is waiting for a slow page, so it is overhead.
     double fixed = 0, ready = 0, poll = 0, failed = 0;
     int readyCount = 0, pollCount = 0, failedCount = 0;
@@ -121,55 +261,31 @@ struct RunFigures {
     double overhead() const { return total - floor(); }
 };
 
-// Time inside [from, to) that no recorded pause covers.
-double BusyTime(const std::vector<RecordingClock::Pause>& pauses, SteadyClock::time_point from,
-                SteadyClock::time_point to) {
-    double busy = MillisecondsBetween(from, to);
+// Time inside [from, to) that no pause covers.
+double BusyTime(const std::vector<Timeline::Pause>& pauses, double from, double to) {
+    double busy = to - from;
     for (const auto& pause : pauses) {
-        auto begin = std::max(pause.began, from), end = std::min(pause.ended, to);
-        if (end > begin) busy -= MillisecondsBetween(begin, end);
+        double begin = std::max(pause.began, from), end = std::min(pause.ended, to);
+        if (end > begin) busy -= end - begin;
     }
     return busy;
 }
 
-RunFigures Measure(const fs::path& launcher, RecordingClock& clock, platform::Services& services) {
-    for (const auto& entry : fs::directory_iterator(launcher)) fs::remove_all(entry.path());
-    fs::current_path(launcher);
-    WriteFile(launcher / "OV.ini", std::string("0\r\n30\r\n0\r\n0\r\n1\r\n") + kAccount + "\r\n");
-    WriteFile(launcher / kAccount, std::string(kCharacter) + "\r\nSidekick\r\n");
-    clock.pauses.clear();
-
+// The same reading of a login's timeline for ours and the peer's.
+RunFigures Figures(const Timeline& run) {
     RunFigures figures;
-    auto dialog = std::make_unique<TimedLoginDialog>(nullptr, services);
-    if (!dialog->Create()) return figures;
-    testsupport::Activate(*dialog);
-    testsupport::TypeInto(*dialog, 1002, kAccount);
-    testsupport::TypeInto(*dialog, 1003, kPassword);
-    testsupport::TypeInto(*dialog, 1004, kCharacter);
-
-    auto pressed = SteadyClock::now();
-    testsupport::PressKey(*dialog, Qt::Key_Return);  // the run ends inside, with the dialog
-    std::string templateName = std::string(kCharacter) + ".def";
-    figures.captured = dialog->captured != SteadyClock::time_point{} && fs::exists(launcher / templateName);
-    if (!figures.captured) return figures;
-    figures.total = MillisecondsBetween(pressed, dialog->captured);
-
-    std::vector<SteadyClock::time_point> fixedPauses;
-    if (std::getenv("LOGIN_BENCH_TRACE"))
-        for (const auto& pause : clock.pauses)
-            std::fprintf(stderr, "pause %u at %.0f ms, lasted %.0f\n", pause.asked,
-                         MillisecondsBetween(pressed, pause.began),
-                         MillisecondsBetween(pause.began, pause.ended));
-    for (const auto& pause : clock.pauses) {
-        figures.overshoot += std::max(0.0, MillisecondsBetween(pause.began, pause.ended) - pause.asked);
+    figures.total = run.captured;
+    std::vector<double> fixedPauses;
+    for (const auto& pause : run.pauses) {
+        figures.overshoot += std::max(0.0, pause.ended - pause.began - pause.asked);
         switch (pause.asked) {
-            case 250:
+            case kReadyPause:
                 figures.ready += pause.asked, ++figures.readyCount;
                 break;
-            case 1500:
+            case kPollPause:
                 figures.poll += pause.asked, ++figures.pollCount;
                 break;
-            case 500:
+            case kFailedPause:
                 figures.failed += pause.asked, ++figures.failedCount;
                 break;
             default:
@@ -178,17 +294,121 @@ RunFigures Measure(const fs::path& launcher, RecordingClock& clock, platform::Se
                 fixedPauses.push_back(pause.ended);
         }
     }
-    if (fixedPauses.size() == 4 && !dialog->polls.empty()) {
-        figures.toFirstPause = BusyTime(clock.pauses, pressed, fixedPauses[0]);
-        figures.signIn = BusyTime(clock.pauses, fixedPauses[1], fixedPauses[2]);
-        figures.toGame = BusyTime(clock.pauses, fixedPauses[3], dialog->polls.front().first);
-        for (const auto& [began, ended] : dialog->polls) figures.polling += MillisecondsBetween(began, ended);
-        figures.quit = BusyTime(clock.pauses, dialog->polls.back().second, dialog->captureBegan);
-        figures.capture = MillisecondsBetween(dialog->captureBegan, dialog->captured);
+    if (fixedPauses.size() == 4 && !run.polls.empty()) {
+        figures.toFirstPause = BusyTime(run.pauses, 0, fixedPauses[0]);
+        figures.signIn = BusyTime(run.pauses, fixedPauses[1], fixedPauses[2]);
+        figures.toGame = BusyTime(run.pauses, fixedPauses[3], run.polls.front().first);
+        for (const auto& [began, ended] : run.polls) figures.polling += ended - began;
+        figures.quit = BusyTime(run.pauses, run.polls.back().second, run.captureBegan);
+        figures.capture = run.captured - run.captureBegan;
     }
+    return figures;
+}
+
+// A fresh launcher folder: timing delay 0, 30 retries, "Close IE on Launch" on, the account and its
+// characters.
+void PrepareLauncher(const fs::path& launcher) {
+    for (const auto& entry : fs::directory_iterator(launcher)) fs::remove_all(entry.path());
+    WriteFile(launcher / "OV.ini", std::string("0\r\n30\r\n0\r\n0\r\n1\r\n") + kAccount + "\r\n");
+    WriteFile(launcher / kAccount, std::string(kCharacter) + "\r\nSidekick\r\n");
+}
+
+std::optional<Timeline> MeasureOurs(const fs::path& launcher, RecordingClock& clock,
+                                    platform::Services& services, TracedAutomation* traced) {
+    PrepareLauncher(launcher);
+    fs::current_path(launcher);
+    clock.pauses.clear();
+
+    auto dialog = std::make_unique<TimedLoginDialog>(nullptr, services);
+    if (!dialog->Create()) return std::nullopt;
+    testsupport::Activate(*dialog);
+    testsupport::TypeInto(*dialog, 1002, kAccount);
+    testsupport::TypeInto(*dialog, 1003, kPassword);
+    testsupport::TypeInto(*dialog, 1004, kCharacter);
+
+    auto pressed = SteadyClock::now();
+    if (traced) traced->origin = pressed;
+    testsupport::PressKey(*dialog, Qt::Key_Return);  // the run ends inside, with the dialog
+    std::string templateName = std::string(kCharacter) + ".def";
+    if (dialog->captured == SteadyClock::time_point{} || !fs::exists(launcher / templateName))
+        return std::nullopt;
+
+    auto at = [&](SteadyClock::time_point when) { return MillisecondsBetween(pressed, when); };
+    Timeline run;
+    for (const auto& pause : clock.pauses)
+        run.pauses.push_back({pause.asked, at(pause.began), at(pause.ended)});
+    for (const auto& [began, ended] : dialog->polls) run.polls.emplace_back(at(began), at(ended));
+    run.captureBegan = at(dialog->captureBegan);
+    run.captured = at(dialog->captured);
     dialog.reset();
     QApplication::processEvents();
-    return figures;
+    return run;
+}
+
+// The peer's script and the playwright-core it needs, or why it cannot run.
+struct Peer {
+    QString node;
+    fs::path script;
+    std::string missing;
+};
+
+Peer FindPeer() {
+    Peer peer;
+    fs::path folder = fs::path(__FILE__).parent_path() / "peer";
+    peer.script = folder / "login_peer.mjs";
+    peer.node = QStandardPaths::findExecutable("node");
+    if (peer.node.isEmpty())
+        peer.missing = "node is not on PATH";
+    else if (!fs::exists(folder / "node_modules" / "playwright-core" / "package.json"))
+        peer.missing = "playwright-core is not installed (npm ci --prefix " + folder.string() + ")";
+    else if (!fs::exists(peer.script))
+        peer.missing = peer.script.string() + " is missing";
+    return peer;
+}
+
+std::optional<Timeline> MeasurePeer(const Peer& peer, const std::string& browser, const fs::path& launcher,
+                                    const fs::path& game) {
+    PrepareLauncher(launcher);
+    QProcess node;
+    node.setWorkingDirectory(QString::fromStdString(launcher.string()));
+    node.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    std::string site = std::string("http://") + ORVELIN_SITE_ADDRESS + "/";
+    node.start(peer.node, {QString::fromStdString(peer.script.string()), QString::fromStdString(browser),
+                           QString::fromStdString(site), QString::fromStdString(game.string()), kAccount,
+                           kPassword, kCharacter});
+    if (!node.waitForFinished(120000)) {
+        node.kill();
+        node.waitForFinished(5000);
+        std::fprintf(stderr, "the peer's script did not end in 2 minutes\n");
+        return std::nullopt;
+    }
+    std::istringstream lines(node.readAllStandardOutput().toStdString());
+    Timeline run;
+    bool done = false;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string kind;
+        fields >> kind;
+        if (kind == "pause") {
+            Timeline::Pause pause{};
+            fields >> pause.asked >> pause.began >> pause.ended;
+            run.pauses.push_back(pause);
+        } else if (kind == "poll") {
+            std::pair<double, double> poll;
+            fields >> poll.first >> poll.second;
+            run.polls.push_back(poll);
+        } else if (kind == "capture") {
+            fields >> run.captureBegan >> run.captured;
+        } else if (kind == "total") {
+            done = true;
+        } else if (kind == "failed") {
+            std::fprintf(stderr, "the peer's login %s\n", line.c_str());
+        }
+        if (Tracing() && kind != "total") std::fprintf(stderr, "  peer %s\n", line.c_str());
+    }
+    if (!done || node.exitCode() != 0 || !fs::exists(launcher / (std::string(kCharacter) + ".def")))
+        return std::nullopt;
+    return run;
 }
 
 double Median(std::vector<double> values) {
@@ -196,13 +416,128 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// The substitute site on the build's port, its pages padded as asked.
+class Site {
+public:
+    bool Start(const fs::path& game, const fs::path& log, int padding) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HORIZONS_CLIENT_STAY_SECONDS", kClientStaySeconds);
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(ORVELIN_SITE_PROGRAM,
+                        {"--port", QString::fromStdString(SitePort()), "--accounts",
+                         QString::fromStdString((game / "accounts.txt").string()), "--game-dir",
+                         QString::fromStdString(game.string()), "--log", QString::fromStdString(log.string()),
+                         "--padding", QString::number(padding)});
+        std::string said;
+        while (said.find("listening") == std::string::npos && m_process.waitForReadyRead(10000))
+            said += m_process.readAllStandardOutput().toStdString();
+        return said.find("listening") != std::string::npos;
+    }
+    ~Site() {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+
+private:
+    QProcess m_process;
+};
+
+struct Sample {
+    bool ours;
+    RunFigures figures;
+};
+
+void PrintRuns(const std::vector<Sample>& samples) {
+    std::printf(
+        "| run | who | total ms | floor ms | fixed | readiness waits | game-poll pauses |"
+        " failed-attempt pauses | overhead ms |\n|---:|---|---:|---:|---:|---:|---:|---:|---:|\n");
+    int run[2] = {0, 0};
+    for (const Sample& s : samples) {
+        const RunFigures& f = s.figures;
+        std::printf("| %d | %s | %.0f | %.0f | %.0f | %d × 250 | %d × 1500 | %d × 500 | %.0f |\n",
+                    ++run[s.ours], s.ours ? "ours" : "peer", f.total, f.floor(), f.fixed, f.readyCount,
+                    f.pollCount, f.failedCount, f.overhead());
+    }
+    std::printf(
+        "\nWhere the overhead goes, ms (time outside the pauses):\n\n"
+        "| run | who | browser start, first page | sign-in, submit | character, start page | game polls |"
+        " browser quit | capture | pauses over length |\n|---:|---|---:|---:|---:|---:|---:|---:|---:|\n");
+    run[0] = run[1] = 0;
+    for (const Sample& s : samples) {
+        const RunFigures& f = s.figures;
+        std::printf("| %d | %s | %.0f | %.0f | %.0f | %.1f | %.0f | %.1f | %.1f |\n", ++run[s.ours],
+                    s.ours ? "ours" : "peer", f.toFirstPause, f.signIn, f.toGame, f.polling, f.quit,
+                    f.capture, f.overshoot);
+    }
+}
+
+struct PageSummary {
+    int padding;
+    std::vector<RunFigures> ours, peer;
+    std::vector<double> ratios;  // ours / peer, run by run
+};
+
+void PrintSummary(const std::vector<PageSummary>& pages) {
+    std::printf(
+        "\nMedians:\n\n"
+        "| page | ours total | ours floor | ours overhead | peer total | peer floor | peer overhead |"
+        " ours/peer |\n|---|---:|---:|---:|---:|---:|---:|---:|\n");
+    auto median = [](const std::vector<RunFigures>& runs, double (*of)(const RunFigures&)) {
+        std::vector<double> values;
+        for (const RunFigures& f : runs) values.push_back(of(f));
+        return values.empty() ? 0.0 : Median(values);
+    };
+    auto total = [](const RunFigures& f) { return f.total; };
+    auto floor = [](const RunFigures& f) { return f.floor(); };
+    auto overhead = [](const RunFigures& f) { return f.overhead(); };
+    for (const PageSummary& page : pages) {
+        std::string name = page.padding == 0 ? "small" : "padding " + std::to_string(page.padding);
+        std::printf("| %s | %.0f | %.0f | %.0f |", name.c_str(), median(page.ours, total),
+                    median(page.ours, floor), median(page.ours, overhead));
+        if (page.peer.empty())
+            std::printf(" – | – | – | – |\n");
+        else
+            std::printf(" %.0f | %.0f | %.0f | %.3f |\n", median(page.peer, total), median(page.peer, floor),
+                        median(page.peer, overhead), Median(page.ratios));
+    }
+    std::printf("\nNeeded: ours' overhead at most 1500 ms on each page");
+    bool met = true;
+    for (const PageSummary& page : pages) {
+        if (page.ours.empty() || median(page.ours, overhead) > 1500) met = false;
+        if (!page.ratios.empty() && Median(page.ratios) > 1.0) met = false;
+    }
+    std::printf(", and ours/peer at most 1.0 where the peer ran: %s\n", met ? "met" : "NOT met");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    int runs = 3;
+    std::vector<int> paddings;
+    bool peerWanted = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--padding") == 0 && i + 1 < argc) {
+            paddings.push_back(std::max(0, std::atoi(argv[++i])));
+        } else if (std::strcmp(argv[i], "--ours-only") == 0) {
+            peerWanted = false;
+        } else if (argv[i][0] >= '0' && argv[i][0] <= '9') {
+            runs = std::max(1, std::atoi(argv[i]));
+        } else {
+            std::fprintf(stderr, "usage: login_bench [runs] [--padding N]... [--ours-only]\n");
+            return 2;
+        }
+    }
+    if (paddings.empty()) paddings = {0, 30000};
     bool headless = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+
+    Peer peer = FindPeer();
+    if (!peerWanted) peer.missing = "--ours-only";
+    std::string browser = chromium::FindBrowserExecutable(std::getenv("CHROME_PATH"), std::getenv("PATH"));
+    if (peer.missing.empty() && browser.empty()) peer.missing = "no Chromium-family browser was found";
+    if (!peer.missing.empty()) std::printf("No peer (%s): ours alone.\n", peer.missing.c_str());
 
     // A player's machine in a temporary folder: the launcher's folder and a Wine prefix with the game.
     testsupport::ScopedTempDir root;
@@ -217,81 +552,90 @@ int main(int argc, char** argv) {
               std::string(kAccount) + "\t" + kPassword + "\t" + kCharacter + ",Sidekick\n");
     setenv("WINEPREFIX", prefix.c_str(), 1);
 
-    QProcess site;
-    QProcessEnvironment siteEnvironment = QProcessEnvironment::systemEnvironment();
-    siteEnvironment.insert("HORIZONS_CLIENT_STAY_SECONDS", kClientStaySeconds);
-    site.setProcessEnvironment(siteEnvironment);
-    site.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    site.start(ORVELIN_SITE_PROGRAM, {"--port", QString::fromStdString(SitePort()), "--accounts",
-                                      QString::fromStdString((game / "accounts.txt").string()), "--game-dir",
-                                      QString::fromStdString(game.string()), "--log",
-                                      QString::fromStdString((root.path() / "site.log").string())});
-    std::string siteSaid;
-    while (siteSaid.find("listening") == std::string::npos && site.waitForReadyRead(10000))
-        siteSaid += site.readAllStandardOutput().toStdString();
-    if (siteSaid.find("listening") == std::string::npos) {
-        std::fprintf(stderr, "the substitute site did not start on port %s\n", SitePort().c_str());
-        return 1;
-    }
-
     platform::EventLoopClock realClock;
     RecordingClock clock(realClock);
     platform::ProcFsProcessList processes;
     platform::PosixLauncher spawner;
     platform::WineDriveMap drives;
     chromium::ChromiumAutomation automation;
+    TracedAutomation tracedAutomation(automation);
     framework::QtMessageBox messages;
-    platform::Services services{clock, processes, spawner, drives, automation, messages};
+    platform::Services services{clock,
+                                processes,
+                                spawner,
+                                drives,
+                                Tracing() ? static_cast<platform::AutomationRuntime&>(tracedAutomation)
+                                          : static_cast<platform::AutomationRuntime&>(automation),
+                                messages};
 
-    std::printf("LOGIN ! to template, timing delay 0, %s, site %s\n\n",
-                headless ? "headless" : "on the display", ORVELIN_SITE_ADDRESS);
-    std::vector<RunFigures> done;
+    std::printf("LOGIN ! to template, timing delay 0, %s, site %s, browser %s\n\n",
+                headless ? "headless" : "on the display", ORVELIN_SITE_ADDRESS, browser.c_str());
     int exitCode = 0;
-    for (int run = 1; run <= runs; ++run) {
-        // A client still running from before would be taken for this run's game.
-        auto deadline = SteadyClock::now() + std::chrono::seconds(60);
-        while (GameRunning(processes) && SteadyClock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (GameRunning(processes)) {
-            std::fprintf(stderr, "run %d: a horizons process is still running; skipped\n", run);
-            exitCode = 1;
-            continue;
+    std::vector<PageSummary> pages;
+    std::string oursTemplate;
+    for (int padding : paddings) {
+        Site site;
+        if (!site.Start(game, root.path() / "site.log", padding)) {
+            std::fprintf(stderr, "the substitute site did not start on port %s\n", SitePort().c_str());
+            return 1;
         }
-        fs::remove(game / "client.log");
-        RunFigures f = Measure(launcher, clock, services);
-        if (!f.captured || ReadFile(game / "client.log").find("started") == std::string::npos) {
-            std::fprintf(stderr, "run %d: no template was written\n", run);
-            exitCode = 1;
-            continue;
+        PageSummary page{padding, {}, {}, {}};
+        std::vector<Sample> samples;
+        for (int run = 1; run <= runs; ++run) {
+            std::optional<RunFigures> ours, theirs;
+            // Taking turns at going first, so neither always meets a browser cache or a machine just woken.
+            for (bool oursNow : {run % 2 == 1, run % 2 == 0}) {
+                if (!oursNow && !peer.missing.empty()) continue;
+                // A client still running from before would be taken for this run's game.
+                auto deadline = SteadyClock::now() + std::chrono::seconds(60);
+                while (GameRunning(processes) && SteadyClock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                const char* who = oursNow ? "ours" : "peer";
+                if (GameRunning(processes)) {
+                    std::fprintf(stderr, "run %d, %s: a horizons process is still running; skipped\n", run,
+                                 who);
+                    exitCode = 1;
+                    continue;
+                }
+                fs::remove(game / "client.log");
+                if (Tracing()) std::fprintf(stderr, "run %d, %s, padding %d:\n", run, who, padding);
+                std::optional<Timeline> timeline =
+                    oursNow ? MeasureOurs(launcher, clock, services, Tracing() ? &tracedAutomation : nullptr)
+                            : MeasurePeer(peer, browser, launcher, game);
+                if (!timeline || ReadFile(game / "client.log").find("started") == std::string::npos) {
+                    std::fprintf(stderr, "run %d, %s: no template was written\n", run, who);
+                    exitCode = 1;
+                    continue;
+                }
+                if (Tracing() && oursNow)
+                    for (const auto& pause : timeline->pauses)
+                        std::fprintf(stderr, "  ours %8.1f  pause %u, lasted %.1f\n", pause.began,
+                                     pause.asked, pause.ended - pause.began);
+                // The peer's template must be the one ours writes, or it did less than ours.
+                std::string written = ReadFile(launcher / (std::string(kCharacter) + ".def"));
+                if (oursNow)
+                    oursTemplate = written;
+                else if (!oursTemplate.empty() && written != oursTemplate)
+                    std::fprintf(stderr, "run %d: the peer's template differs from ours at byte %zu\n", run,
+                                 static_cast<size_t>(std::mismatch(written.begin(), written.end(),
+                                                                   oursTemplate.begin(), oursTemplate.end())
+                                                         .first -
+                                                     written.begin()));
+                RunFigures figures = Figures(*timeline);
+                std::fprintf(stderr, "padding %d, run %d, %s: %.0f ms\n", padding, run, who, figures.total);
+                samples.push_back({oursNow, figures});
+                (oursNow ? ours : theirs) = figures;
+                (oursNow ? page.ours : page.peer).push_back(figures);
+            }
+            if (ours && theirs) page.ratios.push_back(ours->total / theirs->total);
         }
-        std::fprintf(stderr, "run %d: %.0f ms\n", run, f.total);
-        done.push_back(f);
+        std::printf("Pages padded with %d elements:\n\n", padding);
+        PrintRuns(samples);
+        std::printf("\n");
+        pages.push_back(std::move(page));
     }
+    PrintSummary(pages);
 
-    std::printf(
-        "| run | total ms | floor ms | fixed | readiness waits | game-poll pauses | failed-attempt pauses |"
-        " overhead ms |\n|---:|---:|---:|---:|---:|---:|---:|---:|\n");
-    for (std::size_t run = 0; run < done.size(); ++run) {
-        const RunFigures& f = done[run];
-        std::printf("| %zu | %.0f | %.0f | %.0f | %d × 250 | %d × 1500 | %d × 500 | %.0f |\n", run + 1,
-                    f.total, f.floor(), f.fixed, f.readyCount, f.pollCount, f.failedCount, f.overhead());
-    }
-    std::printf(
-        "\nWhere the overhead goes, ms (time outside the pauses):\n\n"
-        "| run | browser start, first page | sign-in, submit | character, start page | game polls |"
-        " browser quit | capture | pauses over length |\n|---:|---:|---:|---:|---:|---:|---:|---:|\n");
-    for (std::size_t run = 0; run < done.size(); ++run) {
-        const RunFigures& f = done[run];
-        std::printf("| %zu | %.0f | %.0f | %.0f | %.1f | %.0f | %.1f | %.1f |\n", run + 1, f.toFirstPause,
-                    f.signIn, f.toGame, f.polling, f.quit, f.capture, f.overshoot);
-    }
-    std::vector<double> overheads;
-    for (const RunFigures& f : done) overheads.push_back(f.overhead());
-    if (!overheads.empty())
-        std::printf("\nmedian overhead: %.0f ms (needed: at most 1500 ms)\n", Median(overheads));
-
-    site.terminate();
-    site.waitForFinished(5000);
     fs::current_path(root.path());
     return exitCode;
 }
