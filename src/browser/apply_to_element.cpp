@@ -46,7 +46,20 @@ bool BrowserAutomation::ApplyToElement(Switch exact, Switch wildcard, Switch kee
     const std::string title = PatternCopy(titlePattern, comparison.keepCase);
     ScratchEmptier emptier(tagOut, outerHTMLOut, innerHTMLOut, titleOut);
 
-    return WalkElements([&](platform::ElementItem&, platform::HtmlElement& element) {
+    platform::ElementSearch search;
+    search.click = click != 0;
+    search.exact = comparison.exact;
+    search.wildcard = comparison.wildcard;
+    search.keepCase = comparison.keepCase;
+    search.matchTag = matchTag != 0;
+    search.matchOuterHTML = matchOuterHTML != 0;
+    search.matchInnerHTML = matchInnerHTML != 0;
+    search.matchTitle = matchTitle != 0;
+    search.tagPattern = tag;
+    search.outerHTMLPattern = outerHTML;
+    search.innerHTMLPattern = innerHTML;
+    search.titlePattern = title;
+    const ElementStep step = [&](platform::ElementItem&, platform::HtmlElement& element) {
         tagOut = ReadText(element, &platform::HtmlElement::GetTagName);
         outerHTMLOut = ReadText(element, &platform::HtmlElement::GetOuterHTML);
         innerHTMLOut = ReadText(element, &platform::HtmlElement::GetInnerHTML);
@@ -65,7 +78,9 @@ bool BrowserAutomation::ApplyToElement(Switch exact, Switch wildcard, Switch kee
         }
         if (click) element.Click();
         return true;
-    });
+    };
+    return WalkElements(step,
+                        [&](platform::HtmlDocument& document) { return document.ApplyToElement(search); });
 }
 
 }  // namespace browser

@@ -84,6 +84,24 @@ struct InputSearch {
     std::string newValue;
 };
 
+// What an element search looks for: each criterion that is on compares its pattern with the element's
+// text by exact, wildcard or substring comparison; the patterns are as compared, already lower-cased
+// (ASCII letters) when case is not kept. The element found is clicked when asked.
+struct ElementSearch {
+    bool click = false;
+    bool exact = false;
+    bool wildcard = false;
+    bool keepCase = false;
+    bool matchTag = false;
+    bool matchOuterHTML = false;
+    bool matchInnerHTML = false;
+    bool matchTitle = false;
+    std::string tagPattern;
+    std::string outerHTMLPattern;
+    std::string innerHTMLPattern;
+    std::string titlePattern;
+};
+
 class HtmlDocument {
 public:
     virtual ~HtmlDocument() = default;
@@ -95,6 +113,11 @@ public:
     // can do it in far fewer requests than one walk over the elements: the same order, criteria and
     // actions. No value when it cannot, and the caller walks the elements.
     virtual std::optional<bool> ApplyToInput(const InputSearch& search) {
+        (void)search;
+        return std::nullopt;
+    }
+    // The same for the element search.
+    virtual std::optional<bool> ApplyToElement(const ElementSearch& search) {
         (void)search;
         return std::nullopt;
     }

@@ -187,6 +187,22 @@ public:
                       std::move(actions));
     }
 
+    std::optional<bool> ApplyToElement(const platform::ElementSearch& search) override {
+        static const std::string function =
+            SearchFunction("on, patterns, mode", std::string("(") + scripts::kFindElement + ").call(this, " +
+                                                     scripts::kWildcardMatch + ", " + scripts::kHtmlPrefix +
+                                                     ", on, patterns, mode)");
+        nlohmann::json actions = nlohmann::json::array();
+        if (search.click) actions.push_back({"click", nullptr});
+        return Search(function,
+                      {nlohmann::json::array({search.matchTag, search.matchOuterHTML, search.matchInnerHTML,
+                                              search.matchTitle}),
+                       nlohmann::json::array({Bytes(search.tagPattern), Bytes(search.outerHTMLPattern),
+                                              Bytes(search.innerHTMLPattern), Bytes(search.titlePattern)}),
+                       nlohmann::json::array({search.exact, search.wildcard, search.keepCase})},
+                      std::move(actions));
+    }
+
 private:
     static nlohmann::json Bytes(const std::string& text) {
         nlohmann::json list = nlohmann::json::array();
