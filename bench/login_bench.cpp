@@ -89,7 +89,8 @@ private:
 };
 
 // With LOGIN_BENCH_TRACE, the browser's requests as the login makes them, each with when it began and
-// how long it took, so the time between the pauses can be put on the requests that filled it.
+// how long it took, so the time between the pauses can be put on the requests that filled it. The
+// document forwards every search a document can do itself, or the traced login would walk instead.
 class TracedDocument : public platform::Document {
 public:
     TracedDocument(std::unique_ptr<platform::Document> real, SteadyClock::time_point origin)
@@ -132,6 +133,11 @@ public:
                            (search.matchType ? "type " + search.typePattern : "");
         return Traced(m_origin, what, [&] { return m_real->ApplyToInput(search); });
     }
+    std::optional<bool> ApplyToElement(const platform::ElementSearch& search) override {
+        std::string what =
+            "element search " + (search.matchInnerHTML ? "inner " + search.innerHTMLPattern : "");
+        return Traced(m_origin, what, [&] { return m_real->ApplyToElement(search); });
+    }
 
 private:
     std::unique_ptr<platform::HtmlDocument> m_real;
@@ -160,7 +166,11 @@ public:
     }
     bool GetDocument(std::unique_ptr<platform::Document>& document) override {
         std::unique_ptr<platform::Document> real;
-        bool got = Traced(m_origin, "document", [&] { return m_real->GetDocument(real); });
+        // The ready state is the browser's own record, not a page request: reading it changes nothing.
+        int32_t state = -1;
+        m_real->GetReadyState(state);
+        bool got = Traced(m_origin, "document, ready state " + std::to_string(state),
+                          [&] { return m_real->GetDocument(real); });
         if (got) document = std::make_unique<TracedDocument>(std::move(real), m_origin);
         return got;
     }
