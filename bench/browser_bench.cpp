@@ -1,22 +1,44 @@
-// The element searches of the login sequence on a real Chromium, on generated pages of growing size,
-// and the time from starting the browser to its first complete page. Prints median times and the
-// requests each call sent over the DevTools pipe.
+// The element searches of the login sequence on a real Chromium, on generated pages of growing size with
+// the target near the start or at the end, and the time from starting the browser to its first complete
+// page. Each search is measured three ways, round by round on the same pages and the same browser binary:
+// ours through BrowserAutomation, Playwright's locators doing the same job, and the floor, one Playwright
+// evaluate running our own page scripts. Prints median times, their ratios and the requests each of our
+// calls sent over the DevTools pipe. Arguments, when given, replace the page sizes.
+#include <fcntl.h>
 #include <httplib.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "browser/browser_automation.h"
+#include "platform/chromium/browser_discovery.h"
 #include "platform/chromium/chromium_automation.h"
+#include "platform/chromium/page_scripts.h"
 #include "platform/services.h"
+
+extern char** environ;
 
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
+using nlohmann::json;
 
 class RealClock : public platform::Clock {
 public:
@@ -59,10 +81,13 @@ public:
     }
 };
 
-// A page of exactly count elements in document.all: inputs scattered among text blocks, the last input
-// named "lastinput" just before the last element, whose inner HTML is "zz-last".
-std::string GeneratedPage(int count) {
+// A page of exactly count elements in document.all: inputs scattered among text blocks, and the target
+// pair, an input named "lastinput" and a <span>zz-last</span>, either first in the form or last.
+std::string GeneratedPage(int count, bool targetFirst) {
+    const std::string target = "<input name=\"lastinput\"><span>zz-last</span>";
     std::string page = "<!doctype html><html><head><title>Generated</title></head><body><form>";
+    page.reserve(static_cast<size_t>(count) * 48);
+    if (targetFirst) page += target;
     int remaining = count - 5;  // html, head, title, body, form
     for (int i = 0; i < remaining - 2; ++i) {
         if (i % 25 == 0) {
@@ -72,11 +97,13 @@ std::string GeneratedPage(int count) {
                     " text</div>";
         }
     }
-    page += "<input name=\"lastinput\"><span>zz-last</span></form></body></html>";
+    if (!targetFirst) page += target;
+    page += "</form></body></html>";
     return page;
 }
 
 double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
@@ -86,7 +113,7 @@ double MillisecondsSince(SteadyClock::time_point start) {
 }
 
 bool WaitComplete(browser::BrowserAutomation& automation) {
-    auto end = SteadyClock::now() + std::chrono::seconds(20);
+    auto end = SteadyClock::now() + std::chrono::seconds(120);
     while (SteadyClock::now() < end) {
         if (automation.GetReadyState() == platform::kReadyStateComplete) {
             return true;
@@ -96,13 +123,264 @@ bool WaitComplete(browser::BrowserAutomation& automation) {
     return false;
 }
 
+std::string FindOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path != nullptr ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        if (folder.empty()) continue;
+        std::string candidate = folder + "/" + name;
+        if (chromium::IsExecutableFile(candidate)) return candidate;
+    }
+    return {};
+}
+
+// The Playwright side: bench/peer/search_peer.mjs as a child, one JSON request a line on its stdin and
+// one answer a line on its stdout.
+class Peer {
+public:
+    ~Peer() { Stop(); }
+
+    // Empty on success, else the one line saying why there is no peer.
+    std::string Start() {
+        std::string node = FindOnPath("node");
+        if (node.empty()) return "peer: node not found";
+        const std::filesystem::path folder = ORVELIN_BENCH_PEER_DIR;
+        if (!std::filesystem::exists(folder / "node_modules" / "playwright-core" / "package.json")) {
+            return "peer: run npm ci --prefix bench/peer";
+        }
+        int toPeer[2];
+        int fromPeer[2];
+        if (::pipe2(toPeer, O_CLOEXEC) != 0) return std::string("peer: pipe: ") + std::strerror(errno);
+        if (::pipe2(fromPeer, O_CLOEXEC) != 0) {
+            ::close(toPeer[0]);
+            ::close(toPeer[1]);
+            return std::string("peer: pipe: ") + std::strerror(errno);
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, toPeer[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, fromPeer[1], 1);
+        std::string script = (folder / "search_peer.mjs").string();
+        char* argv[] = {node.data(), script.data(), nullptr};
+        int failed = ::posix_spawn(&m_pid, node.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(toPeer[0]);
+        ::close(fromPeer[1]);
+        m_toPeer = toPeer[1];
+        m_fromPeer = fromPeer[0];
+        if (failed != 0) {
+            m_pid = 0;
+            Stop();
+            return std::string("peer: cannot start node: ") + std::strerror(failed);
+        }
+        return {};
+    }
+
+    bool Running() const { return m_pid != 0; }
+
+    // The answer, or nothing when the peer failed; a failure is printed once and ends the peer.
+    std::optional<json> Ask(const json& request, std::chrono::seconds limit = std::chrono::seconds(300)) {
+        if (!Running()) return std::nullopt;
+        std::string line = request.dump() + "\n";
+        if (!WriteAll(line)) return Fail("peer: its input closed");
+        std::optional<std::string> reply = ReadLine(SteadyClock::now() + limit);
+        if (!reply) return Fail("peer: no answer to " + request.value("cmd", std::string()));
+        json answer = json::parse(*reply, nullptr, false);
+        if (answer.is_discarded() || !answer.is_object()) return Fail("peer: unreadable answer: " + *reply);
+        if (!answer.value("ok", false)) {
+            return Fail("peer: " + request.value("cmd", std::string()) + ": " +
+                        answer.value("error", std::string("failed")));
+        }
+        return answer;
+    }
+
+    void Stop() {
+        if (m_pid != 0 && m_toPeer >= 0) {
+            WriteAll("{\"cmd\":\"quit\"}\n");
+            ReadLine(SteadyClock::now() + std::chrono::seconds(10));
+        }
+        if (m_toPeer >= 0) ::close(m_toPeer);
+        if (m_fromPeer >= 0) ::close(m_fromPeer);
+        m_toPeer = m_fromPeer = -1;
+        // Closing its input ends it too; Playwright closes its browser on SIGTERM as well.
+        if (m_pid != 0 && !Reaped(std::chrono::seconds(10))) {
+            ::kill(m_pid, SIGTERM);
+            if (!Reaped(std::chrono::seconds(5))) {
+                ::kill(m_pid, SIGKILL);
+                Reaped(std::chrono::seconds(5));
+            }
+        }
+        m_pid = 0;
+    }
+
+private:
+    std::nullopt_t Fail(const std::string& why) {
+        std::printf("%s (the rest without the peer)\n", why.c_str());
+        std::fflush(stdout);
+        Stop();
+        return std::nullopt;
+    }
+
+    bool Reaped(std::chrono::seconds limit) {
+        auto end = SteadyClock::now() + limit;
+        int status = 0;
+        while (::waitpid(m_pid, &status, WNOHANG) == 0) {
+            if (SteadyClock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
+    bool WriteAll(const std::string& text) {
+        size_t done = 0;
+        while (done < text.size()) {
+            ssize_t n = ::write(m_toPeer, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    std::optional<std::string> ReadLine(SteadyClock::time_point end) {
+        for (;;) {
+            size_t newline = m_buffer.find('\n');
+            if (newline != std::string::npos) {
+                std::string line = m_buffer.substr(0, newline);
+                m_buffer.erase(0, newline + 1);
+                return line;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - SteadyClock::now());
+            if (left.count() <= 0 || m_fromPeer < 0) return std::nullopt;
+            pollfd ready{m_fromPeer, POLLIN, 0};
+            int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+            if (polled < 0 && errno == EINTR) continue;
+            if (polled <= 0) return std::nullopt;
+            char chunk[65536];
+            ssize_t n = ::read(m_fromPeer, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return std::nullopt;
+            m_buffer.append(chunk, static_cast<size_t>(n));
+        }
+    }
+
+    pid_t m_pid = 0;
+    int m_toPeer = -1;
+    int m_fromPeer = -1;
+    std::string m_buffer;
+};
+
+enum class Operation { Input, Element };
+enum Method { kOurs, kPlaywright, kFloor, kMethods };
+
+struct Row {
+    Row(Operation operation_, int count_, bool targetFirst_)
+        : operation(operation_), count(count_), targetFirst(targetFirst_) {}
+    Operation operation;
+    int count;
+    bool targetFirst;
+    std::vector<double> times[kMethods];
+    int64_t requests = 0;
+    int calls = 0;
+    int oursMissed = 0;  // our calls, warm-up included, that did not find the target
+};
+
+// Criteria of the table's last column, as a list of those not met.
+std::string Needed(const Row& row, const Row* firstAtSmallest) {
+    const double ours = Median(row.times[kOurs]);
+    const double playwright = Median(row.times[kPlaywright]);
+    const double floor = Median(row.times[kFloor]);
+    const double floorLimit = row.operation == Operation::Input ? 3.0 : 1.5;
+    std::string missed;
+    auto miss = [&](const std::string& what) { missed += (missed.empty() ? "" : ", ") + what; };
+    if (row.oursMissed > 0) {
+        return "not met: ours missed the target " + std::to_string(row.oursMissed) + " of " +
+               std::to_string(row.calls + 1) + " times";
+    }
+    if (!row.times[kFloor].empty() && ours > floorLimit * floor) {
+        miss(row.operation == Operation::Input ? "<=3x floor" : "<=1.5x floor");
+    }
+    if (!row.times[kPlaywright].empty() && ours >= 0.8 * playwright) miss("<0.8x Playwright");
+    if (firstAtSmallest != nullptr && firstAtSmallest != &row &&
+        ours > 1.5 * Median(firstAtSmallest->times[kOurs])) {
+        miss("<=1.5x its smallest page");
+    }
+    if (row.times[kFloor].empty() && row.times[kPlaywright].empty()) return missed.empty() ? "-" : missed;
+    return missed.empty() ? "met" : "not met: " + missed;
+}
+
+std::string Figure(const std::vector<double>& times) {
+    if (times.empty()) return "";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", Median(times));
+    return text;
+}
+
+std::string Ratio(const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.empty() || b.empty() || Median(b) <= 0) return "";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", Median(a) / Median(b));
+    return text;
+}
+
+void PrintRows(const std::vector<Row>& rows) {
+    std::printf("%-16s %8s %6s %10s %10s %10s %8s %8s %9s  %s\n", "operation", "elements", "target",
+                "ours ms", "PW ms", "floor ms", "ours/PW", "ours/fl", "req/call", "needed");
+    for (const Row& row : rows) {
+        const Row* firstAtSmallest = nullptr;
+        if (row.targetFirst) {
+            for (const Row& other : rows) {
+                if (other.operation == row.operation && other.targetFirst &&
+                    (firstAtSmallest == nullptr || other.count < firstAtSmallest->count)) {
+                    firstAtSmallest = &other;
+                }
+            }
+        }
+        std::printf("%-16s %8d %6s %10s %10s %10s %8s %8s %9.1f  %s\n",
+                    row.operation == Operation::Input ? "ApplyToInput" : "ApplyToElement", row.count,
+                    row.targetFirst ? "first" : "last", Figure(row.times[kOurs]).c_str(),
+                    Figure(row.times[kPlaywright]).c_str(), Figure(row.times[kFloor]).c_str(),
+                    Ratio(row.times[kOurs], row.times[kPlaywright]).c_str(),
+                    Ratio(row.times[kOurs], row.times[kFloor]).c_str(),
+                    row.calls > 0 ? static_cast<double>(row.requests) / row.calls : 0.0,
+                    Needed(row, firstAtSmallest).c_str());
+    }
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // A peer that ends early must not end the benchmark with it.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::vector<int> sizes = {1000, 10000, 100000, 300000};
+    if (argc > 1) {
+        sizes.clear();
+        for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    }
+
+    // Each browser loads each page, so it is made once. It goes out with its length given and unpacked:
+    // the library would otherwise compress the body of every response, which for a page of 300,000
+    // elements takes far longer than the browser takes to load it.
+    std::mutex pagesLock;
+    std::map<std::pair<int, bool>, std::string> pages;
     httplib::Server server;
-    server.Get(R"(/page/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
-        response.set_content(GeneratedPage(std::stoi(request.matches[1])), "text/html");
-    });
+    server.Get(
+        R"(/page/(\d+)/(first|last))", [&](const httplib::Request& request, httplib::Response& response) {
+            std::pair<int, bool> key{std::stoi(request.matches[1]), request.matches[2] == "first"};
+            const std::string* page = nullptr;
+            {
+                std::lock_guard<std::mutex> hold(pagesLock);
+                auto found = pages.find(key);
+                if (found == pages.end())
+                    found = pages.emplace(key, GeneratedPage(key.first, key.second)).first;
+                page = &found->second;
+            }
+            response.set_content_provider(page->size(), "text/html",
+                                          [page](size_t offset, size_t length, httplib::DataSink& sink) {
+                                              return sink.write(page->data() + offset, length);
+                                          });
+        });
     server.Get("/ready", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(
             "<html><head><title>Ready</title></head><body><form><input name=user>"
@@ -114,7 +392,7 @@ int main() {
     while (!server.is_running()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    std::string site = "127.0.0.1:" + std::to_string(port);
+    const std::string site = "127.0.0.1:" + std::to_string(port);
 
     RealClock clock;
     NoProcesses processes;
@@ -124,55 +402,133 @@ int main() {
     chromium::ChromiumAutomation runtime;
     platform::Services services{clock, processes, launcher, drives, runtime, messages};
 
-    std::printf("%-28s %9s %12s %14s\n", "operation", "elements", "median ms", "requests/call");
+    // The peer gets the browser ours would start, started as ours starts it.
+    const std::string executable =
+        chromium::FindBrowserExecutable(std::getenv("CHROME_PATH"), std::getenv("PATH"));
+    const bool headless = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
+    std::printf("browser: %s, %s%s\n", executable.c_str(), headless ? "headless" : "headed",
+                ::geteuid() == 0 ? ", --no-sandbox (root)" : "");
+    Peer peer;
+    std::string noPeer = peer.Start();
+    if (!noPeer.empty()) {
+        std::printf("%s\n", noPeer.c_str());
+    } else {
+        json scripts = {{"findInput", chromium::scripts::kFindInput},
+                        {"wildcardMatch", chromium::scripts::kWildcardMatch},
+                        {"act", chromium::scripts::kAct}};
+#ifdef ORVELIN_BENCH_FIND_ELEMENT
+        scripts["findElement"] = chromium::scripts::kFindElement;
+#endif
+#ifdef ORVELIN_BENCH_HTML_PREFIX
+        scripts["htmlPrefix"] = chromium::scripts::kHtmlPrefix;
+#endif
+        auto started = peer.Ask({{"cmd", "start"},
+                                 {"executable", executable},
+                                 {"headless", headless},
+                                 {"sandbox", ::geteuid() != 0},
+                                 {"scripts", scripts}},
+                                std::chrono::seconds(90));
+        if (started) {
+            std::printf("peer: playwright-core on Chromium %s; floor of the element search: %s\n",
+                        started->value("version", std::string("?")).c_str(),
+                        started->value("elementScript", std::string("?")).c_str());
+        }
+    }
+    std::fflush(stdout);
+
+    std::vector<Row> rows;
     {
         browser::BrowserAutomation automation(services, "bench");
         if (!automation.OpenBrowser()) {
             std::fprintf(stderr, "no browser\n");
             return 1;
         }
-        for (int count : {100, 1000, 10000}) {
-            automation.Navigate((site + "/page/" + std::to_string(count)).c_str(), 0, nullptr, nullptr,
-                                nullptr, 0);
-            if (!WaitComplete(automation)) {
-                std::fprintf(stderr, "page of %d did not load\n", count);
-                return 1;
-            }
-            const int rounds = count >= 10000 ? 11 : 21;
-            std::vector<double> inputTimes;
-            std::vector<double> elementTimes;
-            int64_t inputRequests = 0;
-            int64_t elementRequests = 0;
-            for (int round = 0; round < rounds; ++round) {
-                int64_t before = runtime.RequestCount();
-                auto start = SteadyClock::now();
-                bool found =
-                    automation.ApplyToInput(0, 0, 1, 0, 0, 1, 0, nullptr, "lastinput", nullptr, 0, "typed");
-                inputTimes.push_back(MillisecondsSince(start));
-                inputRequests += runtime.RequestCount() - before;
-                if (!found) {
-                    std::fprintf(stderr, "the last input was not found\n");
+        for (int count : sizes) {
+            for (bool targetFirst : {true, false}) {
+                const std::string url =
+                    "http://" + site + "/page/" + std::to_string(count) + (targetFirst ? "/first" : "/last");
+                const auto pageStart = SteadyClock::now();
+                automation.Navigate(url.c_str(), 0, nullptr, nullptr, nullptr, 0);
+                if (!WaitComplete(automation)) {
+                    std::fprintf(stderr, "page of %d did not load\n", count);
                     return 1;
                 }
-                std::string tag, outer, inner, title;
-                before = runtime.RequestCount();
-                start = SteadyClock::now();
-                found = automation.ApplyToElement(0, 1, 0, 0, 0, 0, 1, 0, nullptr, nullptr, "zz-last",
-                                                  nullptr, tag, outer, inner, title);
-                elementTimes.push_back(MillisecondsSince(start));
-                elementRequests += runtime.RequestCount() - before;
-                if (!found) {
-                    std::fprintf(stderr, "the last element was not found\n");
-                    return 1;
+                const double oursLoad = MillisecondsSince(pageStart) / 1000;
+                peer.Ask({{"cmd", "load"}, {"url", url}});
+                const double peerLoad = MillisecondsSince(pageStart) / 1000 - oursLoad;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+                Row input{Operation::Input, count, targetFirst};
+                Row element{Operation::Element, count, targetFirst};
+                // One call of one method; false when it did not find its target.
+                auto call = [&](Row& row, Method method, bool measured) {
+                    if (method == kOurs) {
+                        int64_t before = runtime.RequestCount();
+                        auto start = SteadyClock::now();
+                        bool found;
+                        if (row.operation == Operation::Input) {
+                            found = automation.ApplyToInput(0, 0, 1, 0, 0, 1, 0, nullptr, "lastinput",
+                                                            nullptr, 0, "typed");
+                        } else {
+                            std::string tag, outer, inner, title;
+                            found = automation.ApplyToElement(0, 1, 0, 1, 0, 0, 1, 0, nullptr, nullptr,
+                                                              "zz-last", nullptr, tag, outer, inner, title);
+                        }
+                        double ms = MillisecondsSince(start);
+                        if (!found) ++row.oursMissed;
+                        if (measured) {
+                            row.times[kOurs].push_back(ms);
+                            row.requests += runtime.RequestCount() - before;
+                            ++row.calls;
+                        }
+                        return;
+                    }
+                    auto answer = peer.Ask({{"cmd", "run"},
+                                            {"op", row.operation == Operation::Input ? "input" : "element"},
+                                            {"how", method == kPlaywright ? "playwright" : "floor"},
+                                            {"times", 1}});
+                    if (answer && measured) row.times[method].push_back((*answer)["ms"][0].get<double>());
+                };
+
+                // Warm each method once, and check that each lands where ours does.
+                for (Row* row : {&input, &element}) {
+                    for (int method = 0; method < kMethods; ++method) call(*row, Method(method), false);
                 }
+                if (auto check = peer.Ask({{"cmd", "check"}})) {
+                    if ((*check)["input"] != "<input name=\"lastinput\">" ||
+                        (*check)["element"] != "<span>zz-last</span>" || (*check)["inputFloor"] != true ||
+                        (*check)["elementFloor"] != true || (*check)["value"] != "typed") {
+                        std::printf("peer: a locator or floor missed its target: %s\n",
+                                    check->dump().c_str());
+                    }
+                }
+
+                const int rounds = count >= 300000 ? 7 : count >= 100000 ? 11 : 21;
+                const auto roundsStart = SteadyClock::now();
+                for (int round = 0; round < rounds; ++round) {
+                    // The order turns each round, so no method always runs right after another.
+                    for (Row* row : {&input, &element}) {
+                        for (int k = 0; k < kMethods; ++k) call(*row, Method((round + k) % kMethods), true);
+                    }
+                }
+                std::fprintf(stderr,
+                             "%d elements, target %s: loaded in %.1f s (peer's two pages %.1f s), %d rounds "
+                             "in %.1f s\n",
+                             count, targetFirst ? "first" : "last", oursLoad, peerLoad, rounds,
+                             MillisecondsSince(roundsStart) / 1000);
+                rows.push_back(std::move(input));
+                rows.push_back(std::move(element));
             }
-            std::printf("%-28s %9d %12.2f %14.1f\n", "ApplyToInput (last input)", count, Median(inputTimes),
-                        static_cast<double>(inputRequests) / rounds);
-            std::printf("%-28s %9d %12.2f %14.1f\n", "ApplyToElement (last, *)", count, Median(elementTimes),
-                        static_cast<double>(elementRequests) / rounds);
         }
         automation.Quit();
     }
+    peer.Stop();
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        if (a.operation != b.operation) return a.operation < b.operation;
+        if (a.targetFirst != b.targetFirst) return a.targetFirst;
+        return a.count < b.count;
+    });
+    PrintRows(rows);
 
     std::vector<double> startTimes;
     for (int round = 0; round < 5; ++round) {
@@ -188,7 +544,7 @@ int main() {
         startTimes.push_back(MillisecondsSince(start));
         automation.Quit();
     }
-    std::printf("%-28s %9s %12.1f %14s\n", "start to first ready page", "-", Median(startTimes), "-");
+    std::printf("start to first ready page: %.1f ms (median of 5)\n", Median(startTimes));
 
     server.stop();
     serving.join();

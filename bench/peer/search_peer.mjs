@@ -1,0 +1,139 @@
+// The searches of browser_bench done by Playwright on the same Chromium, and their floor: the same job
+// done by one evaluate with the launcher's own page scripts. Driven by browser_bench over stdin and stdout,
+// one JSON object a line each way; every answer holds "ok", and "error" when it is false.
+//
+//   {"cmd":"start","executable":path,"headless":bool,"sandbox":bool,"scripts":{...}}
+//        scripts: findInput, wildcardMatch, act, and findElement (with htmlPrefix) when the launcher has one
+//   {"cmd":"load","url":url}                       navigates both pages, waits for their load events
+//   {"cmd":"check"}                                 where each locator and floor lands, as outer HTML
+//   {"cmd":"run","op":"input"|"element","how":"playwright"|"floor","times":n}   -> "ms": [n timings]
+//   {"cmd":"quit"}
+import {createInterface} from 'node:readline';
+import {readFileSync} from 'node:fs';
+import {performance} from 'node:perf_hooks';
+
+let chromium;
+try {
+  ({chromium} = await import('playwright-core'));
+} catch (error) {
+  process.stdout.write(JSON.stringify({ok: false, error: 'playwright-core: ' + error.message}) + '\n');
+  process.exit(1);
+}
+
+const bytes = (text) => Array.from(new TextEncoder().encode(text));
+
+// What browser_bench asks of ApplyToInput and ApplyToElement, in the page scripts' terms.
+const inputOn = [false, true, false];
+const inputPatterns = [[], bytes('lastinput'), []];
+const typed = 'typed';
+const elementOn = [false, false, true, false];
+const elementPatterns = [[], [], bytes('zz-last'), []];
+const elementMode = [false, true, false];
+
+let browser = null;
+// The locators and the floor each have a page of their own, in contexts of their own (so renderers of
+// their own): a locator's fill leaves its input focused, and a later value set on a focused input in a
+// page of 100,000 elements waits for a layout that the floor would otherwise pay for.
+let page = null;
+let floorPage = null;
+let floors = null;
+
+// The page scripts are function expressions; composed here into the one function each floor evaluates.
+function makeFloors(scripts) {
+  const findElement = scripts.findElement ||
+      readFileSync(new URL('./find_element_walk.js', import.meta.url), 'utf8').replace(/^(\/\/[^\n]*\n)+/, '');
+  // The launcher's element search reads only a prefix of long HTML, through a helper of its own.
+  const helpers = scripts.findElement && scripts.htmlPrefix ?
+      `${scripts.wildcardMatch}, ${scripts.htmlPrefix}` : scripts.wildcardMatch;
+  // eslint-disable-next-line no-eval
+  const compose = (text) => (0, eval)('(' + text + ')');
+  return {
+    elementScript: scripts.findElement ? 'find_element.js' : 'find_element_walk.js',
+    input: compose(`function(a) {
+      const found = (${scripts.findInput}).call(document, ${scripts.wildcardMatch}, a[0], a[1]);
+      return found.length === 1 && (${scripts.act}).call(found, 0, 'value', a[2]);
+    }`),
+    element: compose(`function(a) {
+      const found = (${findElement}).call(document, ${helpers}, a[0], a[1], a[2]);
+      return found.length === 1 && (${scripts.act}).call(found, 0, 'click');
+    }`),
+  };
+}
+
+const inputLocator = () => page.locator('input[name^="lastinput" i]').first();
+const elementLocator = () => page.getByText('zz-last', {exact: true}).first();
+
+const jobs = {
+  input: {
+    playwright: () => inputLocator().fill(typed),
+    floor: () => floorPage.evaluate(floors.input, [inputOn, inputPatterns, typed]),
+  },
+  element: {
+    playwright: () => elementLocator().dispatchEvent('click'),
+    floor: () => floorPage.evaluate(floors.element, [elementOn, elementPatterns, elementMode]),
+  },
+};
+
+async function handle(request) {
+  switch (request.cmd) {
+  case 'start': {
+    browser = await chromium.launch({
+      executablePath: request.executable,
+      headless: request.headless,
+      chromiumSandbox: request.sandbox,
+      timeout: 60000,
+    });
+    page = await (await browser.newContext()).newPage();
+    floorPage = await (await browser.newContext()).newPage();
+    page.setDefaultTimeout(120000);
+    floorPage.setDefaultTimeout(120000);
+    floors = makeFloors(request.scripts);
+    return {version: browser.version(), elementScript: floors.elementScript};
+  }
+  case 'load':
+    await page.goto(request.url, {waitUntil: 'load', timeout: 120000});
+    await floorPage.goto(request.url, {waitUntil: 'load', timeout: 120000});
+    return {};
+  case 'check': {
+    const outer = (locator) => locator.evaluate((e) => e.outerHTML);
+    const input = await outer(inputLocator());
+    const element = await outer(elementLocator());
+    const inputFloor = await jobs.input.floor();
+    const elementFloor = await jobs.element.floor();
+    return {input, element, inputFloor, elementFloor, value: await inputLocator().inputValue()};
+  }
+  case 'run': {
+    const job = jobs[request.op] && jobs[request.op][request.how];
+    if (!job) throw new Error('no such job: ' + request.op + ' ' + request.how);
+    const ms = [];
+    for (let i = 0; i < request.times; i++) {
+      const start = performance.now();
+      await job();
+      ms.push(performance.now() - start);
+    }
+    return {ms};
+  }
+  case 'quit':
+    if (browser) await browser.close();
+    browser = null;
+    return {};
+  }
+  throw new Error('unknown command: ' + request.cmd);
+}
+
+// One request at a time, answered in order.
+const lines = createInterface({input: process.stdin});
+for await (const line of lines) {
+  if (line.trim() === '') continue;
+  let request = {};
+  let answer;
+  try {
+    request = JSON.parse(line);
+    answer = {ok: true, ...(await handle(request))};
+  } catch (error) {
+    answer = {ok: false, error: String(error && error.message ? error.message : error).split('\n')[0]};
+  }
+  process.stdout.write(JSON.stringify(answer) + '\n');
+  if (request.cmd === 'quit') break;
+}
+if (browser) await browser.close();
