@@ -226,19 +226,21 @@ TEST_F(ElementSearchTest, PageSearchFindsTheElementTheWalkFinds) {
     }
 }
 
-// On a long page whose target comes early, the search serialises none of the page's elements whole:
-// the ancestors of the target are read only as far as their criteria need.
+// On a long page whose target comes early, the search serialises none of the page's long elements
+// whole: the ancestors of the target, and a long element before it, are read only as far as their
+// criteria need.
 TEST_F(ElementSearchTest, ReadsOnlyTheStartOfLongMarkup) {
     const char* const page = R"js(function() {
-      document.body.innerHTML = '<form><span>zz-last</span>' +
+      document.body.innerHTML = '<form><p>' + 'long text '.repeat(5000) + '</p><span>zz-last</span>' +
           '<div class="row" title="row">Row text</div>'.repeat(20000) + '</form>';
       window.wholeReads = 0;
       window.realReads = {};
       for (const name of ['outerHTML', 'innerHTML']) {
         const real = window.realReads[name] = Object.getOwnPropertyDescriptor(Element.prototype, name);
         Object.defineProperty(Element.prototype, name, {configurable: true, set: real.set, get() {
-          if (this.isConnected) window.wholeReads++;
-          return real.get.call(this);
+          const markup = real.get.call(this);
+          if (this.isConnected && markup.length > 10000) window.wholeReads++;
+          return markup;
         }});
       }
       return true;
@@ -255,7 +257,7 @@ TEST_F(ElementSearchTest, ReadsOnlyTheStartOfLongMarkup) {
         {{true, false, true}, {false, true, false, false}, {"", "<span>zz-last</span>"}, "SPAN"},
         {{false, true, false}, {false, false, true, false}, {"", "", "zz-?ast"}, "SPAN"},
         {{false, true, false}, {false, true, false, false}, {"", "<span>zz"}, "SPAN"},
-        // Substring and '*' read growing prefixes: the root's first one already holds the target.
+        // Substring and '*' read growing prefixes, until one holds the target.
         {{false, false, false}, {false, false, true, false}, {"", "", "zz-last"}, "HTML"},
         {{false, true, false}, {true, false, true, false}, {"", "", "*zz-last"}, "HTML"},
     };

@@ -49,6 +49,14 @@
     }
     return true;
   };
+  const startsFolded = (t, lead) => {
+    if (t.length < lead.length) return false;
+    for (let i = 0; i < lead.length; i++) {
+      const a = t.charCodeAt(i);
+      if ((a >= 65 && a <= 90 ? a + 32 : a) !== lead.charCodeAt(i)) return false;
+    }
+    return true;
+  };
   const bytesOf = (t) => {
     const b = new TextEncoder().encode(t);
     if (!keepCase) {
@@ -91,8 +99,16 @@
       const cut = zero < 0 ? bytes : bytes.slice(0, zero);
       // Nothing but '*' accepts every text.
       if (cut.every((b) => b === 42)) continue;
+      // The text must begin with the pattern's ASCII bytes before its first '*' or '?': most texts fail
+      // there, before the matcher encodes them.
+      let lead = '';
+      for (const b of cut) {
+        if (b === 42 || b === 63 || b >= 128) break;
+        lead += String.fromCharCode(b >= 65 && b <= 90 ? b + 32 : b);
+      }
       // Without '*' the matcher looks at no more of the text than one unit past the pattern's bytes.
-      criteria.push({k, reach: cut.includes(42) ? Infinity : cut.length + 1, test: (t) => match(cut, t, true)});
+      criteria.push({k, reach: cut.includes(42) ? Infinity : cut.length + 1,
+                     test: (t) => startsFolded(t, lead) && match(cut, t, true)});
     } else if (bytes.length === 0) {
       continue;
     } else if (p !== null) {
