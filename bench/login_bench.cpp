@@ -55,6 +55,16 @@ double MillisecondsBetween(SteadyClock::time_point from, SteadyClock::time_point
 
 bool Tracing() { return std::getenv("LOGIN_BENCH_TRACE") != nullptr; }
 
+void WriteFile(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // One login as it went, in ms from its start: the pauses, the game polls and the capture.
 struct Timeline {
     struct Pause {
@@ -64,7 +74,34 @@ struct Timeline {
     std::vector<Pause> pauses;
     std::vector<std::pair<double, double>> polls;
     double captureBegan = 0, captured = 0;
+    double epochOrigin = 0;  // the start in ms since the epoch, for the site log's time stamps
 };
+
+double EpochMilliseconds() {
+    return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The site's log lines written since offset, each at its time from the run's start.
+void PrintSiteLog(const fs::path& log, std::size_t offset, double epochOrigin) {
+    std::string text = ReadFile(log);
+    std::istringstream lines(offset < text.size() ? text.substr(offset) : std::string());
+    for (std::string line; std::getline(lines, line);) {
+        std::tm local{};
+        int millis = 0, consumed = 0;
+        if (std::sscanf(line.c_str(), "%d-%d-%d %d:%d:%d.%d %n", &local.tm_year, &local.tm_mon,
+                        &local.tm_mday, &local.tm_hour, &local.tm_min, &local.tm_sec, &millis, &consumed) < 7)
+            continue;
+        local.tm_year -= 1900;
+        local.tm_mon -= 1;
+        local.tm_isdst = -1;
+        double at = static_cast<double>(std::mktime(&local)) * 1000 + millis - epochOrigin;
+        std::fprintf(stderr, "  site %8.0f  %s\n", at, line.c_str() + consumed);
+    }
+}
+
+// With LOGIN_BENCH_TRACE, the browser the login holds, whose ready state a readiness pause watches.
+platform::WebBrowser* g_tracedBrowser = nullptr;
 
 // The real clock, with a record of every pause: what was asked and when it began and ended.
 class RecordingClock : public platform::Clock {
@@ -77,7 +114,10 @@ public:
     uint32_t GetTickCount() override { return m_real.GetTickCount(); }
     void Sleep(uint32_t milliseconds) override {
         Pause pause{milliseconds, SteadyClock::now(), {}};
-        m_real.Sleep(milliseconds);
+        if (g_tracedBrowser && milliseconds == kReadyPause)
+            WatchedSleep(milliseconds);
+        else
+            m_real.Sleep(milliseconds);
         pause.ended = SteadyClock::now();
         pauses.push_back(pause);
     }
@@ -85,6 +125,25 @@ public:
     std::vector<Pause> pauses;
 
 private:
+    // A readiness pause in short slices, noting when the page became complete inside it: the part of
+    // the pause after that was not needed. The state read is the browser's own record, no page request.
+    void WatchedSleep(uint32_t milliseconds) {
+        auto began = SteadyClock::now(), end = began + std::chrono::milliseconds(milliseconds);
+        std::optional<double> complete;
+        for (auto now = began; now < end; now = SteadyClock::now()) {
+            int32_t state = 0;
+            if (!complete && g_tracedBrowser->GetReadyState(state) && state == platform::kReadyStateComplete)
+                complete = MillisecondsBetween(began, now);
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
+            m_real.Sleep(static_cast<uint32_t>(std::clamp<int64_t>(left, 1, 5)));
+        }
+        if (complete)
+            std::fprintf(stderr, "  ours           (the page was complete %.0f ms into this pause)\n",
+                         *complete);
+        else
+            std::fprintf(stderr, "  ours           (the page was not complete by the end of this pause)\n");
+    }
+
     platform::Clock& m_real;
 };
 
@@ -154,7 +213,12 @@ bool TracedDocument::QueryHtmlDocument(std::unique_ptr<platform::HtmlDocument>& 
 class TracedBrowser : public platform::WebBrowser {
 public:
     TracedBrowser(std::unique_ptr<platform::WebBrowser> real, SteadyClock::time_point origin)
-        : m_real(std::move(real)), m_origin(origin) {}
+        : m_real(std::move(real)), m_origin(origin) {
+        g_tracedBrowser = m_real.get();
+    }
+    ~TracedBrowser() override {
+        if (g_tracedBrowser == m_real.get()) g_tracedBrowser = nullptr;
+    }
     bool PutVisible(bool visible) override { return m_real->PutVisible(visible); }
     bool Navigate(const std::string& url, const platform::NavigateArguments& arguments) override {
         return Traced(m_origin, "navigate", [&] { return m_real->Navigate(url, arguments); });
@@ -233,16 +297,6 @@ public:
     std::vector<std::pair<SteadyClock::time_point, SteadyClock::time_point>> polls;
     SteadyClock::time_point captureBegan{}, captured{};
 };
-
-void WriteFile(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string SitePort() {
     std::string address = ORVELIN_SITE_ADDRESS;
@@ -337,6 +391,7 @@ std::optional<Timeline> MeasureOurs(const fs::path& launcher, RecordingClock& cl
     testsupport::TypeInto(*dialog, 1004, kCharacter);
 
     auto pressed = SteadyClock::now();
+    double epochOrigin = EpochMilliseconds();
     if (traced) traced->origin = pressed;
     testsupport::PressKey(*dialog, Qt::Key_Return);  // the run ends inside, with the dialog
     std::string templateName = std::string(kCharacter) + ".def";
@@ -350,6 +405,7 @@ std::optional<Timeline> MeasureOurs(const fs::path& launcher, RecordingClock& cl
     for (const auto& [began, ended] : dialog->polls) run.polls.emplace_back(at(began), at(ended));
     run.captureBegan = at(dialog->captureBegan);
     run.captured = at(dialog->captured);
+    run.epochOrigin = epochOrigin;
     dialog.reset();
     QApplication::processEvents();
     return run;
@@ -409,6 +465,8 @@ std::optional<Timeline> MeasurePeer(const Peer& peer, const std::string& browser
             run.polls.push_back(poll);
         } else if (kind == "capture") {
             fields >> run.captureBegan >> run.captured;
+        } else if (kind == "origin") {
+            fields >> run.epochOrigin;
         } else if (kind == "total") {
             done = true;
         } else if (kind == "failed") {
@@ -608,6 +666,9 @@ int main(int argc, char** argv) {
                     continue;
                 }
                 fs::remove(game / "client.log");
+                std::error_code noLog;
+                std::size_t logOffset = fs::file_size(root.path() / "site.log", noLog);
+                if (noLog) logOffset = 0;
                 if (Tracing()) std::fprintf(stderr, "run %d, %s, padding %d:\n", run, who, padding);
                 std::optional<Timeline> timeline =
                     oursNow ? MeasureOurs(launcher, clock, services, Tracing() ? &tracedAutomation : nullptr)
@@ -617,6 +678,7 @@ int main(int argc, char** argv) {
                     exitCode = 1;
                     continue;
                 }
+                if (Tracing()) PrintSiteLog(root.path() / "site.log", logOffset, timeline->epochOrigin);
                 if (Tracing() && oursNow)
                     for (const auto& pause : timeline->pauses)
                         std::fprintf(stderr, "  ours %8.1f  pause %u, lasted %.1f\n", pause.began,

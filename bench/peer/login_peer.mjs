@@ -6,8 +6,9 @@
 //   node login_peer.mjs BROWSER SITE_URL GAME_DIR ACCOUNT PASSWORD CHARACTER
 //
 // The template is written in the current folder. Each line on standard output is one figure, in ms from
-// the start: "pause ASKED BEGAN ENDED", "poll BEGAN ENDED", "capture BEGAN ENDED", "mark AT TEXT" and last
-// "total MS"; "failed TEXT" instead when the login did not get through.
+// the start: "origin MS" (the start, in ms since the epoch), "pause ASKED BEGAN ENDED", "poll BEGAN ENDED",
+// "capture BEGAN ENDED", "mark AT TEXT" and last "total MS"; "failed TEXT" instead when the login did not
+// get through.
 import {readdirSync, readFileSync, readlinkSync, writeFileSync} from 'node:fs';
 import {performance} from 'node:perf_hooks';
 import {chromium} from 'playwright-core';
@@ -17,6 +18,7 @@ const now = () => performance.now() - start;
 const lines = [];
 const say = (line) => lines.push(line);
 const mark = (text) => say(`mark ${now().toFixed(1)} ${text}`);
+say(`origin ${(performance.timeOrigin + start).toFixed(1)}`);
 
 const [browserPath, siteUrl, gameDir, account, password, character] = process.argv.slice(2);
 
