@@ -286,27 +286,29 @@ struct Row {
     int oursMissed = 0;  // our calls, warm-up included, that did not find the target
 };
 
-// Criteria of the table's last column, as a list of those not met.
+// The criteria of the table's last column that the row's figures allow: "met", the ones not met, or "-".
 std::string Needed(const Row& row, const Row* firstAtSmallest) {
-    const double ours = Median(row.times[kOurs]);
-    const double playwright = Median(row.times[kPlaywright]);
-    const double floor = Median(row.times[kFloor]);
-    const double floorLimit = row.operation == Operation::Input ? 3.0 : 1.5;
-    std::string missed;
-    auto miss = [&](const std::string& what) { missed += (missed.empty() ? "" : ", ") + what; };
     if (row.oursMissed > 0) {
         return "not met: ours missed the target " + std::to_string(row.oursMissed) + " of " +
                std::to_string(row.calls + 1) + " times";
     }
-    if (!row.times[kFloor].empty() && ours > floorLimit * floor) {
-        miss(row.operation == Operation::Input ? "<=3x floor" : "<=1.5x floor");
+    const double ours = Median(row.times[kOurs]);
+    bool checked = false;
+    std::string missed;
+    auto check = [&](bool met, const std::string& what) {
+        checked = true;
+        if (!met) missed += (missed.empty() ? "" : ", ") + what;
+    };
+    if (!row.times[kFloor].empty()) {
+        const bool input = row.operation == Operation::Input;
+        check(ours <= (input ? 3.0 : 1.5) * Median(row.times[kFloor]), input ? "<=3x floor" : "<=1.5x floor");
     }
-    if (!row.times[kPlaywright].empty() && ours >= 0.8 * playwright) miss("<0.8x Playwright");
-    if (firstAtSmallest != nullptr && firstAtSmallest != &row &&
-        ours > 1.5 * Median(firstAtSmallest->times[kOurs])) {
-        miss("<=1.5x its smallest page");
+    if (!row.times[kPlaywright].empty())
+        check(ours < 0.8 * Median(row.times[kPlaywright]), "<0.8x Playwright");
+    if (firstAtSmallest != nullptr && firstAtSmallest != &row) {
+        check(ours <= 1.5 * Median(firstAtSmallest->times[kOurs]), "<=1.5x its smallest page");
     }
-    if (row.times[kFloor].empty() && row.times[kPlaywright].empty()) return missed.empty() ? "-" : missed;
+    if (!checked) return "-";
     return missed.empty() ? "met" : "not met: " + missed;
 }
 
@@ -511,10 +513,10 @@ int main(int argc, char** argv) {
                         for (int k = 0; k < kMethods; ++k) call(*row, Method((round + k) % kMethods), true);
                     }
                 }
-                std::fprintf(stderr,
-                             "%d elements, target %s: loaded in %.1f s (peer's two pages %.1f s), %d rounds "
-                             "in %.1f s\n",
-                             count, targetFirst ? "first" : "last", oursLoad, peerLoad, rounds,
+                std::fprintf(stderr, "%d elements, target %s: loaded in %.1f s", count,
+                             targetFirst ? "first" : "last", oursLoad);
+                if (peer.Running()) std::fprintf(stderr, " (the peer's two pages %.1f s)", peerLoad);
+                std::fprintf(stderr, ", %d rounds in %.1f s\n", rounds,
                              MillisecondsSince(roundsStart) / 1000);
                 rows.push_back(std::move(input));
                 rows.push_back(std::move(element));
