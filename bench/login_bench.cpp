@@ -563,19 +563,26 @@ void PrintSummary(const std::vector<PageSummary>& pages) {
         std::string name = page.padding == 0 ? "small" : "padding " + std::to_string(page.padding);
         std::printf("| %s | %.0f | %.0f | %.0f |", name.c_str(), median(page.ours, total),
                     median(page.ours, floor), median(page.ours, overhead));
-        if (page.peer.empty())
+        if (page.peer.empty()) {
             std::printf(" – | – | – | – |\n");
-        else
-            std::printf(" %.0f | %.0f | %.0f | %.3f |\n", median(page.peer, total), median(page.peer, floor),
-                        median(page.peer, overhead), Median(page.ratios));
+        } else {
+            char ratio[16] = "–";
+            if (!page.ratios.empty()) std::snprintf(ratio, sizeof ratio, "%.3f", Median(page.ratios));
+            std::printf(" %.0f | %.0f | %.0f | %s |\n", median(page.peer, total), median(page.peer, floor),
+                        median(page.peer, overhead), ratio);
+        }
     }
-    std::printf("\nNeeded: ours' overhead at most 1500 ms on each page");
-    bool met = true;
+    std::printf("\nNeeded: ours' overhead at most 1500 ms, and ours/peer at most 1.0 where the peer ran.\n");
     for (const PageSummary& page : pages) {
-        if (page.ours.empty() || median(page.ours, overhead) > 1500) met = false;
-        if (!page.ratios.empty() && Median(page.ratios) > 1.0) met = false;
+        if (page.ours.empty()) continue;
+        double oursOverhead = median(page.ours, overhead);
+        std::printf("- padding %d: overhead %.0f ms, %s", page.padding, oursOverhead,
+                    oursOverhead <= 1500 ? "met" : "NOT met");
+        if (!page.ratios.empty())
+            std::printf("; ours/peer %.3f, %s", Median(page.ratios),
+                        Median(page.ratios) <= 1.0 ? "met" : "NOT met");
+        std::printf("\n");
     }
-    std::printf(", and ours/peer at most 1.0 where the peer ran: %s\n", met ? "met" : "NOT met");
 }
 
 }  // namespace
