@@ -184,7 +184,7 @@ public:
                       {nlohmann::json::array({search.matchType, search.matchName, search.matchValue}),
                        nlohmann::json::array({Bytes(search.typePattern), Bytes(search.namePattern),
                                               Bytes(search.valuePattern)})},
-                      std::move(actions));
+                      std::move(actions), search.click);
     }
 
     std::optional<bool> ApplyToElement(const platform::ElementSearch& search) override {
@@ -200,7 +200,7 @@ public:
                        nlohmann::json::array({Bytes(search.tagPattern), Bytes(search.outerHTMLPattern),
                                               Bytes(search.innerHTMLPattern), Bytes(search.titlePattern)}),
                        nlohmann::json::array({search.exact, search.wildcard, search.keepCase})},
-                      std::move(actions));
+                      std::move(actions), search.click);
     }
 
 private:
@@ -219,8 +219,8 @@ private:
 
     // The search and its actions in one request, as the walk over the element list would do them; no
     // value when the page could not run it, and the caller walks the elements.
-    std::optional<bool> Search(const std::string& function, nlohmann::json arguments,
-                               nlohmann::json actions) {
+    std::optional<bool> Search(const std::string& function, nlohmann::json arguments, nlohmann::json actions,
+                               bool clicks) {
         if (m_page->Generation() != m_generation) {
             return false;
         }
@@ -228,7 +228,6 @@ private:
         call.arguments.push_back(std::move(actions));
         call.awaitPromise = true;
         call.userGesture = true;
-        const bool clicks = !call.arguments.back().empty() && call.arguments.back().back()[0] == "click";
         uint64_t startsBefore = m_page->NavigationStarts();
         ScriptResult result = m_page->CallFunction(call, RequestDeadline());
         if (result.status == ReplyStatus::ScriptFailed) {
