@@ -462,7 +462,7 @@ int main(int argc, char** argv) {
 
                 Row input{Operation::Input, count, targetFirst};
                 Row element{Operation::Element, count, targetFirst};
-                // One call of one method; false when it did not find its target.
+                // One call of one method, its time kept when measured; ours also counts its misses.
                 auto call = [&](Row& row, Method method, bool measured) {
                     if (method == kOurs) {
                         int64_t before = runtime.RequestCount();
