@@ -6,6 +6,19 @@
 // their own, where no image loads and no custom element's constructor runs; the text holders live in the
 // page's document, as whether a noscript's text is raw depends on it. Reading has no effect on the page.
 (function htmlPrefix(element, outer, limit) {
+  // An element with no element inside and little text costs the browser less to serialise whole than a
+  // copy of it costs; its attributes are its own, however long. A template's content is elsewhere.
+  if (element.firstElementChild === null && element.localName !== 'template') {
+    const small = limit + 1024;
+    let size = 0;
+    for (let node = element.firstChild; node !== null && size <= small; node = node.nextSibling) {
+      size += node.nodeType === 3 || node.nodeType === 8 ? node.data.length : small + 1;
+    }
+    if (size <= small) {
+      const whole = outer ? element.outerHTML : element.innerHTML;
+      return whole.length > limit ? whole.slice(0, limit) : whole;
+    }
+  }
   const HTML = 'http://www.w3.org/1999/xhtml';
   let shared = htmlPrefix.shared;
   if (shared === undefined) {
@@ -62,20 +75,6 @@
   };
   // Template elements serialise their contents instead of their children.
   const content = (e) => (e.namespaceURI === HTML && e.localName === 'template' && e.content ? e.content : e);
-
-  // An element with no element inside and little text costs the browser less to serialise whole than a
-  // copy of it costs; its attributes are its own, however long.
-  const small = limit + 1024;
-  if (element.firstElementChild === null && content(element) === element) {
-    let size = 0;
-    for (let node = element.firstChild; node !== null && size <= small; node = node.nextSibling) {
-      size += node.nodeType === 3 || node.nodeType === 8 ? node.data.length : small + 1;
-    }
-    if (size <= small) {
-      const whole = outer ? element.outerHTML : element.innerHTML;
-      return whole.length > limit ? whole.slice(0, limit) : whole;
-    }
-  }
 
   let out = '';
   const top = tags(element);
