@@ -416,14 +416,10 @@ int main(int argc, char** argv) {
         std::printf("%s\n", noPeer.c_str());
     } else {
         json scripts = {{"findInput", chromium::scripts::kFindInput},
+                        {"findElement", chromium::scripts::kFindElement},
+                        {"htmlPrefix", chromium::scripts::kHtmlPrefix},
                         {"wildcardMatch", chromium::scripts::kWildcardMatch},
                         {"act", chromium::scripts::kAct}};
-#ifdef ORVELIN_BENCH_FIND_ELEMENT
-        scripts["findElement"] = chromium::scripts::kFindElement;
-#endif
-#ifdef ORVELIN_BENCH_HTML_PREFIX
-        scripts["htmlPrefix"] = chromium::scripts::kHtmlPrefix;
-#endif
         auto started = peer.Ask({{"cmd", "start"},
                                  {"executable", executable},
                                  {"headless", headless},
@@ -431,9 +427,8 @@ int main(int argc, char** argv) {
                                  {"scripts", scripts}},
                                 std::chrono::seconds(90));
         if (started) {
-            std::printf("peer: playwright-core on Chromium %s; floor of the element search: %s\n",
-                        started->value("version", std::string("?")).c_str(),
-                        started->value("elementScript", std::string("?")).c_str());
+            std::printf("peer: playwright-core on Chromium %s\n",
+                        started->value("version", std::string("?")).c_str());
         }
     }
     std::fflush(stdout);

@@ -3,13 +3,12 @@
 // one JSON object a line each way; every answer holds "ok", and "error" when it is false.
 //
 //   {"cmd":"start","executable":path,"headless":bool,"sandbox":bool,"scripts":{...}}
-//        scripts: findInput, wildcardMatch, act, and findElement (with htmlPrefix) when the launcher has one
+//        scripts: the page scripts findInput, findElement, htmlPrefix, wildcardMatch and act
 //   {"cmd":"load","url":url}                       navigates both pages, waits for their load events
-//   {"cmd":"check"}                                 where each locator and floor lands, as outer HTML
+//   {"cmd":"check"}              the outer HTML each locator lands on, the floors' answers, the value set
 //   {"cmd":"run","op":"input"|"element","how":"playwright"|"floor","times":n}   -> "ms": [n timings]
 //   {"cmd":"quit"}
 import {createInterface} from 'node:readline';
-import {readFileSync} from 'node:fs';
 import {performance} from 'node:perf_hooks';
 
 let chromium;
@@ -40,21 +39,16 @@ let floors = null;
 
 // The page scripts are function expressions; composed here into the one function each floor evaluates.
 function makeFloors(scripts) {
-  const findElement = scripts.findElement ||
-      readFileSync(new URL('./find_element_walk.js', import.meta.url), 'utf8').replace(/^(\/\/[^\n]*\n)+/, '');
-  // The launcher's element search reads only a prefix of long HTML, through a helper of its own.
-  const helpers = scripts.findElement && scripts.htmlPrefix ?
-      `${scripts.wildcardMatch}, ${scripts.htmlPrefix}` : scripts.wildcardMatch;
   // eslint-disable-next-line no-eval
   const compose = (text) => (0, eval)('(' + text + ')');
   return {
-    elementScript: scripts.findElement ? 'find_element.js' : 'find_element_walk.js',
     input: compose(`function(a) {
       const found = (${scripts.findInput}).call(document, ${scripts.wildcardMatch}, a[0], a[1]);
       return found.length === 1 && (${scripts.act}).call(found, 0, 'value', a[2]);
     }`),
     element: compose(`function(a) {
-      const found = (${findElement}).call(document, ${helpers}, a[0], a[1], a[2]);
+      const found = (${scripts.findElement}).call(document, ${scripts.wildcardMatch}, ${scripts.htmlPrefix},
+                                                  a[0], a[1], a[2]);
       return found.length === 1 && (${scripts.act}).call(found, 0, 'click');
     }`),
   };
@@ -88,7 +82,7 @@ async function handle(request) {
     page.setDefaultTimeout(120000);
     floorPage.setDefaultTimeout(120000);
     floors = makeFloors(request.scripts);
-    return {version: browser.version(), elementScript: floors.elementScript};
+    return {version: browser.version()};
   }
   case 'load':
     await page.goto(request.url, {waitUntil: 'load', timeout: 120000});
