@@ -44,7 +44,9 @@ std::vector<browser::ElementComparison> AllModes() {
 }
 
 std::string ModeName(const browser::ElementComparison& mode) {
-    return std::string(mode.exact ? "exact" : mode.wildcard ? "wildcard" : "substring") +
+    return std::string(mode.exact      ? "exact"
+                       : mode.wildcard ? "wildcard"
+                                       : "substring") +
            (mode.keepCase ? ", case kept" : ", case ignored");
 }
 
@@ -149,8 +151,8 @@ protected:
                                      ", on, patterns, mode);"
                                      " return found.length === 0 ? -1 :"
                                      " Array.prototype.indexOf.call(this.all, found[0]); }";
-        const nlohmann::json found =
-            Run(function, {c.on, patterns, nlohmann::json::array({mode.exact, mode.wildcard, mode.keepCase})});
+        const nlohmann::json found = Run(
+            function, {c.on, patterns, nlohmann::json::array({mode.exact, mode.wildcard, mode.keepCase})});
         return found.is_number_integer() ? found.get<int>() : -2;
     }
 };
@@ -216,8 +218,8 @@ TEST_F(ElementSearchTest, PageSearchFindsTheElementTheWalkFinds) {
     for (const Criteria& c : cases) {
         for (const browser::ElementComparison& mode : AllModes()) {
             SCOPED_TRACE(ModeName(mode) + ": on " + nlohmann::json(c.on).dump() + " patterns " +
-                         nlohmann::json::array({Bytes(c.patterns[0]), Bytes(c.patterns[1]), Bytes(c.patterns[2]),
-                                                Bytes(c.patterns[3])})
+                         nlohmann::json::array({Bytes(c.patterns[0]), Bytes(c.patterns[1]),
+                                                Bytes(c.patterns[2]), Bytes(c.patterns[3])})
                              .dump());
             const int walk = WalkFinds(c, mode);
             EXPECT_GE(walk, -1);
@@ -265,13 +267,14 @@ TEST_F(ElementSearchTest, ReadsOnlyTheStartOfLongMarkup) {
         SCOPED_TRACE(ModeName(c.mode) + ": " + nlohmann::json(c.on).dump());
         nlohmann::json patterns = nlohmann::json::array();
         for (const std::string& p : c.patterns) patterns.push_back(Bytes(p));
-        const std::string function = "function(on, patterns, mode) { window.wholeReads = 0; const found = " +
-                                     Finder() + ".call(this, " + chromium::scripts::kWildcardMatch + ", " +
-                                     chromium::scripts::kHtmlPrefix +
-                                     ", on, patterns, mode);"
-                                     " return [found.length ? found[0].tagName : '', window.wholeReads]; }";
-        const nlohmann::json answer = Run(
-            function, {c.on, patterns, nlohmann::json::array({c.mode.exact, c.mode.wildcard, c.mode.keepCase})});
+        const std::string function =
+            "function(on, patterns, mode) { window.wholeReads = 0; const found = " + Finder() +
+            ".call(this, " + chromium::scripts::kWildcardMatch + ", " + chromium::scripts::kHtmlPrefix +
+            ", on, patterns, mode);"
+            " return [found.length ? found[0].tagName : '', window.wholeReads]; }";
+        const nlohmann::json answer =
+            Run(function,
+                {c.on, patterns, nlohmann::json::array({c.mode.exact, c.mode.wildcard, c.mode.keepCase})});
         ASSERT_TRUE(answer.is_array());
         EXPECT_EQ(answer[0], c.found);
         EXPECT_EQ(answer[1], 0);
@@ -295,7 +298,8 @@ protected:
         nlohmann::json bytes = nlohmann::json::array();
         for (const std::string& p : patterns) bytes.push_back(Bytes(p));
         nlohmann::json modes = nlohmann::json::array();
-        for (const browser::ElementComparison& m : AllModes()) modes.push_back({m.exact, m.wildcard, m.keepCase});
+        for (const browser::ElementComparison& m : AllModes())
+            modes.push_back({m.exact, m.wildcard, m.keepCase});
         const std::string function =
             "function(patterns, modes, texts) { texts = " + makeTexts + "; const find = " + Finder() +
             "; const match = " + chromium::scripts::kWildcardMatch +
@@ -341,8 +345,21 @@ protected:
 // Random patterns and texts over few letters, so that they often match: letters of both cases,
 // characters of two, three and four bytes, zero bytes, and in patterns bytes that are no UTF-8.
 TEST_F(ElementMatcherTest, AgreesOnRandomTextsAndPatterns) {
-    const std::vector<std::string> pieces = {"a", "A", "b", "B", "z", "Z", "*", "?", "\xC3\xA4", "\xC3\x84",
-                                             "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD", "@", "[",
+    const std::vector<std::string> pieces = {"a",
+                                             "A",
+                                             "b",
+                                             "B",
+                                             "z",
+                                             "Z",
+                                             "*",
+                                             "?",
+                                             "\xC3\xA4",
+                                             "\xC3\x84",
+                                             "\xE2\x82\xAC",
+                                             "\xF0\x9F\x98\x80",
+                                             "\xEF\xBF\xBD",
+                                             "@",
+                                             "[",
                                              std::string(1, '\0')};
     const std::vector<std::string> rawBytes = {"\xA4", "\xC3", "\x80", "\xFF", "\xF0\x9F", "\x9F\x98\x80"};
     std::mt19937 random(20261223);
@@ -384,12 +401,34 @@ TEST_F(ElementMatcherTest, AgreesOnRandomTextsAndPatterns) {
 // where the search cuts its prefixes, zero units, and texts longer than the first prefixes read.
 TEST_F(ElementMatcherTest, PageTextsAreComparedAsTheLauncherReadsThem) {
     const std::string fffd = "\xEF\xBF\xBD";
-    const std::vector<std::string> patterns = {
-        "", "a", "aa", "?", "??", "*", fffd, "a" + fffd, fffd + "b", "\xF0\x9F\x98\x80", "a\xF0\x9F\x98\x80",
-        "\xF0\x9F", "\x98\x80", "aa\xF0", "a\xF0\x9F", "\xED\xA0\x80", "b", "ab", "*" + fffd, "x", "aaaa", std::string(4095, 'a'),
-        std::string(4095, 'a') + "\xF0\x9F\x98\x80", std::string(4095, 'a') + fffd, "zz-end"};
+    const std::vector<std::string> patterns = {"",
+                                               "a",
+                                               "aa",
+                                               "?",
+                                               "??",
+                                               "*",
+                                               fffd,
+                                               "a" + fffd,
+                                               fffd + "b",
+                                               "\xF0\x9F\x98\x80",
+                                               "a\xF0\x9F\x98\x80",
+                                               "\xF0\x9F",
+                                               "\x98\x80",
+                                               "aa\xF0",
+                                               "a\xF0\x9F",
+                                               "\xED\xA0\x80",
+                                               "b",
+                                               "ab",
+                                               "*" + fffd,
+                                               "x",
+                                               "aaaa",
+                                               std::string(4095, 'a'),
+                                               std::string(4095, 'a') + "\xF0\x9F\x98\x80",
+                                               std::string(4095, 'a') + fffd,
+                                               "zz-end"};
     const std::string texts =
-        "(() => { const units = ['a', 'b', 'A', '\\ud83d', '\\ude00', '\\ud83d\\ude00', '\\u0000', '\\ufffd'];"
+        "(() => { const units = ['a', 'b', 'A', '\\ud83d', '\\ude00', '\\ud83d\\ude00', '\\u0000', "
+        "'\\ufffd'];"
         " let seed = 11; const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648);"
         " const out = ['\\ud800', 'a\\udc00b', 'a\\ud83d', 'aa\\ud83d\\ude00', 'x\\u0000y', '\\u0000'];"
         " for (let k = 0; k < 150; k++) { let s = ''; const n = next() % 7;"

@@ -2,8 +2,12 @@
 // the browser's own serialisation of the whole element: a search that reads only a prefix is only the same
 // search when every prefix is the start of the real text.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/chromium/chromium_automation.h"
 #include "platform/chromium/chromium_web_browser.h"
@@ -102,27 +106,75 @@ const char* const kCompare = R"js(function(prefix) {
   return {checked, wrong, copies: window.copies};
 })js";
 
-class HtmlPrefixTest : public SharedBrowserTest {};
+class HtmlPrefixTest : public SharedBrowserTest {
+protected:
+    nlohmann::json Run(const std::string& function) {
+        chromium::ScriptResult document =
+            Page().Evaluate("document", chromium::RequestDeadline(), chromium::ResultAs::Object);
+        EXPECT_TRUE(document.Ok());
+        chromium::FunctionCall call;
+        call.function = function.c_str();
+        call.thisObject = document.objectId;
+        chromium::ScriptResult result =
+            Page().CallFunction(call, chromium::SteadyClock::now() + std::chrono::seconds(60));
+        Page().Release(document.objectId);
+        EXPECT_TRUE(result.Ok());
+        return result.value;
+    }
+};
 
 TEST_F(HtmlPrefixTest, EveryPrefixIsTheStartOfTheBrowsersOwnMarkup) {
-    const std::string load = std::string("document.body.innerHTML = ") + nlohmann::json(kMarkup).dump() +
-                             "; " + kScripted;
+    const std::string load =
+        std::string("document.body.innerHTML = ") + nlohmann::json(kMarkup).dump() + "; " + kScripted;
     ASSERT_EQ(Page().Evaluate(load, chromium::RequestDeadline()).value, true);
-    chromium::ScriptResult document =
-        Page().Evaluate("document", chromium::RequestDeadline(), chromium::ResultAs::Object);
-    ASSERT_TRUE(document.Ok());
-    const std::string function = std::string("function() { return (") + kCompare + ")(" +
-                                 chromium::scripts::kHtmlPrefix + "); }";
-    chromium::FunctionCall call;
-    call.function = function.c_str();
-    call.thisObject = document.objectId;
-    chromium::ScriptResult result = Page().CallFunction(call, chromium::SteadyClock::now() + std::chrono::seconds(60));
-    Page().Release(document.objectId);
-    ASSERT_TRUE(result.Ok());
-    EXPECT_GT(result.value["checked"].get<int>(), 0);
-    EXPECT_EQ(result.value["wrong"], nlohmann::json::array()) << result.value["wrong"].dump(1);
+    const nlohmann::json result =
+        Run(std::string("function() { return (") + kCompare + ")(" + chromium::scripts::kHtmlPrefix + "); }");
+    ASSERT_TRUE(result.is_object());
+    EXPECT_GT(result["checked"].get<int>(), 0);
+    EXPECT_EQ(result["wrong"], nlohmann::json::array()) << result["wrong"].dump(1);
     // Copies of elements are made where the page's custom elements are not defined.
-    EXPECT_EQ(result.value["copies"], 0);
+    EXPECT_EQ(result["copies"], 0);
+}
+
+// The copies of elements the prefix is built from fetch nothing: media and styles that the page keeps in
+// a template stay unloaded, while the same image copied into the page itself does load.
+TEST_F(HtmlPrefixTest, CopiesOfElementsLoadNothing) {
+    httplib::Server server;
+    std::atomic<int> loads{0};
+    server.Get(R"(/counted\..*)", [&](const httplib::Request&, httplib::Response& response) {
+        ++loads;
+        response.set_content("", "text/plain");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::string origin = "http://127.0.0.1:" + std::to_string(port);
+    const std::string markup = "<div id='held'><template><img src='" + origin + "/counted.png'><video src='" +
+                               origin + "/counted.mp4'></video><link rel='stylesheet' href='" + origin +
+                               "/counted.css'><iframe src='" + origin +
+                               "/counted.html'></iframe></template></div>";
+    const std::string read = std::string("function() { document.body.innerHTML = ") +
+                             nlohmann::json(markup).dump() +
+                             "; const prefix = " + chromium::scripts::kHtmlPrefix +
+                             "; const held = document.getElementById('held');"
+                             " return prefix(held, true, 100000) === held.outerHTML &&"
+                             " prefix(held.firstChild, false, 100000) === held.firstChild.innerHTML; }";
+    EXPECT_EQ(Run(read), true);
+    const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < quiet)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(loads.load(), 0);
+
+    EXPECT_EQ(Run("function() { const image = document.getElementById('held').firstChild.content.firstChild;"
+                  " window.loaded = document.importNode(image, false); return true; }"),
+              true);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (loads.load() == 0 && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(loads.load(), 1);
+    server.stop();
+    serving.join();
 }
 
 }  // namespace
