@@ -37,7 +37,7 @@
   // an unpaired one for U+FFFD.
   const sameText = (t, p) => {
     for (let i = 0; i < p.length; i++) {
-      let a = t.charCodeAt(i);
+      const a = t.charCodeAt(i);
       const b = p.charCodeAt(i);
       if (a === b) continue;
       if (!keepCase && a >= 65 && a <= 90 && a + 32 === b) continue;
