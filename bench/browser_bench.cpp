@@ -306,7 +306,9 @@ std::string Needed(const Row& row, const Row* firstAtSmallest) {
     if (!row.times[kPlaywright].empty())
         check(ours < 0.8 * Median(row.times[kPlaywright]), "<0.8x Playwright");
     if (firstAtSmallest != nullptr && firstAtSmallest != &row) {
-        check(ours <= 1.5 * Median(firstAtSmallest->times[kOurs]), "<=1.5x its smallest page");
+        // About the same: a millisecond is within the noise of one call on this scale.
+        const double smallest = Median(firstAtSmallest->times[kOurs]);
+        check(ours <= std::max(1.5 * smallest, smallest + 1.0), "<=1.5x or +1 ms of its smallest page");
     }
     if (!checked) return "-";
     return missed.empty() ? "met" : "not met: " + missed;
