@@ -90,6 +90,14 @@ const char* const kPage = R"js((() => {
   add('div', 'lone\ud800 high', 'lone\udc00');
   add('div', '\udc00x');
   add('em', 'late-target', 'Late');
+  // Inner HTML whose first character is not the first child's: texts the serialiser escapes, an empty
+  // text before the rest, a template's content, raw text.
+  const split = document.body.appendChild(document.createElement('i'));
+  split.append(document.createTextNode(''), document.createTextNode('split'), document.createTextNode('text'));
+  add('b', '<first');
+  add('b', '\u00a0first');
+  add('b', '>first');
+  document.body.insertAdjacentHTML('beforeend', '<template>tpl-first<i>x</i></template><style><raw</style>');
   return true;
 })())js";
 
@@ -196,6 +204,14 @@ TEST_F(ElementSearchTest, PageSearchFindsTheElementTheWalkFinds) {
         {{false, false, true, false}, {"", "", "svg text"}},
         {{false, false, true, false}, {"", "", "late-target"}},
         {{false, false, true, false}, {"", "", "*late"}},
+        {{false, false, true, false}, {"", "", "splittext"}},
+        {{false, false, true, false}, {"", "", "split"}},
+        {{false, false, true, false}, {"", "", "&lt;first"}},
+        {{false, false, true, false}, {"", "", "&nbsp;first"}},
+        {{false, false, true, false}, {"", "", "&gt;first"}},
+        {{false, false, true, false}, {"", "", "tpl-first"}},
+        {{false, false, true, false}, {"", "", "tpl-first<i>x</i>"}},
+        {{false, false, true, false}, {"", "", "<raw"}},
         {{false, false, false, true}, {"", "", "", "\xC3\xA4rger"}},
         {{false, false, false, true}, {"", "", "", "\xC3\x84rger"}},
         {{false, false, false, true}, {"", "", "", "x*"}},

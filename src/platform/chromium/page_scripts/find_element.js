@@ -92,7 +92,8 @@
       // Texts read from the page are always UTF-8, so they never equal bytes that are not.
       if (p === null) return [];
       const pattern = p;
-      criteria.push({k, reach: pattern.length + 1,
+      const first = pattern.charCodeAt(0);
+      criteria.push({k, reach: pattern.length + 1, first: first < 128 ? first : -1, folds: !keepCase,
                      test: (t) => t.length === pattern.length && sameText(t, pattern)});
     } else if (wildcard) {
       const zero = bytes.indexOf(0);
@@ -108,6 +109,7 @@
       }
       // Without '*' the matcher looks at no more of the text than one unit past the pattern's bytes.
       criteria.push({k, reach: cut.includes(42) ? Infinity : cut.length + 1,
+                     first: lead.length ? lead.charCodeAt(0) : -1, folds: true,
                      test: (t) => startsFolded(t, lead) && match(cut, t, true)});
     } else if (bytes.length === 0) {
       continue;
@@ -129,8 +131,29 @@
   const cost = (c) => (c.k === 0 || c.k === 3 ? 0 : c.reach);
   criteria.sort((a, b) => (cost(a) < cost(b) ? -1 : cost(a) > cost(b) ? 1 : 0));
 
+  // The first unit of an element's HTML where the element and its first child alone say it: '<' for the
+  // outer HTML and for an inner HTML that begins with an element, a comment or an instruction; -2 for an
+  // inner HTML with no child at all; a text's first character where the serialiser never escapes it;
+  // -1 where it takes more to know. Most elements fail there, before any of their HTML is made.
+  const firstUnit = (e, k) => {
+    if (k === 1) return 60;
+    if (e instanceof HTMLTemplateElement) return -1;
+    const child = e.firstChild;
+    if (child === null) return -2;
+    const type = child.nodeType;
+    if (type === 1 || type === 7 || type === 8) return 60;
+    if (type !== 3 || child.data.length === 0) return -1;
+    const c = child.data.charCodeAt(0);
+    return c === 38 || c === 60 || c === 62 || c === 0xa0 ? -1 : c;
+  };
   const passes = (e, c) => {
     if (c.k === 0 || c.k === 3) return c.test(read(e, c.k));
+    if (c.first >= 0) {
+      let first = firstUnit(e, c.k);
+      if (first === -2) return false;
+      if (c.folds && first >= 65 && first <= 90) first += 32;
+      if (first >= 0 && first !== c.first) return false;
+    }
     if (c.reach !== Infinity) return c.test(readPrefix(e, c.k, c.reach));
     // Growing prefixes: a pass on one is a pass; a fail counts only once the prefix is the whole text.
     for (let reach = firstReach; reach <= largestReach; reach *= 4) {
