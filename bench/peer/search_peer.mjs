@@ -31,8 +31,8 @@ const elementMode = [false, true, false];
 
 let browser = null;
 // The locators and the floor each have a page of their own, in contexts of their own (so renderers of
-// their own): a locator's fill leaves its input focused, and a later value set on a focused input in a
-// page of 100,000 elements waits for a layout that the floor would otherwise pay for.
+// their own): a locator's fill leaves its input focused, and in the same page of 100,000 elements the
+// next value set on that input took 20-50 ms instead of 2, a cost of the fill's the floor would pay.
 let page = null;
 let floorPage = null;
 let floors = null;
