@@ -85,8 +85,8 @@ async function handle(request) {
     return {version: browser.version()};
   }
   case 'load':
-    await page.goto(request.url, {waitUntil: 'load', timeout: 120000});
-    await floorPage.goto(request.url, {waitUntil: 'load', timeout: 120000});
+    await page.goto(request.url, {waitUntil: 'load', timeout: 240000});
+    await floorPage.goto(request.url, {waitUntil: 'load', timeout: 240000});
     return {};
   case 'check': {
     const outer = (locator) => locator.evaluate((e) => e.outerHTML);
