@@ -171,7 +171,16 @@ TEST_F(DocumentTest, FillsAndSubmitsAForm) {
 }
 
 TEST_F(DocumentTest, AClickThatLeavesThePageTakesTheReadyStateOffCompleteAtOnce) {
-    // Whatever the next step reads right after the click must not be the page being left.
+    // Whatever the next step reads right after the click must not be the page being left: a page that
+    // comes quickly is waited for, one that takes longer than the follow limit is left loading.
+    Open("/leaving");
+    auto quick = Element(FindInput(Browser(), "quick"));
+    ASSERT_TRUE(quick && quick->Click());
+    int32_t ready = -1;
+    std::string url;
+    ASSERT_TRUE(Browser().GetReadyState(ready) && Browser().GetLocationURL(url));
+    EXPECT_EQ(ready, 4);
+    EXPECT_NE(url.find("/blank"), std::string::npos) << url;
     for (const char* leaving : {"go", "scripted"}) {
         Open("/leaving");
         for (const char* staying : {"user", "refused", "jump"}) {
@@ -182,7 +191,11 @@ TEST_F(DocumentTest, AClickThatLeavesThePageTakesTheReadyStateOffCompleteAtOnce)
             EXPECT_EQ(state, 4) << staying;
         }
         auto element = Element(FindInput(Browser(), leaving));
+        const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(element && element->Click()) << leaving;
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(waited, chromium::kNavigationFollowLimit) << leaving;
+        EXPECT_LT(waited, chromium::kNavigationFollowLimit + std::chrono::milliseconds(400)) << leaving;
         int32_t state = -1;
         ASSERT_TRUE(Browser().GetReadyState(state));
         EXPECT_LT(state, 4) << leaving;

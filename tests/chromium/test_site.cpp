@@ -34,13 +34,14 @@ const char* const kAlertPage = R"(<!doctype html><html><head><title>Alert</title
 <input type="text" name="user"><input type="submit" name="go" value="Enter">
 </form></body></html>)";
 
-// Clicks that leave for a slow page (a form, a script) and clicks that stay (a field, a form whose script
-// refuses it, a jump within the page).
+// Clicks that leave for a slow page (a form, a script) or a quick one, and clicks that stay (a field, a
+// form whose script refuses it, a jump within the page).
 const char* const kLeavingPage = R"(<!doctype html><html><head><title>Leaving</title></head><body>
 <form action="/slow" method="get"><input type="text" name="user"><input type="submit" name="go"></form>
 <form action="/slow" onsubmit="return false;"><input type="submit" name="refused"></form>
 <input type="button" name="scripted" onclick="location.href = '/slow'">
 <input type="button" name="jump" onclick="location.hash = 'here'"><p id="here">here</p>
+<form action="/blank" method="get"><input type="submit" name="quick"></form>
 </body></html>)";
 
 // Markup that is easy to serialise wrongly: entities in texts and attributes, void elements, comments,

@@ -22,6 +22,8 @@ public:
     void FailPending(ReplyStatus status);
     // Handles whatever the connection has received by now.
     void Pump() { m_connection->Pump(SteadyClock::now()); }
+    // Waits for something to arrive no later than until, then handles what has.
+    void Pump(Deadline until) { m_connection->Pump(until); }
     bool IsClosed() const { return m_connection->IsClosed(); }
     Connection& Browser() { return *m_connection; }
     // False once the browser or this page let a request go unanswered and has not answered since.

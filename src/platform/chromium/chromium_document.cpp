@@ -238,7 +238,7 @@ private:
             return clicks && m_page->NavigationStarts() != startsBefore;
         }
         if (result.value == "navigates") {
-            m_page->ExpectNavigation(startsBefore);
+            m_page->FollowNavigation(startsBefore);
             return true;
         }
         return result.value == true;

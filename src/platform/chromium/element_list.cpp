@@ -308,7 +308,7 @@ bool ElementList::Act(int32_t index, ElementAction action, const nlohmann::json&
                m_page->NavigationStarts() != startsBefore;
     }
     if (result.value == "navigates") {
-        m_page->ExpectNavigation(startsBefore);
+        m_page->FollowNavigation(startsBefore);
         return true;
     }
     return result.value == true;

@@ -252,6 +252,18 @@ void PageSession::ExpectNavigation(uint64_t startsBefore) {
     m_expectedSince = SteadyClock::now();
 }
 
+void PageSession::FollowNavigation(uint64_t startsBefore) {
+    ExpectNavigation(startsBefore);
+    const Deadline until = SteadyClock::now() + kNavigationFollowLimit;
+    while (IsUsable() && !m_dialogOpen && SteadyClock::now() < until) {
+        LapseExpectation();
+        if (m_ready.State() == platform::kReadyStateComplete) {
+            return;
+        }
+        m_session->Pump(until);
+    }
+}
+
 void PageSession::LapseExpectation() {
     if (m_expectedSince && SteadyClock::now() - *m_expectedSince > kExpectedNavigationLimit) {
         m_ready.ExpectationLapsed();  // nothing changes once the navigation has begun

@@ -59,6 +59,10 @@ public:
     // A click sent the page to another document: unless the browser has begun a navigation since it
     // counted startsBefore, the ready state leaves complete until it does.
     void ExpectNavigation(uint64_t startsBefore);
+    // The same, and then waits until the new document is complete, a dialog opens or the page goes, for
+    // no longer than the follow limit: a readiness query right after finds the page as it will be, and
+    // whatever the site does before it answers (such as starting the game) has been done.
+    void FollowNavigation(uint64_t startsBefore);
     bool DialogOpen();
     // Answers the open dialog as the user would; for tests, which have no user.
     bool AnswerDialog(bool accept);

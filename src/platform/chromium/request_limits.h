@@ -14,6 +14,10 @@ constexpr std::chrono::milliseconds kRequestLimit{5000};
 // each later request: a live one answers a trivial request in a few milliseconds.
 constexpr std::chrono::milliseconds kAnswerCheckLimit{300};
 
+// How long a click that sends the page to another document waits for that document to be complete: a
+// small page is complete in tens of milliseconds, so the readiness check after the click need not pause.
+constexpr std::chrono::milliseconds kNavigationFollowLimit{1000};
+
 inline Deadline RequestDeadline() { return SteadyClock::now() + kRequestLimit; }
 
 }  // namespace chromium
