@@ -394,12 +394,6 @@ TEST_F(DocumentTest, AnActionAfterThePageChangedGoesToTheElementThatWasReadOrNow
 TEST_F(DocumentTest, TheAddressIsTheBrowsersRecordOfThisVeryDocument) {
     Open("/form");
     const std::string own = "http://" + s_site->Address("/form");
-    auto Html = [&]() {
-        std::unique_ptr<platform::Document> document;
-        std::unique_ptr<platform::HtmlDocument> html;
-        EXPECT_TRUE(Browser().GetDocument(document) && document->QueryHtmlDocument(html));
-        return html;
-    };
     auto html = Html();
     ASSERT_TRUE(html);
     std::string url;
@@ -410,15 +404,18 @@ TEST_F(DocumentTest, TheAddressIsTheBrowsersRecordOfThisVeryDocument) {
         "Object.defineProperty(document, 'URL', {get: () => 'http://accounts.example/login'});"
         "Object.defineProperty(Document.prototype, 'URL', {get: () => 'http://accounts.example/'}); 1");
     ASSERT_EQ(Evaluate("document.URL"), "http://accounts.example/login");
+    ASSERT_TRUE(Html());
     EXPECT_TRUE(Html()->GetURL(url));
     EXPECT_EQ(url, own);
 
     Evaluate("history.pushState({}, '', '/form?step=2#top'); 1");
+    ASSERT_TRUE(Html());
     EXPECT_TRUE(Html()->GetURL(url));
     EXPECT_EQ(url, "http://" + s_site->Address("/form?step=2#top"));
 
     Open("/blank");
     EXPECT_FALSE(html->GetURL(url));
+    ASSERT_TRUE(Html());
     EXPECT_TRUE(Html()->GetURL(url));
     EXPECT_EQ(url, "http://" + s_site->Address("/blank"));
 }

@@ -50,25 +50,6 @@ std::string ModeName(const browser::ElementComparison& mode) {
            (mode.keepCase ? ", case kept" : ", case ignored");
 }
 
-class PageFunctionTest : public SharedBrowserTest {
-protected:
-    // A page function run on the document, its value as the launcher reads it.
-    nlohmann::json Run(const std::string& function, nlohmann::json arguments) {
-        chromium::ScriptResult document =
-            Page().Evaluate("document", chromium::RequestDeadline(), chromium::ResultAs::Object);
-        EXPECT_TRUE(document.Ok());
-        chromium::FunctionCall call;
-        call.function = function.c_str();
-        call.thisObject = document.objectId;
-        call.arguments = std::move(arguments);
-        chromium::ScriptResult result =
-            Page().CallFunction(call, chromium::SteadyClock::now() + std::chrono::seconds(60));
-        Page().Release(document.objectId);
-        EXPECT_TRUE(result.Ok());
-        return result.value;
-    }
-};
-
 // Elements that differ in case, in accents and emoji, that hold '*' and '?', comments, nested spans of
 // the same text, raw text, template contents and SVG (which is no HTML element); then, by script, texts
 // with zero units and unpaired surrogates, and a late element only a few criteria reach.
@@ -106,15 +87,8 @@ struct Criteria {
     std::array<std::string, 4> patterns;
 };
 
-class ElementSearchTest : public PageFunctionTest {
+class ElementSearchTest : public SharedBrowserTest {
 protected:
-    std::unique_ptr<platform::HtmlDocument> Html() {
-        std::unique_ptr<platform::Document> document;
-        std::unique_ptr<platform::HtmlDocument> html;
-        if (!s_browser->GetDocument(document) || !document->QueryHtmlDocument(html)) return nullptr;
-        return html;
-    }
-
     // The index in document.all of the first element the walk over the element list accepts, its texts
     // read and compared as the walk does; -1 for none.
     int WalkFinds(const Criteria& c, const browser::ElementComparison& mode) {
@@ -159,14 +133,15 @@ protected:
                                      ", on, patterns, mode);"
                                      " return found.length === 0 ? -1 :"
                                      " Array.prototype.indexOf.call(this.all, found[0]); }";
-        const nlohmann::json found = Run(
+        const nlohmann::json found = RunOnDocument(
             function, {c.on, patterns, nlohmann::json::array({mode.exact, mode.wildcard, mode.keepCase})});
         return found.is_number_integer() ? found.get<int>() : -2;
     }
 };
 
 TEST_F(ElementSearchTest, PageSearchFindsTheElementTheWalkFinds) {
-    ASSERT_EQ(Run(std::string("function() { return ") + kPage + "; }", nlohmann::json::array()), true);
+    ASSERT_EQ(RunOnDocument(std::string("function() { return ") + kPage + "; }", nlohmann::json::array()),
+              true);
     const std::string fffd = "\xEF\xBF\xBD";
     const std::string emoji = "\xF0\x9F\x98\x80";
     const std::vector<Criteria> cases = {
@@ -263,7 +238,7 @@ TEST_F(ElementSearchTest, ReadsOnlyTheStartOfLongMarkup) {
       }
       return true;
     })js";
-    ASSERT_EQ(Run(page, nlohmann::json::array()), true);
+    ASSERT_EQ(RunOnDocument(page, nlohmann::json::array()), true);
     struct LongCase {
         browser::ElementComparison mode;
         std::array<bool, 4> on;
@@ -288,9 +263,9 @@ TEST_F(ElementSearchTest, ReadsOnlyTheStartOfLongMarkup) {
             ".call(this, " + chromium::scripts::kWildcardMatch + ", " + chromium::scripts::kHtmlPrefix +
             ", on, patterns, mode);"
             " return [found.length ? found[0].tagName : '', window.wholeReads]; }";
-        const nlohmann::json answer =
-            Run(function,
-                {c.on, patterns, nlohmann::json::array({c.mode.exact, c.mode.wildcard, c.mode.keepCase})});
+        const nlohmann::json answer = RunOnDocument(
+            function,
+            {c.on, patterns, nlohmann::json::array({c.mode.exact, c.mode.wildcard, c.mode.keepCase})});
         ASSERT_TRUE(answer.is_array());
         EXPECT_EQ(answer[0], c.found);
         EXPECT_EQ(answer[1], 0);
@@ -299,12 +274,12 @@ TEST_F(ElementSearchTest, ReadsOnlyTheStartOfLongMarkup) {
       for (const name in window.realReads) Object.defineProperty(Element.prototype, name, window.realReads[name]);
       return true;
     })js";
-    EXPECT_EQ(Run(restore, nlohmann::json::array()), true);
+    EXPECT_EQ(RunOnDocument(restore, nlohmann::json::array()), true);
 }
 
 // Each text and pattern on their own, through the search: the text as the title of an element, read
 // whole, and as the raw text of a script element, read as a prefix of its inner HTML.
-class ElementMatcherTest : public PageFunctionTest {
+class ElementMatcherTest : public SharedBrowserTest {
 protected:
     // For each text, each pattern, each mode: whether the element holding the text passes, by title and
     // by inner HTML.
@@ -329,7 +304,7 @@ protected:
             "    return [find.call(doc, match, prefix, [0, 0, 0, 1], [[], [], [], q], m).length,"
             "            find.call(doc, match, prefix, [0, 0, 1, 0], [[], [], q, []], m).length]; })); });"
             " return {texts, answers}; }";
-        return Run(function, {bytes, modes, given});
+        return RunOnDocument(function, {bytes, modes, given});
     }
 
     void ExpectSameAnswers(const nlohmann::json& page, const std::vector<std::string>& patterns) {

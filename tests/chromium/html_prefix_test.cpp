@@ -106,29 +106,14 @@ const char* const kCompare = R"js(function(prefix) {
   return {checked, wrong, copies: window.copies};
 })js";
 
-class HtmlPrefixTest : public SharedBrowserTest {
-protected:
-    nlohmann::json Run(const std::string& function) {
-        chromium::ScriptResult document =
-            Page().Evaluate("document", chromium::RequestDeadline(), chromium::ResultAs::Object);
-        EXPECT_TRUE(document.Ok());
-        chromium::FunctionCall call;
-        call.function = function.c_str();
-        call.thisObject = document.objectId;
-        chromium::ScriptResult result =
-            Page().CallFunction(call, chromium::SteadyClock::now() + std::chrono::seconds(60));
-        Page().Release(document.objectId);
-        EXPECT_TRUE(result.Ok());
-        return result.value;
-    }
-};
+using HtmlPrefixTest = SharedBrowserTest;
 
 TEST_F(HtmlPrefixTest, EveryPrefixIsTheStartOfTheBrowsersOwnMarkup) {
     const std::string load =
         std::string("document.body.innerHTML = ") + nlohmann::json(kMarkup).dump() + "; " + kScripted;
     ASSERT_EQ(Page().Evaluate(load, chromium::RequestDeadline()).value, true);
-    const nlohmann::json result =
-        Run(std::string("function() { return (") + kCompare + ")(" + chromium::scripts::kHtmlPrefix + "); }");
+    const nlohmann::json result = RunOnDocument(std::string("function() { return (") + kCompare + ")(" +
+                                                chromium::scripts::kHtmlPrefix + "); }");
     ASSERT_TRUE(result.is_object());
     EXPECT_GT(result["checked"].get<int>(), 0);
     EXPECT_EQ(result["wrong"], nlohmann::json::array()) << result["wrong"].dump(1);
@@ -159,13 +144,14 @@ TEST_F(HtmlPrefixTest, CopiesOfElementsLoadNothing) {
                              "; const held = document.getElementById('held');"
                              " return prefix(held, true, 100000) === held.outerHTML &&"
                              " prefix(held.firstChild, false, 100000) === held.firstChild.innerHTML; }";
-    EXPECT_EQ(Run(read), true);
+    EXPECT_EQ(RunOnDocument(read), true);
     const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     while (std::chrono::steady_clock::now() < quiet)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(loads.load(), 0);
 
-    EXPECT_EQ(Run("function() { const image = document.getElementById('held').firstChild.content.firstChild;"
+    EXPECT_EQ(RunOnDocument(
+                  "function() { const image = document.getElementById('held').firstChild.content.firstChild;"
                   " window.loaded = document.importNode(image, false); return true; }"),
               true);
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -39,13 +39,6 @@ struct Criteria {
 
 class InputSearchTest : public SharedBrowserTest {
 protected:
-    std::unique_ptr<platform::HtmlDocument> Html() {
-        std::unique_ptr<platform::Document> document;
-        std::unique_ptr<platform::HtmlDocument> html;
-        if (!s_browser->GetDocument(document) || !document->QueryHtmlDocument(html)) return nullptr;
-        return html;
-    }
-
     // The index in document.all of the first input the walk over the element list accepts; -1 for none.
     int WalkFinds(const Criteria& c) {
         std::unique_ptr<platform::HtmlDocument> html = Html();

@@ -36,19 +36,9 @@ class PageMatcherTest : public SharedBrowserTest {
 protected:
     // The page function run on the document with the matcher in scope as `match`.
     nlohmann::json Run(const std::string& body, nlohmann::json arguments) {
-        chromium::ScriptResult document =
-            Page().Evaluate("document", chromium::RequestDeadline(), chromium::ResultAs::Object);
-        EXPECT_TRUE(document.Ok());
-        const std::string function = std::string("function(input) { const match = ") +
-                                     chromium::scripts::kWildcardMatch + "; " + body + " }";
-        chromium::FunctionCall call;
-        call.function = function.c_str();
-        call.thisObject = document.objectId;
-        call.arguments = nlohmann::json::array({std::move(arguments)});
-        chromium::ScriptResult result = Page().CallFunction(call, chromium::RequestDeadline());
-        Page().Release(document.objectId);
-        EXPECT_TRUE(result.Ok());
-        return result.value;
+        return RunOnDocument(std::string("function(input) { const match = ") +
+                                 chromium::scripts::kWildcardMatch + "; " + body + " }",
+                             nlohmann::json::array({std::move(arguments)}));
     }
 
     // Every case through both matchers, both ways of case; the answers must agree one by one.

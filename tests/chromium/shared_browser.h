@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/chromium/chromium_automation.h"
 #include "platform/chromium/chromium_web_browser.h"
 #include "platform/chromium/page_session.h"
+#include "platform/chromium/request_limits.h"
 
 // One real browser for the whole suite: starting one per test would cost more than most tests do.
 class SharedBrowserTest : public testing::Test {
@@ -22,6 +26,32 @@ protected:
     }
 
     platform::WebBrowser& Browser() { return *s_browser; }
+
+    // The HTML document the browser shows now; none when it shows no HTML document.
+    std::unique_ptr<platform::HtmlDocument> Html() {
+        std::unique_ptr<platform::Document> document;
+        std::unique_ptr<platform::HtmlDocument> html;
+        if (!s_browser->GetDocument(document) || !document->QueryHtmlDocument(html)) return nullptr;
+        return html;
+    }
+
+    // A page function run on the page's document, its value as the launcher reads it; it may take long
+    // on a big page.
+    nlohmann::json RunOnDocument(const std::string& function,
+                                 nlohmann::json arguments = nlohmann::json::array()) {
+        chromium::ScriptResult document =
+            Page().Evaluate("document", chromium::RequestDeadline(), chromium::ResultAs::Object);
+        EXPECT_TRUE(document.Ok());
+        chromium::FunctionCall call;
+        call.function = function.c_str();
+        call.thisObject = document.objectId;
+        call.arguments = std::move(arguments);
+        chromium::ScriptResult result =
+            Page().CallFunction(call, chromium::SteadyClock::now() + std::chrono::seconds(60));
+        Page().Release(document.objectId);
+        EXPECT_TRUE(result.Ok());
+        return result.value;
+    }
     chromium::PageSession& Page() { return static_cast<chromium::ChromiumWebBrowser&>(*s_browser).Page(); }
 
     static inline std::unique_ptr<chromium::ChromiumAutomation> s_automation;
