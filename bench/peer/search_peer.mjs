@@ -68,6 +68,28 @@ const jobs = {
   },
 };
 
+async function freshPage() {
+  const fresh = await (await browser.newContext()).newPage();
+  fresh.setDefaultTimeout(120000);
+  fresh.on('crash', () => process.stderr.write('peer: a page crashed\n'));
+  return fresh;
+}
+
+// The page with url loaded. A load of a page of 300,000 elements has now and then never ended; the page
+// then goes, and a fresh one in a context of its own tries once more.
+async function loaded(current, url) {
+  try {
+    await current.goto(url, {waitUntil: 'load', timeout: 120000});
+    return current;
+  } catch (error) {
+    process.stderr.write('peer: ' + String(error.message).split('\n')[0] + '; once more in a fresh page\n');
+    await current.context().close().catch(() => {});
+    const fresh = await freshPage();
+    await fresh.goto(url, {waitUntil: 'load', timeout: 120000});
+    return fresh;
+  }
+}
+
 async function handle(request) {
   switch (request.cmd) {
   case 'start': {
@@ -77,16 +99,14 @@ async function handle(request) {
       chromiumSandbox: request.sandbox,
       timeout: 60000,
     });
-    page = await (await browser.newContext()).newPage();
-    floorPage = await (await browser.newContext()).newPage();
-    page.setDefaultTimeout(120000);
-    floorPage.setDefaultTimeout(120000);
+    page = await freshPage();
+    floorPage = await freshPage();
     floors = makeFloors(request.scripts);
     return {version: browser.version()};
   }
   case 'load':
-    await page.goto(request.url, {waitUntil: 'load', timeout: 240000});
-    await floorPage.goto(request.url, {waitUntil: 'load', timeout: 240000});
+    page = await loaded(page, request.url);
+    floorPage = await loaded(floorPage, request.url);
     return {};
   case 'check': {
     const outer = (locator) => locator.evaluate((e) => e.outerHTML);
