@@ -18,10 +18,11 @@
 namespace {
 
 // Inputs whose type, name and value differ in case, in characters beyond ASCII and in '*' and '?', among
-// elements that are no inputs but carry the same names.
+// elements that are no inputs but carry the same names (an input of SVG, elements that are named input
+// only in part or in capitals).
 const char* const kPage =
     "document.body.innerHTML = `"
-    "<div name='user'></div><span title='x'>user</span>"
+    "<svg><input name='user' value='svg'></input></svg><div name='user'></div><span title='x'>user</span>"
     "<input type='hidden' name='token' value='t*1'>"
     "<input name='User' value='Ärger'>"
     "<input type='TEXT' name='user' value='ärger'>"
@@ -30,7 +31,13 @@ const char* const kPage =
     "<input type='checkbox' name='remember' value='on'>"
     "<input type='text' name='\u00e4\u20ac\U0001F600' value='\U0001F600x'>"
     "<textarea name='pass'></textarea>"
-    "<input type='submit' name='login' value='Log in'>`; true";
+    "<input type='submit' name='login' value='Log in'>`;"
+    // Named input only by a prefix, or in capitals where the name is looked up as written: no input.
+    "for (const name of ['x:input', 'INPUT']) {"
+    "  const e = document.createElementNS('http://www.w3.org/1999/xhtml', name);"
+    "  e.setAttribute('name', 'early');"
+    "  document.body.prepend(e);"
+    "} true";
 
 struct Criteria {
     bool matchType, matchName, matchValue;
@@ -115,6 +122,7 @@ TEST_F(InputSearchTest, PageSearchFindsTheInputTheWalkFinds) {
         {true, true, true, "submit", "login", "log out"},
         {true, false, false, "", "", ""},
         {false, true, false, "", "nobody", ""},
+        {false, true, false, "", "early", ""},
         {false, false, true, "", "", "on"},
         {true, false, false, "select", "", ""},
     };

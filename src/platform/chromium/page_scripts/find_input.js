@@ -4,8 +4,10 @@
 // be read is empty), each pattern (UTF-8 bytes) matched by match (wildcard_match.js) without regard to
 // ASCII case. The answer is an array holding the input, or an empty one.
 (function(match, on, patterns) {
-  const all = this.all;
-  const n = all.length;
+  // The browser's own list of the elements named input, in document order, passes over the rest of the
+  // page natively. It holds every input whose tag name is "input"; one with a prefix ("x:input") is left
+  // out, as the walk leaves it out for its tag name.
+  const all = this.getElementsByTagName('input');
   const fields = ['type', 'name', 'value'];
   const read = (e, field) => {
     try {
@@ -15,13 +17,36 @@
       return '';
     }
   };
-  for (let i = 0; i < n; i++) {
+  // The ASCII letters a pattern begins with, before its first '*', '?' or other byte: a text that does not
+  // begin with them (folded) fails, and most fail there, before the matcher encodes them.
+  const leads = patterns.map((bytes) => {
+    let lead = '';
+    for (const b of bytes || []) {
+      if (b === 0 || b === 42 || b === 63 || b >= 128) break;
+      lead += String.fromCharCode(b >= 65 && b <= 90 ? b + 32 : b);
+    }
+    return lead;
+  });
+  const begins = (t, lead) => {
+    if (t.length < lead.length) return false;
+    for (let i = 0; i < lead.length; i++) {
+      const c = t.charCodeAt(i);
+      if ((c >= 65 && c <= 90 ? c + 32 : c) !== lead.charCodeAt(i)) return false;
+    }
+    return true;
+  };
+  const passes = (e, k) => {
+    if (!on[k]) return true;
+    const t = read(e, fields[k]);
+    return begins(t, leads[k]) && match(patterns[k], t, true);
+  };
+  for (let i = 0; ; i++) {
     const e = all[i];
-    if (!(e instanceof HTMLElement) || !(e instanceof HTMLInputElement)) continue;
-    const tag = read(e, 'tagName');
-    if (tag !== 'INPUT' && tag.replace(/[A-Z]/g, (c) => c.toLowerCase()) !== 'input') continue;
+    if (e === undefined || e === null) break;
+    // An input of SVG or MathML is in the list too, and no input of the page.
+    if (!(e instanceof HTMLInputElement)) continue;
     // Reading a field has no effect on the page, so one whose criterion is off is not read at all.
-    if (fields.every((field, k) => !on[k] || match(patterns[k], read(e, field), true))) return [e];
+    if (passes(e, 0) && passes(e, 1) && passes(e, 2)) return [e];
   }
   return [];
 })

@@ -5,11 +5,13 @@
 // (an unpaired surrogate as U+FFFD). A pattern without '*' never looks past as many bytes of the text as
 // it has, and a string of at least one more unit than that encodes to those bytes, so only that much of a
 // long text is encoded; the unit more keeps a surrogate pair at the cut from turning into U+FFFD too soon.
-(function(pattern, text, noCase) {
+(function wildcardMatch(pattern, text, noCase) {
+  // One encoder for all the calls of one search.
+  const encoder = wildcardMatch.encoder || (wildcardMatch.encoder = new TextEncoder());
   const bytes = (v, limit) => {
     let b = v;
     if (typeof v === 'string') {
-      b = new TextEncoder().encode(limit >= 0 && v.length > limit ? v.slice(0, limit) : v);
+      b = encoder.encode(limit >= 0 && v.length > limit ? v.slice(0, limit) : v);
     } else if (v === undefined || v === null) {
       b = [];
     }
