@@ -28,6 +28,7 @@
 #include "orvelin_config.h"
 #include "platform/chromium/browser_discovery.h"
 #include "platform/chromium/chromium_automation.h"
+#include "platform/chromium/page_session.h"
 #include "platform/linux/event_loop_clock.h"
 #include "platform/linux/posix_launcher.h"
 #include "platform/linux/proc_fs_process_list.h"
@@ -75,6 +76,9 @@ struct Timeline {
     std::vector<std::pair<double, double>> polls;
     double captureBegan = 0, captured = 0;
     double epochOrigin = 0;  // the start in ms since the epoch, for the site log's time stamps
+    // Ours: the time its clicks waited for the page they opened to be complete, which is the browser
+    // loading it (the peer's clicks wait too, inside Playwright, and are not told apart).
+    double pageLoads = 0;
 };
 
 double EpochMilliseconds() {
@@ -321,8 +325,10 @@ struct RunFigures {
     // (sign in and submit), from the second to the first game poll (character and start pages), inside
     // the game polls, from the last poll to the capture (the browser's quit) and the capture itself.
     double toFirstPause = 0, signIn = 0, toGame = 0, polling = 0, quit = 0, capture = 0;
+    double pageLoads = 0;
     double floor() const { return fixed + ready + poll; }
     double overhead() const { return total - floor(); }
+    double overheadBeyondLoads() const { return overhead() - pageLoads; }
 };
 
 // Time inside [from, to) that no pause covers.
@@ -339,6 +345,7 @@ double BusyTime(const std::vector<Timeline::Pause>& pauses, double from, double 
 RunFigures Figures(const Timeline& run) {
     RunFigures figures;
     figures.total = run.captured;
+    figures.pageLoads = run.pageLoads;
     std::vector<double> fixedPauses;
     for (const auto& pause : run.pauses) {
         figures.overshoot += std::max(0.0, pause.ended - pause.began - pause.asked);
@@ -390,6 +397,7 @@ std::optional<Timeline> MeasureOurs(const fs::path& launcher, RecordingClock& cl
     testsupport::TypeInto(*dialog, 1003, kPassword);
     testsupport::TypeInto(*dialog, 1004, kCharacter);
 
+    const auto loadsBefore = chromium::PageSession::FollowedTime();
     auto pressed = SteadyClock::now();
     double epochOrigin = EpochMilliseconds();
     if (traced) traced->origin = pressed;
@@ -406,6 +414,9 @@ std::optional<Timeline> MeasureOurs(const fs::path& launcher, RecordingClock& cl
     run.captureBegan = at(dialog->captureBegan);
     run.captured = at(dialog->captured);
     run.epochOrigin = epochOrigin;
+    run.pageLoads =
+        std::chrono::duration<double, std::milli>(chromium::PageSession::FollowedTime() - loadsBefore)
+            .count();
     dialog.reset();
     QApplication::processEvents();
     return run;
@@ -549,8 +560,8 @@ struct PageSummary {
 void PrintSummary(const std::vector<PageSummary>& pages) {
     std::printf(
         "\nMedians:\n\n"
-        "| page | ours total | ours floor | ours overhead | peer total | peer floor | peer overhead |"
-        " ours/peer |\n|---|---:|---:|---:|---:|---:|---:|---:|\n");
+        "| page | ours total | ours floor | ours overhead | of it, page loads | peer total | peer floor |"
+        " peer overhead | ours/peer |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     auto median = [](const std::vector<RunFigures>& runs, double (*of)(const RunFigures&)) {
         std::vector<double> values;
         for (const RunFigures& f : runs) values.push_back(of(f));
@@ -559,10 +570,12 @@ void PrintSummary(const std::vector<PageSummary>& pages) {
     auto total = [](const RunFigures& f) { return f.total; };
     auto floor = [](const RunFigures& f) { return f.floor(); };
     auto overhead = [](const RunFigures& f) { return f.overhead(); };
+    auto loads = [](const RunFigures& f) { return f.pageLoads; };
+    auto beyondLoads = [](const RunFigures& f) { return f.overheadBeyondLoads(); };
     for (const PageSummary& page : pages) {
         std::string name = page.padding == 0 ? "small" : "padding " + std::to_string(page.padding);
-        std::printf("| %s | %.0f | %.0f | %.0f |", name.c_str(), median(page.ours, total),
-                    median(page.ours, floor), median(page.ours, overhead));
+        std::printf("| %s | %.0f | %.0f | %.0f | %.0f |", name.c_str(), median(page.ours, total),
+                    median(page.ours, floor), median(page.ours, overhead), median(page.ours, loads));
         if (page.peer.empty()) {
             std::printf(" – | – | – | – |\n");
         } else {
@@ -572,12 +585,19 @@ void PrintSummary(const std::vector<PageSummary>& pages) {
                         median(page.peer, overhead), ratio);
         }
     }
-    std::printf("\nNeeded: ours' overhead at most 1500 ms, and ours/peer at most 1.0 where the peer ran.\n");
+    std::printf(
+        "\nNeeded: ours' overhead at most 1500 ms, and ours/peer at most 1.0 where the peer ran. The page "
+        "loads"
+        " are the time ours' clicks waited for the page they opened to be complete, which the readiness "
+        "pauses"
+        " would otherwise have covered.\n");
     for (const PageSummary& page : pages) {
         if (page.ours.empty()) continue;
         double oursOverhead = median(page.ours, overhead);
-        std::printf("- padding %d: overhead %.0f ms, %s", page.padding, oursOverhead,
-                    oursOverhead <= 1500 ? "met" : "NOT met");
+        double beyond = median(page.ours, beyondLoads);
+        std::printf("- padding %d: overhead %.0f ms, %s; beyond the page loads %.0f ms, %s", page.padding,
+                    oursOverhead, oursOverhead <= 1500 ? "met" : "NOT met", beyond,
+                    beyond <= 1500 ? "met" : "NOT met");
         if (!page.ratios.empty())
             std::printf("; ours/peer %.3f, %s", Median(page.ratios),
                         Median(page.ratios) <= 1.0 ? "met" : "NOT met");

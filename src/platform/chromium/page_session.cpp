@@ -1,5 +1,6 @@
 #include "platform/chromium/page_session.h"
 
+#include <atomic>
 #include <utility>
 
 #include "platform/chromium/address_fixup.h"
@@ -12,6 +13,9 @@ namespace {
 
 // Asked when attaching, for the document's loader, and when navigating a named frame.
 const char* const kFrameTreeMethod = "Page.getFrameTree";
+// Time spent waiting for clicked navigations, by all pages, for the benchmark.
+std::atomic<int64_t> g_followedNanoseconds{0};
+
 // A navigation a click caused that has not begun by then never will (the page stopped it).
 constexpr std::chrono::milliseconds kExpectedNavigationLimit{2000};
 
@@ -254,14 +258,21 @@ void PageSession::ExpectNavigation(uint64_t startsBefore) {
 
 void PageSession::FollowNavigation(uint64_t startsBefore) {
     ExpectNavigation(startsBefore);
-    const Deadline until = SteadyClock::now() + kNavigationFollowLimit;
+    const auto began = SteadyClock::now();
+    const Deadline until = began + kNavigationFollowLimit;
     while (IsUsable() && !m_dialogOpen && SteadyClock::now() < until) {
         LapseExpectation();
         if (m_ready.State() == platform::kReadyStateComplete) {
-            return;
+            break;
         }
         m_session->Pump(until);
     }
+    g_followedNanoseconds +=
+        std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - began).count();
+}
+
+std::chrono::nanoseconds PageSession::FollowedTime() {
+    return std::chrono::nanoseconds(g_followedNanoseconds.load());
 }
 
 void PageSession::LapseExpectation() {

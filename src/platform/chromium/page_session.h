@@ -63,6 +63,8 @@ public:
     // no longer than the follow limit: a readiness query right after finds the page as it will be, and
     // whatever the site does before it answers (such as starting the game) has been done.
     void FollowNavigation(uint64_t startsBefore);
+    // The time all pages have spent in FollowNavigation so far, for the benchmark.
+    static std::chrono::nanoseconds FollowedTime();
     bool DialogOpen();
     // Answers the open dialog as the user would; for tests, which have no user.
     bool AnswerDialog(bool accept);
