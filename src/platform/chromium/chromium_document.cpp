@@ -233,15 +233,7 @@ private:
         if (result.status == ReplyStatus::ScriptFailed) {
             return std::nullopt;
         }
-        if (!result.Ok()) {
-            // A page that went away before the answer came was left by the click of what was found.
-            return clicks && m_page->NavigationStarts() != startsBefore;
-        }
-        if (result.value == "navigates") {
-            m_page->FollowNavigation(startsBefore);
-            return true;
-        }
-        return result.value == true;
+        return m_page->ActionDone(result, clicks, startsBefore);
     }
 
     bool ReadString(const char* function, std::string& text) {

@@ -302,16 +302,7 @@ bool ElementList::Act(int32_t index, ElementAction action, const nlohmann::json&
     call.userGesture = true;
     uint64_t startsBefore = m_page->NavigationStarts();
     ScriptResult result = m_page->CallFunction(call, RequestDeadline());
-    if (!result.Ok()) {
-        // A page that went away before the click's answer came was left by that click.
-        return result.status != ReplyStatus::ScriptFailed && action == ElementAction::Click &&
-               m_page->NavigationStarts() != startsBefore;
-    }
-    if (result.value == "navigates") {
-        m_page->FollowNavigation(startsBefore);
-        return true;
-    }
-    return result.value == true;
+    return m_page->ActionDone(result, action == ElementAction::Click, startsBefore);
 }
 
 }  // namespace chromium

@@ -56,13 +56,11 @@ public:
     uint64_t Generation();
     // Counts the navigations to another document that the browser has begun in the main frame.
     uint64_t NavigationStarts();
-    // A click sent the page to another document: unless the browser has begun a navigation since it
-    // counted startsBefore, the ready state leaves complete until it does.
-    void ExpectNavigation(uint64_t startsBefore);
-    // The same, and then waits until the new document is complete, a dialog opens or the page goes, for
-    // no longer than the follow limit: a readiness query right after finds the page as it will be, and
-    // whatever the site does before it answers (such as starting the game) has been done.
-    void FollowNavigation(uint64_t startsBefore);
+    // Whether an action script (act.js, or a search that acts) did what it was asked, from its answer; the
+    // navigation count startsBefore was read before it was sent. A click that sent the page to another
+    // document answers "navigates" and is followed there; a page that went away before the answer came
+    // was left by that click.
+    bool ActionDone(const ScriptResult& result, bool clicked, uint64_t startsBefore);
     // The time all pages have spent in FollowNavigation so far, for the benchmark.
     static std::chrono::nanoseconds FollowedTime();
     bool DialogOpen();
@@ -82,6 +80,13 @@ private:
     void OnEvent(const std::string& method, const nlohmann::json& params);
     void OnRequestPaused(const nlohmann::json& params);
     void LapseExpectation();
+    // A click sent the page to another document: unless the browser has begun a navigation since it
+    // counted startsBefore, the ready state leaves complete until it does.
+    void ExpectNavigation(uint64_t startsBefore);
+    // The same, and then waits until the new document is complete, a dialog opens or the page goes, for
+    // no longer than the follow limit: a readiness query right after finds the page as it will be, and
+    // whatever the site does before it answers (such as starting the game) has been done.
+    void FollowNavigation(uint64_t startsBefore);
     // Remembers the main frame's document and address from a frame of the protocol.
     void Shown(const nlohmann::json& frame);
     // A page request, failing at once as CallFunction does.

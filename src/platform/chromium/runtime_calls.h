@@ -11,9 +11,9 @@
 // was asked of it.
 namespace chromium {
 
-// What the call answers with: the value itself, or a handle on the object in the page.
-// Object: a handle on the result. Node: a handle on a node, with the loader of the document it belongs to,
-// which only the browser can say (a page may make its own document claim any address).
+// What the call answers with: the value itself, a handle on the object in the page, or a handle on a node
+// with the loader of the document it belongs to, which only the browser can say (a page may make its own
+// document claim any address).
 enum class ResultAs { Value, Object, Node };
 
 struct FunctionCall {
