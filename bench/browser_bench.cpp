@@ -61,7 +61,8 @@ class NoLauncher : public platform::Launcher {
 public:
     bool ChangeDirectory(const std::string&) override { return false; }
     std::string CurrentDirectory() const override { return {}; }
-    platform::StartResult SpawnNoWait(const std::string&, const std::vector<std::string>&) override {
+    platform::StartResult SpawnNoWait(const std::string&, const std::vector<std::string>&,
+                                      const std::vector<std::string>&) override {
         return {platform::StartResult::Cause::NotFound, {}, {}, 0, {}};
     }
     platform::StartResult CheckStart(const std::string&, const std::string&) const override {

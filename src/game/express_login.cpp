@@ -2,6 +2,7 @@
 
 #include "framework/text_file.h"
 #include "game/game_client.h"
+#include "game/game_prefix.h"
 #include "game/previous_prefs.h"
 #include "store/store.h"
 
@@ -36,7 +37,7 @@ std::vector<std::string> ExpressLines(const std::vector<std::string>& templateLi
     return lines;
 }
 
-ExpressLaunchResult LaunchExpress(const platform::DriveMap& drives, platform::Launcher& launcher,
+ExpressLaunchResult LaunchExpress(platform::DriveMap& drives, platform::Launcher& launcher,
                                   const std::string& character, const std::string& password) {
     using framework::TextFile;
     using Outcome = ExpressLaunchResult::Outcome;
@@ -54,6 +55,12 @@ ExpressLaunchResult LaunchExpress(const platform::DriveMap& drives, platform::La
     if (!opened) {
         result.outcome = Outcome::TemplateNotReadable;
         result.fileName = templateName;
+        return result;
+    }
+
+    result.prefixes = ChooseGamePrefix(drives);
+    if (result.prefixes.several()) {
+        result.outcome = Outcome::SeveralPrefixes;
         return result;
     }
 
@@ -87,7 +94,7 @@ ExpressLaunchResult LaunchExpress(const platform::DriveMap& drives, platform::La
     // fails, so that folder must be current again then.
     const std::string launcherFolder = launcher.CurrentDirectory();
     launcher.ChangeDirectory(result.gameFolder);
-    result.start = launcher.SpawnNoWait(kGameExecutable, {kGameExecutable});
+    result.start = launcher.SpawnNoWait(kGameExecutable, {kGameExecutable}, GameEnvironment(drives));
     if (result.start.ok()) {
         previous.Discard();
         return result;
@@ -117,7 +124,7 @@ using Cause = platform::StartResult::Cause;
 using Where = platform::MissingPart::Where;
 
 // Why the game's folder is not there and what to do, or empty when nothing on its way is missing.
-std::string MissingText(const platform::MissingPart& missing) {
+std::string MissingInPrefixText(const platform::MissingPart& missing) {
     const std::string& prefix = missing.prefix;
     switch (missing.where) {
         case Where::Prefix:
@@ -147,6 +154,26 @@ std::string MissingText(const platform::MissingPart& missing) {
     return {};
 }
 
+std::string MissingText(const ExpressLaunchResult& result) {
+    std::string text = MissingInPrefixText(result.missing);
+    if (!text.empty() && result.prefixes.searched && result.prefixes.holding.empty())
+        text += "\n\nNor is the game in a Wine prefix of Lutris (~/Games), Bottles or PlayOnLinux.";
+    return text;
+}
+
+std::string SeveralPrefixesText(const platform::PrefixSearch& prefixes) {
+    std::string text =
+        "The game was not started: it is installed in more than one Wine prefix, and WINEPREFIX does not "
+        "say which one to play in:\n";
+    for (const std::string& prefix : prefixes.holding) text += prefix + "\n";
+    return text +
+           "\nStart ORVELIN with WINEPREFIX set to the one you play in. From a terminal, run\nexport "
+           "WINEPREFIX=" +
+           prefixes.holding.front() +
+           "\nbefore you start it; for the desktop menu, put that line into ~/.profile and log in again. Or "
+           "remove the game from the prefixes you do not play in.";
+}
+
 // Why the client did not start, then what to do about it.
 std::string StartFailureText(const ExpressLaunchResult& result) {
     const platform::StartResult& start = result.start;
@@ -156,7 +183,7 @@ std::string StartFailureText(const ExpressLaunchResult& result) {
             std::string text = std::string("The game was not started: ") + kGameExecutable +
                                " was found neither in the game folder\n" + result.gameFolder +
                                "\nnor in a folder of PATH.\n\n";
-            const std::string missing = MissingText(result.missing);
+            const std::string missing = MissingText(result);
             return text + (missing.empty() ? "Check that the game is installed in that folder." : missing);
         }
         case Cause::NotExecutable:
@@ -207,12 +234,14 @@ std::string PrefsText(const ExpressLaunchResult& result) {
 std::string ExpressFailureText(const ExpressLaunchResult& result) {
     if (result.outcome == ExpressLaunchResult::Outcome::GameNotStarted)
         return StartFailureText(result) + "\n\n" + PrefsText(result);
+    if (result.outcome == ExpressLaunchResult::Outcome::SeveralPrefixes)
+        return SeveralPrefixesText(result.prefixes) + "\n\n" + PrefsText(result);
     const char* what = result.outcome == ExpressLaunchResult::Outcome::PrefsNotWritable
                            ? "The game preference file cannot be written:"
                            : "The character prefs template cannot be read:";
     std::string text = std::string(what) + "\n" + result.fileName + "\n" + result.reason;
     if (result.outcome == ExpressLaunchResult::Outcome::PrefsNotWritable) {
-        const std::string missing = MissingText(result.missing);
+        const std::string missing = MissingText(result);
         if (!missing.empty()) text += "\n\n" + missing;
     }
     return text;

@@ -23,6 +23,7 @@ struct ExpressLaunchResult {
         PrefsNotWritable,     // the game preference file could not be opened for writing
         TemplateNotReadable,  // the template could not be opened again for reading
         GameNotStarted,       // the client cannot be started, or its start failed; see start
+        SeveralPrefixes,      // no prefix was named and several hold the game; see prefixes
     };
     // What became of the game preference file when the game did not start.
     enum class Prefs {
@@ -39,19 +40,21 @@ struct ExpressLaunchResult {
     Prefs prefs = Prefs::Unchanged;
     // For a client not found or a preference file not written: what is not there on the way.
     platform::MissingPart missing;
+    platform::PrefixSearch prefixes;  // where the game was looked for beyond the named or default prefix
 
     bool started() const { return outcome == Outcome::Started; }
 };
 
 // Writes the game preference file (atomically, readable by its owner only) from the template of
-// character, changes to the game folder and starts the game client. When either file cannot be opened,
-// or the client is not there to be started, nothing is written or started and the result says why.
+// character, changes to the game folder and starts the game client in the Wine prefix that holds the
+// game. When either file cannot be opened, the client is not there to be started, or several prefixes
+// hold the game and none was named, nothing is written or started and the result says why.
 // A start that fails after the file was written puts the previous file back. After any failed start
 // the current directory is the one the call began in again. A failed change of directory is not
 // detected: the client is then looked for from the unchanged directory. A read or write error after
 // opening throws framework::FileError; the game preference file then keeps its previous content and
 // nothing is started.
-ExpressLaunchResult LaunchExpress(const platform::DriveMap& drives, platform::Launcher& launcher,
+ExpressLaunchResult LaunchExpress(platform::DriveMap& drives, platform::Launcher& launcher,
                                   const std::string& character, const std::string& password);
 
 // The text of the message box for a failed result: what failed, the file or program it concerns, the

@@ -2,6 +2,7 @@
 
 #include "framework/text_file.h"
 #include "game/game_client.h"
+#include "game/game_prefix.h"
 #include "store/store.h"
 
 namespace game {
@@ -17,11 +18,14 @@ std::string CaptureLine(const std::string& prefsLine, const std::string& lastUse
     return prefsLine;
 }
 
-void CaptureCharacterPrefs(const platform::DriveMap& drives, const std::string& character,
+void CaptureCharacterPrefs(platform::DriveMap& drives, const std::string& character,
                            const std::string& lastUsername, int32_t discoveryMode) {
     const std::string templateName = store::TemplateName(character);
     if (!store::CanBeFileName(templateName)) return;
 
+    // Of several prefixes holding the game none is chosen, as none can be told to be the one the site's
+    // start used, and then nothing is captured.
+    ChooseGamePrefix(drives);
     framework::TextFile prefs;
     if (!prefs.Open(drives.Resolve(kPrefsPath), framework::TextFile::Mode::Read)) return;
     framework::TextFile target;

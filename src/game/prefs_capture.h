@@ -14,11 +14,12 @@ namespace game {
 // (PrefsLineKey), so a line that merely mentions a key's word elsewhere is copied unchanged.
 std::string CaptureLine(const std::string& prefsLine, const std::string& lastUsername, int32_t discoveryMode);
 
-// Rewrites the template of character from the game preference file. Nothing happens when the
-// preference file cannot be read, when the character's name cannot be a file name or when the template
+// Rewrites the template of character from the game preference file, in the Wine prefix that holds the
+// game. Nothing happens when the preference file cannot be read (several prefixes holding the game,
+// none named, count as none), when the character's name cannot be a file name or when the template
 // cannot be written. A read or write error after opening throws framework::FileError, and the previous
 // template then stays whole.
-void CaptureCharacterPrefs(const platform::DriveMap& drives, const std::string& character,
+void CaptureCharacterPrefs(platform::DriveMap& drives, const std::string& character,
                            const std::string& lastUsername, int32_t discoveryMode);
 
 }  // namespace game

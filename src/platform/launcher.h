@@ -32,7 +32,9 @@ public:
     // The process's current directory as a full path, to come back to; empty when it cannot be told.
     virtual std::string CurrentDirectory() const = 0;
     // Looks for file in the current directory first, then along PATH; arguments[0] is argument zero.
-    virtual StartResult SpawnNoWait(const std::string& file, const std::vector<std::string>& arguments) = 0;
+    // environment holds "NAME=value" entries the program gets in place of ours of those names.
+    virtual StartResult SpawnNoWait(const std::string& file, const std::vector<std::string>& arguments,
+                                    const std::vector<std::string>& environment) = 0;
     // What SpawnNoWait would find if folder were the current directory, without starting anything or
     // changing directory. A start can still fail later at exec, which only a start can tell.
     virtual StartResult CheckStart(const std::string& folder, const std::string& file) const = 0;

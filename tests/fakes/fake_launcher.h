@@ -17,16 +17,17 @@ public:
         std::string what;  // "chdir" or "spawn"
         std::string path;
         std::vector<std::string> arguments;
+        std::vector<std::string> environment;  // what a start adds
     };
     bool ChangeDirectory(const std::string& path) override {
-        calls.push_back({"chdir", path, {}});
+        calls.push_back({"chdir", path, {}, {}});
         if (chdirSucceeds) currentDirectory = path;
         return chdirSucceeds;
     }
     std::string CurrentDirectory() const override { return currentDirectory; }
-    platform::StartResult SpawnNoWait(const std::string& file,
-                                      const std::vector<std::string>& arguments) override {
-        calls.push_back({"spawn", file, arguments});
+    platform::StartResult SpawnNoWait(const std::string& file, const std::vector<std::string>& arguments,
+                                      const std::vector<std::string>& environment) override {
+        calls.push_back({"spawn", file, arguments, environment});
         if (onSpawn) onSpawn();
         return Filled(spawnResult, file);
     }

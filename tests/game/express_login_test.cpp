@@ -64,6 +64,7 @@ TEST_F(LaunchExpressTest, WritesThePreferenceFileThenStartsTheClientFromItsFolde
     EXPECT_EQ(launcher.calls[1].what, "spawn");
     EXPECT_EQ(launcher.calls[1].path, "horizons.exe");
     EXPECT_EQ(launcher.calls[1].arguments, std::vector<std::string>{"horizons.exe"});
+    EXPECT_TRUE(launcher.calls[1].environment.empty());              // a map without a prefix names none
     EXPECT_EQ(testsupport::ReadBytes("Aldric.def"), templateBytes);  // the template is only read
     EXPECT_EQ(launcher.checks, std::vector<std::string>{launcher.calls[0].path + "|horizons.exe"});
     EXPECT_EQ(launcher.currentDirectory, launcher.calls[0].path);  // the client's folder stays current
@@ -297,6 +298,67 @@ TEST_F(LaunchExpressTest, MissingGameFolderIsToldWithItsCause) {
         EXPECT_FALSE(Holds(text, "secret"));
     }
     EXPECT_TRUE(launcher.calls.empty());
+}
+
+// The game found in one game manager's prefix is played there: the preference file is written in it and
+// Wine is told to run the game in it.
+TEST_F(LaunchExpressTest, GameInOneGameManagersPrefixIsPlayedThere) {
+    testsupport::WriteBytes("Aldric.def", "\tstring password = \"\"\r\n");
+    const std::string found = (temp.path() / "Games/horizons").string();
+    const fs::path foundPrefs =
+        found + "/drive_c/Program Files/Artifact Entertainment/horizons/ClientPrefs.def";
+    fs::create_directories(foundPrefs.parent_path());
+    drives.search = {true, {found}};
+
+    game::ExpressLaunchResult result = game::LaunchExpress(drives, launcher, "Aldric", "secret");
+    ASSERT_TRUE(result.started()) << game::ExpressFailureText(result);
+    EXPECT_EQ(drives.chosen,
+              std::vector<std::string>{
+                  "c:\\Program Files\\Artifact Entertainment\\Horizons|horizons.exe|ClientPrefs.def"});
+    EXPECT_EQ(testsupport::ReadBytes(foundPrefs), "\tstring password = \"secret\"\r\n");
+    EXPECT_FALSE(fs::exists(prefsFile));
+    ASSERT_EQ(launcher.calls.size(), 2u);
+    EXPECT_EQ(launcher.calls[0].path, found + "/drive_c/Program Files/Artifact Entertainment/Horizons");
+    EXPECT_EQ(launcher.calls[1].environment, std::vector<std::string>{"WINEPREFIX=" + found});
+}
+
+// Several prefixes holding the game, none named: nothing is written or started, and the box names them
+// and how to choose.
+TEST_F(LaunchExpressTest, SeveralPrefixesHoldingTheGameAreNamed) {
+    testsupport::WriteBytes("Aldric.def", "\tstring password = \"\"\r\n");
+    testsupport::WriteBytes(prefsFile, "the previous preferences\r\n");
+    drives.search = {true, {"/home/p/Games/horizons", "/home/p/.PlayOnLinux/wineprefix/Horizons"}};
+
+    game::ExpressLaunchResult result = game::LaunchExpress(drives, launcher, "Aldric", "secret");
+    EXPECT_EQ(result.outcome, game::ExpressLaunchResult::Outcome::SeveralPrefixes);
+    EXPECT_FALSE(result.started());
+    EXPECT_TRUE(launcher.checks.empty());
+    EXPECT_TRUE(launcher.calls.empty());
+    EXPECT_EQ(testsupport::ReadBytes(prefsFile), "the previous preferences\r\n");
+    const std::string text = game::ExpressFailureText(result);
+    for (const char* part :
+         {"The game was not started", "\n/home/p/Games/horizons\n",
+          "\n/home/p/.PlayOnLinux/wineprefix/Horizons\n",
+          "Start ORVELIN with WINEPREFIX set to the one you play in.",
+          "\nexport WINEPREFIX=/home/p/Games/horizons\n", "The game preference file was not changed."})
+        EXPECT_TRUE(Holds(text, part)) << part << "\n" << text;
+    EXPECT_FALSE(Holds(text, "secret"));
+}
+
+// A game found nowhere says that the game managers' prefixes were looked in too, whenever they were.
+TEST_F(LaunchExpressTest, GameFoundNowhereSaysWhereElseItWasLookedFor) {
+    testsupport::WriteBytes("Aldric.def", "\tstring password = \"\"\r\n");
+    drives.missing = {platform::MissingPart::Where::Below, "/home/p/.wine", false, "/home/p/.wine/drive_c/x"};
+    launcher.checkResult = fakes::FakeLauncher::Failure(Cause::NotFound);
+    const std::string managers =
+        "Nor is the game in a Wine prefix of Lutris (~/Games), Bottles or PlayOnLinux.";
+    for (bool searched : {false, true}) {
+        drives.search = {searched, {}};
+        const std::string text =
+            game::ExpressFailureText(game::LaunchExpress(drives, launcher, "Aldric", "secret"));
+        EXPECT_TRUE(Holds(text, "The game is not installed in the Wine prefix")) << text;
+        EXPECT_EQ(Holds(text, managers), searched) << text;
+    }
 }
 
 // What became of the preference file when it could not simply be put back.

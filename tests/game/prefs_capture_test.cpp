@@ -84,4 +84,18 @@ TEST_F(CaptureCharacterPrefsTest, CapturesNothingWithoutSourceOrUsableName) {
     EXPECT_EQ(files, (std::vector<std::string>{"Aldric.def", "Program Files", "sub"}));
 }
 
+// The template comes from the preference file in the prefix chosen for the game.
+TEST_F(CaptureCharacterPrefsTest, CapturesFromThePrefixThatHoldsTheGame) {
+    testsupport::WriteBytes(prefsFile, "\tbool netEnabled = false\n");
+    const std::string found = (temp.path() / "bottle").string();
+    const fs::path foundPrefs =
+        found + "/drive_c/Program Files/Artifact Entertainment/horizons/ClientPrefs.def";
+    fs::create_directories(foundPrefs.parent_path());
+    testsupport::WriteBytes(foundPrefs, "\tstring password = \"kept by the game\"\n");
+    drives.search = {true, {found}};
+    game::CaptureCharacterPrefs(drives, "Aldric", "a", 0);
+    EXPECT_EQ(drives.chosen.size(), 1u);
+    EXPECT_EQ(testsupport::ReadBytes("Aldric.def"), "\tstring password = \"\"\r\n");
+}
+
 }  // namespace

@@ -59,12 +59,12 @@ TEST_F(PosixLauncherTest, LooksInTheCurrentDirectoryBeforePath) {
     ASSERT_TRUE(launcher.ChangeDirectory((temp.path() / "game").string()));
     EXPECT_EQ(fs::current_path(), temp.path() / "game");
 
-    ASSERT_TRUE(launcher.SpawnNoWait("horizons.exe", {"horizons.exe"}).ok());
+    ASSERT_TRUE(launcher.SpawnNoWait("horizons.exe", {"horizons.exe"}, {}).ok());
     EXPECT_EQ(WaitForReport(report), "current\n0\n");
 
     fs::remove(report);
     fs::remove(temp.path() / "game/horizons.exe");
-    ASSERT_TRUE(launcher.SpawnNoWait("horizons.exe", {"horizons.exe"}).ok());
+    ASSERT_TRUE(launcher.SpawnNoWait("horizons.exe", {"horizons.exe"}, {}).ok());
     EXPECT_EQ(WaitForReport(report), "path\n0\n");
 }
 
@@ -80,7 +80,7 @@ TEST_F(PosixLauncherTest, ChildInheritsDirectoryAndEnvironmentButNoDescriptor) {
             "printf '%s\\n' \"$(pwd)\" \"$ORVELIN_LAUNCH_TEST\" \"$leak\" \"$(readlink /proc/$$/fd/1)\" > '" +
             report.string() + ".tmp' && mv '" + report.string() + ".tmp' '" + report.string() + "'\n");
     ASSERT_TRUE(launcher.ChangeDirectory((temp.path() / "game").string()));
-    ASSERT_TRUE(launcher.SpawnNoWait("horizons.exe", {"horizons.exe"}).ok());
+    ASSERT_TRUE(launcher.SpawnNoWait("horizons.exe", {"horizons.exe"}, {}).ok());
     EXPECT_EQ(WaitForReport(report),
               (temp.path() / "game").string() + "\ninherited value\nclosed\n/dev/null\n");
     close(leaked);
@@ -98,9 +98,16 @@ TEST_F(PosixLauncherTest, StartsAWindowsExecutableThroughWine) {
     testsupport::WriteBytes(temp.path() / "game/horizons.exe", "MZ\x90\x00 not really a program");
     ScopedVariable prefix("WINEPREFIX", (temp.path() / "wine").string());
     ASSERT_TRUE(launcher.ChangeDirectory((temp.path() / "game").string()));
-    ASSERT_TRUE(launcher.SpawnNoWait("horizons.exe", {"horizons.exe"}).ok());
-    EXPECT_EQ(WaitForReport(report),
-              (temp.path() / "wine").string() + "\n" + (temp.path() / "game/horizons.exe").string() + "\n");
+    ASSERT_TRUE(launcher.SpawnNoWait("horizons.exe", {"horizons.exe"}, {}).ok());
+    const std::string program = (temp.path() / "game/horizons.exe").string();
+    EXPECT_EQ(WaitForReport(report), (temp.path() / "wine").string() + "\n" + program + "\n");
+
+    // A prefix the start names is the one Wine gets, in place of ours, which stays as it was.
+    fs::remove(report);
+    const std::string found = (temp.path() / "Games/horizons").string();
+    ASSERT_TRUE(launcher.SpawnNoWait("horizons.exe", {"horizons.exe"}, {"WINEPREFIX=" + found}).ok());
+    EXPECT_EQ(WaitForReport(report), found + "\n" + program + "\n");
+    EXPECT_EQ(std::string(std::getenv("WINEPREFIX")), (temp.path() / "wine").string());
 }
 
 // Each row lays out the game folder and PATH, then checks from elsewhere and starts from the folder.
@@ -169,7 +176,7 @@ TEST_P(PosixLauncherStartTest, CheckAndStartTellWhy) {
     EXPECT_EQ(fs::current_path(), temp.path());  // a check goes nowhere
 
     ASSERT_TRUE(launcher.ChangeDirectory((temp.path() / "game").string()));
-    platform::StartResult started = launcher.SpawnNoWait("horizons.exe", {"horizons.exe"});
+    platform::StartResult started = launcher.SpawnNoWait("horizons.exe", {"horizons.exe"}, {});
     EXPECT_EQ(started.cause, row.started);
     EXPECT_EQ(started.program, program);
     if (row.game && row.game[0] == 'M') {
@@ -200,7 +207,7 @@ TEST_F(PosixLauncherTest, CheckLooksFromTheFolderItIsGiven) {
     EXPECT_EQ(launcher.CheckStart("game", "horizons.exe").program, checked.program);
 
     ASSERT_TRUE(launcher.ChangeDirectory((temp.path() / "game").string()));
-    EXPECT_TRUE(launcher.SpawnNoWait("horizons.exe", {"horizons.exe"}).ok());
+    EXPECT_TRUE(launcher.SpawnNoWait("horizons.exe", {"horizons.exe"}, {}).ok());
     EXPECT_EQ(WaitForReport(report), "wine\n1\n");
 
     EXPECT_FALSE(launcher.ChangeDirectory((temp.path() / "absent").string()));

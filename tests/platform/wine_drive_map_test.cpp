@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "game/game_client.h"
 #include "support/scoped_variable.h"
@@ -129,6 +130,145 @@ TEST_F(WineDriveMapTest, ExplainsTheFirstMissingPart) {
         EXPECT_EQ(missing.prefix, cPrefix);
         EXPECT_FALSE(missing.prefixFromEnvironment);
     }
+}
+
+// A home folder of the test's own, with neither WINEPREFIX nor XDG_DATA_HOME, where games are installed
+// into prefixes as Wine, Lutris, Bottles and PlayOnLinux lay them out.
+const char* const kFolder = "Program Files/Artifact Entertainment/Horizons";
+
+class PrefixSearchTest : public testing::Test {
+protected:
+    // folder and file as an installer may have spelled them; a file named with a trailing '/' is made
+    // a folder.
+    void InstallGame(const std::string& prefix, const std::string& file,
+                     const std::string& folder = kFolder) {
+        const fs::path game = home / prefix / "drive_c" / folder;
+        fs::create_directories(game);
+        if (file.back() == '/')
+            fs::create_directories(game / file);
+        else
+            testsupport::WriteBytes(game / file, "x\n");
+    }
+    std::string InHome(const std::string& path) const { return path.empty() ? "" : (home / path).string(); }
+    platform::PrefixSearch Choose(platform::WineDriveMap& drives) const {
+        return drives.ChoosePrefixHolding(game::kGameFolder, {game::kGameExecutable, "ClientPrefs.def"});
+    }
+
+    testsupport::ScopedTempDir temp;
+    fs::path home = temp.path() / "home";
+    ScopedVariable homeVariable{"HOME", home.string()};
+    ScopedVariable noPrefix{"WINEPREFIX", nullptr};
+    ScopedVariable noDataHome{"XDG_DATA_HOME", nullptr};
+};
+
+struct Installed {
+    const char* prefix;  // below the home folder
+    const char* file;
+    const char* folder = kFolder;
+};
+
+struct SearchCase {
+    const char* name;
+    std::vector<Installed> installed;
+    bool searched;
+    std::vector<const char*> holding;  // below the home folder
+    const char* prefix;                // the prefix chosen, below the home folder
+    const char* winePrefix = nullptr;  // WINEPREFIX, below the home folder
+    const char* dataHome = nullptr;    // XDG_DATA_HOME, below the home folder
+};
+
+void PrintTo(const SearchCase& row, std::ostream* out) { *out << row.name; }
+
+const char* const kLutris = "Games/horizons";
+const char* const kBottle = ".local/share/bottles/bottles/Horizons";
+const char* const kFlatpakBottle = ".var/app/com.usebottles.bottles/data/bottles/bottles/Games";
+const char* const kPlayOnLinux = ".PlayOnLinux/wineprefix/Horizons";
+
+const SearchCase kSearchCases[] = {
+    {"NowhereToBeFound", {}, true, {}, ".wine"},
+    {"DefaultHoldsItAndIsNotSearchedBeyond",
+     {{".wine", "horizons.exe"}, {kLutris, "horizons.exe"}, {kBottle, "horizons.exe"}},
+     false,
+     {},
+     ".wine"},
+    {"LutrisInAnotherSpelling",
+     {{kLutris, "HORIZONS.EXE", "program files/ARTIFACT ENTERTAINMENT/horizons"}},
+     true,
+     {kLutris},
+     kLutris},
+    {"BottleWithThePreferenceFileOnly", {{kBottle, "ClientPrefs.def"}}, true, {kBottle}, kBottle},
+    {"FlatpakBottle", {{kFlatpakBottle, "horizons.exe"}}, true, {kFlatpakBottle}, kFlatpakBottle},
+    {"PlayOnLinux", {{kPlayOnLinux, "clientprefs.def"}}, true, {kPlayOnLinux}, kPlayOnLinux},
+    {"TwoAreNamedAndNoneChosen",
+     {{kPlayOnLinux, "horizons.exe"}, {kLutris, "ClientPrefs.def"}},
+     true,
+     {kLutris, kPlayOnLinux},
+     ".wine"},
+    // The game's folder without the client or its preference file, a folder deeper than one level or
+    // a folder named as the client hold no game.
+    {"OnlyAPrefixWithTheGameCounts",
+     {{".wine", "readme.txt"},
+      {"Games/other", "uninstall.log"},
+      {"Games/lutris-game/prefix", "horizons.exe"},
+      {"Games/odd", "horizons.exe/"},
+      {kBottle, "horizons.exe"}},
+     true,
+     {kBottle},
+     kBottle},
+    {"BottlesFollowXdgDataHome",
+     {{"data/bottles/bottles/h", "horizons.exe"}, {kBottle, "horizons.exe"}},
+     true,
+     {"data/bottles/bottles/h"},
+     "data/bottles/bottles/h",
+     nullptr,
+     "data"},
+    {"NamedPrefixIsNeverSearchedBeyond", {{kLutris, "horizons.exe"}}, false, {}, "named", "named"},
+};
+
+class PrefixSearchCaseTest : public PrefixSearchTest, public testing::WithParamInterface<SearchCase> {};
+
+TEST_P(PrefixSearchCaseTest, ChoosesThePrefixThatHoldsTheGame) {
+    const SearchCase& c = GetParam();
+    for (const Installed& game : c.installed) InstallGame(game.prefix, game.file, game.folder);
+    fs::create_directories(home / "named/drive_c");
+    std::optional<ScopedVariable> winePrefix, dataHome;
+    if (c.winePrefix) winePrefix.emplace("WINEPREFIX", InHome(c.winePrefix));
+    if (c.dataHome) dataHome.emplace("XDG_DATA_HOME", InHome(c.dataHome));
+
+    platform::WineDriveMap drives;
+    const platform::PrefixSearch search = Choose(drives);
+    EXPECT_EQ(search.searched, c.searched);
+    std::vector<std::string> holding;
+    for (const char* prefix : c.holding) holding.push_back(InHome(prefix));
+    EXPECT_EQ(search.holding, holding);
+    EXPECT_EQ(search.several(), holding.size() > 1);
+    EXPECT_EQ(drives.Prefix(), InHome(c.prefix));
+    // Every path of the game is then in that prefix, and so is what a message says of it.
+    const std::string drive = InHome(c.prefix) + "/drive_c/";
+    EXPECT_EQ(drives.Resolve(game::kPrefsPath).rfind(drive, 0), 0u) << drives.Resolve(game::kPrefsPath);
+    EXPECT_EQ(drives.Explain(game::kGameFolder).prefix, InHome(c.prefix));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PrefixSearchCaseTest, testing::ValuesIn(kSearchCases),
+                         [](const testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
+
+// Each choice looks again, from the default prefix, so a game installed or removed meanwhile counts; a
+// prefix reached through a link as well as directly is one.
+TEST_F(PrefixSearchTest, EachChoiceLooksAgainAndALinkedPrefixIsOne) {
+    InstallGame(kBottle, "horizons.exe");
+    fs::create_directories(home / "Games");
+    fs::create_directory_symlink(home / kBottle, home / kLutris);
+    platform::WineDriveMap drives;
+    EXPECT_EQ(Choose(drives).holding, std::vector<std::string>{InHome(kLutris)});
+    EXPECT_EQ(drives.Prefix(), InHome(kLutris));
+
+    InstallGame(kPlayOnLinux, "horizons.exe");
+    EXPECT_TRUE(Choose(drives).several());
+    EXPECT_EQ(drives.Prefix(), InHome(".wine"));
+
+    InstallGame(".wine", "horizons.exe");
+    EXPECT_FALSE(Choose(drives).searched);
+    EXPECT_EQ(drives.Prefix(), InHome(".wine"));
 }
 
 }  // namespace

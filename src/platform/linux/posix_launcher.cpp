@@ -87,7 +87,7 @@ struct Report {
 };
 
 // Everything the child does between fork and exec is async-signal-safe: the parent may have threads.
-[[noreturn]] void RunChild(const char* path, char* const* argv, int reportFd) {
+[[noreturn]] void RunChild(const char* path, char* const* argv, char* const* envp, int reportFd) {
     setsid();
     if (reportFd < 3)
         reportFd = fcntl(reportFd, F_DUPFD_CLOEXEC, 3);  // started with a standard descriptor closed
@@ -107,11 +107,32 @@ struct Report {
         for (int fd = 3; fd < last; ++fd)
             if (fd != reportFd) close(fd);
     }
-    execve(path, argv, environ);
+    execve(path, argv, envp);
     Report report{StartResult::Cause::ExecFailed, errno};
     ssize_t ignored = write(reportFd, &report, sizeof report);
     (void)ignored;
     _exit(127);
+}
+
+// Our environment with the entries of added in place of ours of the same name, added last.
+std::vector<std::string> Environment(const std::vector<std::string>& added) {
+    auto name = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string ours = *entry;
+        bool replaced = false;
+        for (const std::string& other : added) replaced = replaced || name(other) == name(ours);
+        if (!replaced) entries.push_back(ours);
+    }
+    entries.insert(entries.end(), added.begin(), added.end());
+    return entries;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& string : strings) pointers.push_back(string.data());
+    pointers.push_back(nullptr);
+    return pointers;
 }
 
 }  // namespace
@@ -145,7 +166,8 @@ StartResult PosixLauncher::CheckStart(const std::string& folder, const std::stri
     return FindProgram(base, file);
 }
 
-StartResult PosixLauncher::SpawnNoWait(const std::string& file, const std::vector<std::string>& arguments) {
+StartResult PosixLauncher::SpawnNoWait(const std::string& file, const std::vector<std::string>& arguments,
+                                       const std::vector<std::string>& environment) {
     std::string folder = CurrentDirectory();
     StartResult result = FindProgram(folder.empty() ? "." : folder, file);
     if (!result.ok()) return result;
@@ -159,9 +181,9 @@ StartResult PosixLauncher::SpawnNoWait(const std::string& file, const std::vecto
                            arguments.end());
         program = result.wine;
     }
-    std::vector<char*> argv;
-    for (std::string& argument : argvStrings) argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = Pointers(argvStrings);
+    std::vector<std::string> envStrings = Environment(environment);
+    std::vector<char*> envp = Pointers(envStrings);
 
     // The grandchild reports a failed exec through this pipe, the middle process a failed fork; a
     // successful exec closes it unwritten.
@@ -179,7 +201,7 @@ StartResult PosixLauncher::SpawnNoWait(const std::string& file, const std::vecto
         // The middle process exits at once, so the program is adopted and we never hold a zombie.
         close(pipeEnds[0]);
         pid_t grandchild = fork();
-        if (grandchild == 0) RunChild(program.c_str(), argv.data(), pipeEnds[1]);
+        if (grandchild == 0) RunChild(program.c_str(), argv.data(), envp.data(), pipeEnds[1]);
         if (grandchild < 0) {
             Report report{StartResult::Cause::ForkFailed, errno};
             ssize_t ignored = write(pipeEnds[1], &report, sizeof report);

@@ -10,8 +10,8 @@ namespace platform {
 // chdir, and a start without waiting in the Windows search order: the current directory first, then
 // each folder of PATH. A Windows executable (it begins with "MZ") is started through wine, found on
 // PATH, with the same environment and so the same prefix. The child gets our directory and environment
-// but none of our descriptors (its standard ones read and write /dev/null), runs in a session of its
-// own and is never our child for long: it outlives us and leaves no zombie behind.
+// (with the entries a start adds) but none of our descriptors (its standard ones read and write /dev/null),
+// runs in a session of its own and is never our child for long: it outlives us and leaves no zombie behind.
 //
 // A start is judged up to the exec of the program (or of wine): a wine that starts and then gives up on
 // the Windows program exits on its own, after we have returned.
@@ -19,7 +19,8 @@ class PosixLauncher : public Launcher {
 public:
     bool ChangeDirectory(const std::string& path) override;
     std::string CurrentDirectory() const override;
-    StartResult SpawnNoWait(const std::string& file, const std::vector<std::string>& arguments) override;
+    StartResult SpawnNoWait(const std::string& file, const std::vector<std::string>& arguments,
+                            const std::vector<std::string>& environment) override;
     StartResult CheckStart(const std::string& folder, const std::string& file) const override;
 
     // The file a start from folder would run and the wine that would run it, or why there is none.

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <vector>
+
+#include "platform/linux/user_folder.h"
 
 namespace platform {
 namespace {
@@ -78,15 +81,87 @@ std::string HomeFolder() {
     return ".";
 }
 
+bool IsFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Whether prefix holds windowsFolder with one of files in it; a folder that is not a prefix costs one
+// failed lookup below its drive_c.
+bool Holds(const std::string& prefix, const std::string& windowsFolder,
+           const std::vector<std::string>& files) {
+    const std::string folder = WineDriveMap(prefix).Resolve(windowsFolder);
+    for (const std::string& file : files) {
+        std::string found;
+        if (FindEntry(folder, file, found) && IsFile(folder + "/" + found)) return true;
+    }
+    return false;
+}
+
+// The entries of folder, sorted, without "." and "..".
+std::vector<std::string> Entries(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return names;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string RealPath(const std::string& path) {
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real) return path;
+    std::string result = real;
+    free(real);
+    return result;
+}
+
+// The folders whose entries are the game managers' prefixes. Bottles keeps its own below
+// XDG_DATA_HOME; its Flatpak has a data folder of its own.
+std::vector<std::string> ManagerFolders(const std::string& home) {
+    return {
+        home + "/Games",
+        UserFolderPath(std::getenv("XDG_DATA_HOME"), home, "bottles") + "/bottles",
+        home + "/.var/app/com.usebottles.bottles/data/bottles/bottles",
+        home + "/.PlayOnLinux/wineprefix",
+    };
+}
+
 }  // namespace
 
-WineDriveMap::WineDriveMap() : m_prefix(PrefixFromEnvironment()) {
+WineDriveMap::WineDriveMap() : m_prefix(PrefixFromEnvironment()), m_namedPrefix(m_prefix) {
     const char* prefix = std::getenv("WINEPREFIX");
     m_prefixFromEnvironment = prefix && *prefix;
+    // Without a home folder of its own there is nowhere the game managers keep prefixes.
+    const std::string home = HomeFolder();
+    if (!m_prefixFromEnvironment && home[0] == '/') m_managerFolders = ManagerFolders(home);
 }
 
 WineDriveMap::WineDriveMap(std::string prefix, bool fromEnvironment)
-    : m_prefix(std::move(prefix)), m_prefixFromEnvironment(fromEnvironment) {}
+    : m_prefix(std::move(prefix)), m_namedPrefix(m_prefix), m_prefixFromEnvironment(fromEnvironment) {}
+
+PrefixSearch WineDriveMap::ChoosePrefixHolding(const std::string& windowsFolder,
+                                               const std::vector<std::string>& files) {
+    PrefixSearch search;
+    m_prefix = m_namedPrefix;
+    if (m_managerFolders.empty() || Holds(m_namedPrefix, windowsFolder, files)) return search;
+    search.searched = true;
+    // A prefix reached twice, through a link, is still one.
+    std::set<std::string> seen;
+    for (const std::string& folder : m_managerFolders) {
+        for (const std::string& name : Entries(folder)) {
+            const std::string candidate = folder + "/" + name;
+            if (Holds(candidate, windowsFolder, files) && seen.insert(RealPath(candidate)).second)
+                search.holding.push_back(candidate);
+        }
+    }
+    if (search.holding.size() == 1) m_prefix = search.holding.front();
+    return search;
+}
 
 std::string WineDriveMap::PrefixFromEnvironment() {
     if (const char* prefix = std::getenv("WINEPREFIX"); prefix && *prefix) return prefix;
