@@ -126,9 +126,17 @@ protected:
         WriteBytes(launcher / "OV.ini", numbers + kAccount + "\r\n");
     }
 
+    // Express mode on, and a template for the character.
+    void ExpressReady() {
+        Settings("1500\r\n30\r\n0\r\n1\r\n1\r\n");
+        WriteBytes(launcher / "Hero.def",
+                   " \tstring userName = \"demo\"\r\n\tstring password = \"\"\r\n"
+                   "\tbool requireCommandLineParams = false\r\n\tbool netEnabled = true\r\n");
+    }
+
     // The main dialog with the account, the password and the character typed, the focus on the character.
-    void Open() {
-        StartOrvelin();
+    void Open(const std::map<std::string, std::string>& extraEnvironment = {}) {
+        StartOrvelin(extraEnvironment);
         main = MainWindow();
         ASSERT_FALSE(main.empty());
         Keys({"Tab", "Tab", "Tab"});
@@ -151,10 +159,7 @@ protected:
 }  // namespace
 
 TEST_F(Wine, ExpressLoginStartsTheWindowsClientInItsFolderWithThePassword) {
-    Settings("1500\r\n30\r\n0\r\n1\r\n1\r\n");  // express mode on
-    WriteBytes(launcher / "Hero.def",
-               " \tstring userName = \"demo\"\r\n\tstring password = \"\"\r\n"
-               "\tbool requireCommandLineParams = false\r\n\tbool netEnabled = true\r\n");
+    ExpressReady();
     Open();
     const auto pressed = std::chrono::steady_clock::now();
     Keys({"Tab", "Tab", "space"});  // past SETTINGS to "Express  Login"
@@ -210,4 +215,30 @@ TEST_F(Wine, WebLoginSeesTheWineProcessThenClosesTheBrowserAndCaptures) {
     EXPECT_TRUE(Holds(capturedTemplate, "\tbool requireCommandLineParams = false\r\n")) << capturedTemplate;
     EXPECT_FALSE(Holds(capturedTemplate, kPassword));
     EXPECT_FALSE(Holds(ReadBytes(root.path() / "site.log"), kPassword));
+}
+
+// A player who keeps the game in a Lutris prefix and has no WINEPREFIX: ORVELIN finds the game there, and
+// Wine runs it in that prefix, not in a ~/.wine of its own making.
+TEST_F(Wine, ExpressLoginFindsTheGameInALutrisPrefix) {
+    // The test's prefix becomes a Lutris one once its server has ended, so that it is whole on disk.
+    Program wait(wineserver, {"-w"}, root.path().string(), commonEnvironment,
+                 (root.path() / "wineserver.out").string());
+    ASSERT_TRUE(wait.WaitForExit(30s));
+    const fs::path home = root.path() / "home";
+    fs::create_directories(home / "Games");
+    fs::rename(prefix, home / "Games" / "horizons");
+    prefix = home / "Games" / "horizons";
+    game = prefix / "drive_c" / "Program Files" / "Artifact Entertainment" / "Horizons";
+    commonEnvironment["WINEPREFIX"] = prefix.string();  // where the test ends every Wine process
+    ExpressReady();
+    Open({{"WINEPREFIX", ""}, {"HOME", home.string()}, {"XDG_DATA_HOME", ""}});
+    Keys({"Tab", "Tab", "space"});  // past SETTINGS to "Express  Login"
+    ASSERT_TRUE(orvelin.WaitForExit(20s)) << ReadBytes(root.path() / "orvelin.out");
+    EXPECT_EQ(orvelin.status(), 0);
+
+    const std::string log = WaitForClientLog("login=", 30s);
+    EXPECT_TRUE(Holds(log, std::string("folder=\"") + kWindowsGameFolder + "\" arguments=0 prefs=read"))
+        << log;
+    EXPECT_TRUE(Holds(log, "login=accepted")) << log;
+    EXPECT_FALSE(fs::exists(home / ".wine"));
 }
