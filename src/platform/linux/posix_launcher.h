@@ -9,9 +9,10 @@ namespace platform {
 
 // chdir, and a start without waiting in the Windows search order: the current directory first, then
 // each folder of PATH. A Windows executable (it begins with "MZ") is started through wine, found on
-// PATH, with the same environment and so the same prefix. The child gets our directory and environment
-// (with the entries a start adds) but none of our descriptors (its standard ones read and write /dev/null),
-// runs in a session of its own and is never our child for long: it outlives us and leaves no zombie behind.
+// PATH, with the environment the program would have had, and so in the WINEPREFIX it names. The child
+// gets our directory and environment (with the entries a start adds) but none of our descriptors (its
+// standard ones read and write /dev/null), runs in a session of its own and is never our child for
+// long: it outlives us and leaves no zombie behind.
 //
 // A start is judged up to the exec of the program (or of wine): a wine that starts and then gives up on
 // the Windows program exits on its own, after we have returned.
