@@ -270,6 +270,13 @@ TEST(TextFile, RewriteThroughALinkReplacesTheFileItPointsTo) {
     file.Close();
     EXPECT_TRUE(std::filesystem::is_symlink("link"));
     EXPECT_EQ(ReadBytes("real"), "new\r\n");
+    // A link to a file yet to be made makes it, as an append through the link does.
+    std::filesystem::create_symlink("made", "to-be-made");
+    ASSERT_TRUE(file.Open("to-be-made", TextFile::Mode::Rewrite));
+    file.WriteString("made\n");
+    file.Close();
+    EXPECT_TRUE(std::filesystem::is_symlink("to-be-made"));
+    EXPECT_EQ(ReadBytes("made"), "made\r\n");
 }
 
 TEST(TextFile, RewriteOfADeviceOrPipeIsRefusedAndLeavesItInPlace) {
