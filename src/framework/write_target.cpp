@@ -96,18 +96,33 @@ bool OthersMayAddFiles(const struct stat& folder) {
 
 bool OwnedByWriterOrRoot(const struct stat& st) { return st.st_uid == geteuid() || st.st_uid == 0; }
 
+// The folder above one reached without links, where ".." of it leads; the root's is the root.
+std::string Parent(const std::string& folder) {
+    if (folder.empty()) return folder;
+    size_t slash = folder.rfind('/');
+    if (slash == std::string::npos || folder.compare(slash + 1, std::string::npos, "..") == 0)
+        return folder + "/..";
+    return folder.substr(0, slash);
+}
+
+// A link or a folder as the player finds it: from the root.
+std::string Shown(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char* here = getcwd(nullptr, 0);
+    if (!here) return path;
+    std::string shown = here;
+    free(here);
+    if (path == ".") return shown;
+    return (shown == "/" ? "" : shown) + path.substr(1);
+}
+
 }  // namespace
 
 WriteTarget FindWriteTarget(const std::string& name) {
     // Resolved one part at a time, as the system resolves a name, so that every link on the way is seen.
-    std::string done;  // the folder reached so far, without links; empty for the root
-    if (name.empty() || name[0] != '/') {
-        char* here = getcwd(nullptr, 0);
-        if (!here) return Refused(WriteTarget::Refusal::SystemError, errno);
-        done = here;
-        free(here);
-        if (done == "/") done.clear();
-    }
+    // A relative name stays relative, so that a folder above the current one need not be open to search.
+    std::string done =
+        !name.empty() && name[0] == '/' ? "" : ".";  // reached so far, without links; empty for the root
     std::vector<std::string> parts;
     PushParts(name, parts);
     int links = 0;
@@ -116,8 +131,7 @@ WriteTarget FindWriteTarget(const std::string& name) {
         parts.pop_back();
         if (part == ".") continue;
         if (part == "..") {
-            size_t slash = done.rfind('/');
-            done.erase(slash == std::string::npos ? 0 : slash);
+            done = Parent(done);
             continue;
         }
         std::string next = done + "/" + part;
@@ -134,7 +148,7 @@ WriteTarget FindWriteTarget(const std::string& name) {
             done = next;
             continue;
         }
-        if (!OwnedByWriterOrRoot(st)) return Refused(WriteTarget::Refusal::ForeignLink, 0, next);
+        if (!OwnedByWriterOrRoot(st)) return Refused(WriteTarget::Refusal::ForeignLink, 0, Shown(next));
         std::string to;
         if (++links > kMostLinks) return Refused(WriteTarget::Refusal::SystemError, ELOOP);
         if (!ReadLink(next, to)) return Refused(WriteTarget::Refusal::SystemError, errno);
@@ -143,11 +157,11 @@ WriteTarget FindWriteTarget(const std::string& name) {
     }
     WriteTarget target;
     target.path = done.empty() ? "/" : done;
-    std::string folder = done.substr(0, done.rfind('/'));
+    std::string folder = Parent(done);
     if (folder.empty()) folder = "/";
     struct stat st {};
     if (stat(folder.c_str(), &st) != 0) return Refused(WriteTarget::Refusal::SystemError, errno);
-    if (OthersMayAddFiles(st)) return Refused(WriteTarget::Refusal::OpenFolder, 0, folder);
+    if (OthersMayAddFiles(st)) return Refused(WriteTarget::Refusal::OpenFolder, 0, Shown(folder));
     return target;
 }
 

@@ -15,8 +15,8 @@ struct WriteTarget {
     enum class Refusal { None, SystemError, ForeignLink, OpenFolder };
     Refusal refusal = Refusal::None;
     int error = 0;        // the system's, for SystemError
-    std::string path;     // the file, absolute and without links; it may not exist yet
-    std::string culprit;  // the link or the folder refused
+    std::string path;     // the file, without links (relative when the name is); it may not exist yet
+    std::string culprit;  // the link or the folder refused, from the root
 
     bool ok() const { return refusal == Refusal::None; }
 };

@@ -343,7 +343,7 @@ std::string WriteRefusal(const std::string& name, TextFile::Mode mode) {
 TEST(TextFile, WritesGoThroughNoLinkOfAnotherUser) {
     if (!testsupport::RunningAsRoot()) GTEST_SKIP() << "needs root to give a link to another user";
     testsupport::ScopedTempDir dir;
-    const std::string here = dir.path().string();
+    const std::string here = std::filesystem::current_path().string();
     std::filesystem::create_directory("folder");
     WriteBytes("folder/bashrc", "mine\r\n");
     std::filesystem::create_symlink("folder/bashrc", "planted");
@@ -432,4 +432,21 @@ TEST(TextFile, WritesGoIntoNoFolderThatOthersMayAddFilesTo) {
             EXPECT_FALSE(std::filesystem::exists(folder + "/new")) << c.what;
         }
     }
+}
+
+// The current folder is reached as it is, not by its path, so that a folder above it that the writer may
+// not search does not keep its files from being written.
+TEST(TextFile, WritesInTheCurrentFolderNeedNoSearchOfTheFoldersAbove) {
+    if (!testsupport::RunningAsRoot()) GTEST_SKIP() << "needs root to close a folder to another user";
+    testsupport::ScopedTempDir dir;
+    chmod(dir.path().c_str(), 0700);
+    std::filesystem::create_directory("mine");
+    testsupport::GiveToChildUser("mine");
+    testsupport::InChild([] {
+        ASSERT_EQ(chdir("mine"), 0);
+        ASSERT_TRUE(testsupport::BecomeUnprivileged());
+        for (TextFile::Mode mode : {TextFile::Mode::Rewrite, TextFile::Mode::Append})
+            EXPECT_EQ(WriteRefusal("f", mode), "");
+        EXPECT_EQ(ReadBytes("f"), "written\r\nwritten\r\n");
+    });
 }
