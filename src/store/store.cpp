@@ -11,8 +11,12 @@ using framework::TextFile;
 
 namespace {
 
-bool OpenToRead(TextFile& file, const std::string& name) {
-    return CanBeFileName(name) && file.Open(name, TextFile::Mode::Read);
+constexpr const char* kNotAFileName = "it cannot be a file name";
+
+ReadResult OpenToRead(TextFile& file, const std::string& name) {
+    if (file.Open(name, TextFile::Mode::Read)) return {ReadResult::Outcome::Found, {}};
+    if (file.OpenFoundNoFile()) return {};
+    return {ReadResult::Outcome::Unreadable, file.OpenErrorText()};
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -63,13 +67,11 @@ int32_t ParseSettingsNumber(const std::string& line) {
 
 ReadResult ReadSettings(Settings& settings, std::vector<std::string>& accounts) {
     TextFile file;
-    if (!file.Open(kSettingsFileName, TextFile::Mode::Read)) {
-        if (file.OpenFoundNoFile()) return {};
-        return {ReadResult::Outcome::Unreadable, file.OpenErrorText()};
-    }
+    ReadResult read = OpenToRead(file, kSettingsFileName);
+    if (!read) return read;
     ReadSettings(LinesOf(file), settings, accounts);
     file.Close();
-    return {ReadResult::Outcome::Found, {}};
+    return read;
 }
 
 void ReadSettings(const LineSource& lines, Settings& settings, std::vector<std::string>& accounts) {
@@ -97,12 +99,14 @@ WriteResult WriteSettings(const Settings& settings, const std::vector<std::strin
     return {true, {}};
 }
 
-bool ReadLastUsed(std::string& username, std::string& character) {
+ReadResult ReadLastUsed(std::string& username, std::string& character) {
     TextFile file;
-    if (!file.Open(kLastUsedFileName, TextFile::Mode::Read)) return false;
+    file.SetSizeLimit(kLastUsedSizeLimit);
+    ReadResult read = OpenToRead(file, kLastUsedFileName);
+    if (!read) return read;
     ReadLastUsed(LinesOf(file), username, character);
     file.Close();
-    return true;
+    return read;
 }
 
 void ReadLastUsed(const LineSource& lines, std::string& username, std::string& character) {
@@ -110,20 +114,24 @@ void ReadLastUsed(const LineSource& lines, std::string& username, std::string& c
     if (!lines(character)) character.clear();
 }
 
-void WriteLastUsed(const std::string& username, const std::string& character) {
+WriteResult WriteLastUsed(const std::string& username, const std::string& character) {
     TextFile file;
-    if (!file.Open(kLastUsedFileName, TextFile::Mode::Rewrite)) return;
+    file.SetSizeLimit(kLastUsedSizeLimit);
+    if (!file.Open(kLastUsedFileName, TextFile::Mode::Rewrite)) return {false, file.OpenErrorText()};
     file.WriteString(username + "\n");
     file.WriteString(character + "\n");
     file.Close();
+    return {true, {}};
 }
 
-bool ReadCharacterList(const std::string& account, std::vector<std::string>& characters) {
+ReadResult ReadCharacterList(const std::string& account, std::vector<std::string>& characters) {
+    if (!CanBeAccountFileName(account)) return {};
     TextFile file;
-    if (!CanBeAccountFileName(account) || !file.Open(account, TextFile::Mode::Read)) return false;
+    ReadResult read = OpenToRead(file, account);
+    if (!read) return read;
     ReadCharacterList(LinesOf(file), characters);
     file.Close();
-    return true;
+    return read;
 }
 
 void ReadCharacterList(const LineSource& lines, std::vector<std::string>& characters) {
@@ -132,16 +140,17 @@ void ReadCharacterList(const LineSource& lines, std::vector<std::string>& charac
     while (lines(line)) characters.push_back(line);
 }
 
-void AppendCharacter(const std::string& account, const std::string& character) {
-    if (!CanBeAccountFileName(account)) return;
+WriteResult AppendCharacter(const std::string& account, const std::string& character) {
+    if (!CanBeAccountFileName(account)) return {false, kNotAFileName};
     TextFile file;
-    if (!file.Open(account, TextFile::Mode::Append)) return;
+    if (!file.Open(account, TextFile::Mode::Append)) return {false, file.OpenErrorText()};
     file.WriteString(character + "\n");
     file.Close();
+    return {true, {}};
 }
 
 WriteResult RemoveCharacter(const std::string& account, const std::string& character) {
-    if (!CanBeAccountFileName(account)) return {false, "it cannot be a file name"};
+    if (!CanBeAccountFileName(account)) return {false, kNotAFileName};
     std::vector<std::string> lines;
     TextFile list;
     if (!list.Open(account, TextFile::Mode::Read)) return {false, list.OpenErrorText()};
@@ -159,8 +168,11 @@ WriteResult RemoveCharacter(const std::string& account, const std::string& chara
 std::string TemplateName(const std::string& character) { return character + kTemplateSuffix; }
 
 bool TemplateExists(const std::string& character) {
+    const std::string name = TemplateName(character);
+    if (!CanBeFileName(name)) return false;
     TextFile file;
-    return OpenToRead(file, TemplateName(character));
+    // One too large to be read is there all the same, so that express login tells why it cannot use it.
+    return file.Open(name, TextFile::Mode::Read) || file.OpenFoundTooLarge();
 }
 
 }  // namespace store

@@ -14,6 +14,9 @@ constexpr const char* kLastUsedFileName = "OVlastused.hal";
 // Whether passwords go to the desktop keyring; kept apart so that OV.ini keeps its format.
 constexpr const char* kRememberPasswordsFileName = "OVremember.ini";
 constexpr const char* kTemplateSuffix = ".def";
+// The last-used file holds two names; every other file is read up to the text file's own limit. A file
+// beyond its limit is unreadable, and is neither rewritten nor appended to.
+constexpr long long kLastUsedSizeLimit = 1LL << 20;
 
 struct Settings {
     int32_t timingDelay = 1500;
@@ -66,16 +69,17 @@ void ReadSettings(const LineSource& lines, Settings& settings, std::vector<std::
 void ReadLastUsed(const LineSource& lines, std::string& username, std::string& character);
 void ReadCharacterList(const LineSource& lines, std::vector<std::string>& characters);
 
-// Found, missing, or there but unreadable (a file the user may not read, a folder, a pipe, a device);
-// the settings and the accounts are changed only when found.
+// Found, missing, or there but unreadable (a file the user may not read, a folder, a pipe, a device, a
+// file too large); what they read into is changed only when found. An account whose name cannot be a
+// file name has a missing list, and nothing is appended for it.
 ReadResult ReadSettings(Settings& settings, std::vector<std::string>& accounts);
 WriteResult WriteSettings(const Settings& settings, const std::vector<std::string>& accounts);
 
-bool ReadLastUsed(std::string& username, std::string& character);
-void WriteLastUsed(const std::string& username, const std::string& character);
+ReadResult ReadLastUsed(std::string& username, std::string& character);
+WriteResult WriteLastUsed(const std::string& username, const std::string& character);
 
-bool ReadCharacterList(const std::string& account, std::vector<std::string>& characters);
-void AppendCharacter(const std::string& account, const std::string& character);
+ReadResult ReadCharacterList(const std::string& account, std::vector<std::string>& characters);
+WriteResult AppendCharacter(const std::string& account, const std::string& character);
 // Rewrites the account's character list without every line that is exactly the character, keeping the
 // other lines in their order; the file stays, even when no line is left. Not written when missing.
 WriteResult RemoveCharacter(const std::string& account, const std::string& character);
