@@ -33,10 +33,9 @@ private:
 class TextFile {
 public:
     enum class Mode { Read, Rewrite, Append };
-    enum class Access {
-        Default,
-        OwnerOnly
-    };  // OwnerOnly: the file is created or left readable by its owner only
+    // OwnerOnly: the file is created or left readable by its owner only. OwnerReadWrite: a rewrite leaves
+    // the file readable and writable by its owner, whatever mode it had, so the program can read it back.
+    enum class Access { Default, OwnerOnly, OwnerReadWrite };
 
     TextFile() = default;
     ~TextFile();
