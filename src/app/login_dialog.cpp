@@ -335,10 +335,10 @@ void LoginDialog::SaveAccounts(const std::string& change, const std::string& kep
             kCaption, platform::MessageIcon::Warning);
         return;
     }
-    store::SettingsSaved saved =
-        store::SaveSettings({CurrentSettings(), true, m_readAccounts, ListedAccounts()});
+    store::SettingsSaved saved = store::SaveSettings(
+        {CurrentSettings(), true, m_readAccounts, ListedAccounts(), false, TakeInAccounts()});
     if (saved.write) {
-        AccountsSaved(saved.accounts);
+        m_readAccounts = saved.accounts;
         return;
     }
     messageBox().Show("ORVELIN could not write its settings file OV.ini: " + saved.write.reason + ".\n\n" +
@@ -349,18 +349,20 @@ void LoginDialog::SaveAccounts(const std::string& change, const std::string& kep
                       kCaption, platform::MessageIcon::Warning);
 }
 
-void LoginDialog::AccountsSaved(const std::vector<std::string>& saved) {
-    m_readAccounts = saved;
-    // The list already holds this dialog's own changes; what differs is another ORVELIN's.
-    std::vector<std::string> left = saved;
-    for (int i = m_cbUsername.GetCount() - 1; i >= 0; --i) {
-        auto found = std::find(left.begin(), left.end(), m_cbUsername.GetLBText(i));
-        if (found == left.end())
-            m_cbUsername.DeleteString(i);
-        else
-            left.erase(found);
-    }
-    for (const std::string& account : left) m_cbUsername.AddString(account);
+std::function<std::vector<std::string>(const std::vector<std::string>&)> LoginDialog::TakeInAccounts() {
+    return [this](const std::vector<std::string>& merged) {
+        // The list already holds this dialog's own changes; what differs is another ORVELIN's.
+        std::vector<std::string> left = merged;
+        for (int i = m_cbUsername.GetCount() - 1; i >= 0; --i) {
+            auto found = std::find(left.begin(), left.end(), m_cbUsername.GetLBText(i));
+            if (found == left.end())
+                m_cbUsername.DeleteString(i);
+            else
+                left.erase(found);
+        }
+        for (const std::string& account : left) m_cbUsername.AddString(account);
+        return ListedAccounts();
+    };
 }
 
 void LoginDialog::OnSettings() {
@@ -379,11 +381,11 @@ void LoginDialog::OnSettings() {
     m_retries = settings.m_retries;
     // A settings file that could not be read is replaced only by an OK, the player's own choice.
     if (m_keepSettingsFile && result != framework::IDOK) return;
-    store::SettingsSaved saved =
-        store::SaveSettings({CurrentSettings(), false, m_readAccounts, ListedAccounts(), m_keepSettingsFile});
+    store::SettingsSaved saved = store::SaveSettings(
+        {CurrentSettings(), false, m_readAccounts, ListedAccounts(), m_keepSettingsFile, TakeInAccounts()});
     if (saved.write) {
         m_keepSettingsFile = false;
-        AccountsSaved(saved.accounts);
+        m_readAccounts = saved.accounts;
         return;
     }
     // A Cancel rewrites the file only to tidy it: the player asked to save nothing, so nothing they chose

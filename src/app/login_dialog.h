@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,8 +91,9 @@ private:
     // saved there; change says what happened to the list, for the player, should the file be left alone
     // or fail, and kept what stays saved all the same.
     void SaveAccounts(const std::string& change, const std::string& kept = {});
-    // Takes in the list as saved: the accounts another ORVELIN added or removed meanwhile.
-    void AccountsSaved(const std::vector<std::string>& saved);
+    // Takes the merged list into the username list, with the accounts another ORVELIN added or removed
+    // meanwhile, and gives it in the list's sorted order, which is the order OV.ini is written in.
+    std::function<std::vector<std::string>(const std::vector<std::string>&)> TakeInAccounts();
     void TellAccountNameRefused(const std::string& why);
 
     void AddRememberPasswordsToMenu();

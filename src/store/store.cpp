@@ -158,6 +158,7 @@ SettingsSaved SaveSettings(const SettingsSave& save) {
     if (now.found()) {
         if (save.keepFileNumbers) settings = held;
         accounts = MergeAccounts(save.readAccounts, save.accounts, heldAccounts);
+        if (save.arrange) accounts = save.arrange(accounts);
     } else if (now.outcome != ReadResult::Outcome::Missing && !save.replaceUnreadable) {
         return {
             {false, "it could not be read again before saving, to keep what another ORVELIN saved in it: " +

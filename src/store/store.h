@@ -90,6 +90,9 @@ struct SettingsSave {
     std::vector<std::string> accounts;
     // The player's own OK over a file that cannot be read: it is replaced, not merged.
     bool replaceUnreadable = false;
+    // Given the merged list before it is written, gives it in the order to write (the dialog's sorted
+    // list, which takes it in); none keeps the merge's order.
+    std::function<std::vector<std::string>(const std::vector<std::string>&)> arrange;
 };
 
 struct SettingsSaved {

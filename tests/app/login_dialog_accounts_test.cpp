@@ -322,6 +322,44 @@ TEST_F(AccountsTest, ListChangesLeaveASettingsFileThatCouldNotBeReadAlone) {
     EXPECT_TRUE(fs::is_empty(dir.path() / "OV.ini"));
 }
 
+// Two dialogs on one folder, as two ORVELINs started there: what one adds or removes is kept by the
+// other's saves, and neither brings back what it removed itself.
+TEST_F(AccountsTest, TwoDialogsOnOneFolderKeepEachOthersChanges) {
+    Write("OV.ini", "1500\r\n30\r\n0\r\n0\r\n0\r\ndemo\r\nold\r\n");
+    Open();
+    std::unique_ptr<app::LoginDialog> other = std::move(dialog);
+    Open();
+    auto inOther = [&](const std::function<void()>& step) {
+        std::swap(dialog, other);
+        testsupport::Activate(*dialog);
+        step();
+        std::swap(dialog, other);
+        testsupport::Activate(*dialog);
+    };
+    Add("acctA", "Anna");
+    inOther([&] { Add("acctB", "Bea"); });
+    EXPECT_EQ(Read("OV.ini"), "1500\r\n30\r\n0\r\n0\r\n0\r\nacctA\r\nacctB\r\ndemo\r\nold\r\n");
+    // The other's list takes in what this one added.
+    EXPECT_EQ(Items(other->m_cbUsername), (std::vector<std::string>{"acctA", "acctB", "demo", "old"}));
+
+    AskToRemove(res::IDC_USERNAME, "old");
+    inOther([&] {
+        Add("acctC", "Cara");
+        AskToRemove(res::IDC_USERNAME, "demo");
+    });
+    EXPECT_EQ(Read("OV.ini"), "1500\r\n30\r\n0\r\n0\r\n0\r\nacctA\r\nacctB\r\nacctC\r\n");
+    // SETTINGS here writes this dialog's numbers with the list as both left it.
+    testsupport::ModalScript ok({{res::IDD_SETTINGS, [](framework::Dialog& d) {
+                                      testsupport::TypeInto(d, res::IDC_TIMING_DELAY, "900");
+                                      testsupport::PressKey(d, Qt::Key_Return);
+                                  }}});
+    Click(res::IDC_SETTINGS);
+    EXPECT_EQ(Read("OV.ini"), "900\r\n30\r\n0\r\n0\r\n0\r\nacctA\r\nacctB\r\nacctC\r\n");
+    EXPECT_EQ(Items(dialog->m_cbUsername), (std::vector<std::string>{"acctA", "acctB", "acctC"}));
+    EXPECT_TRUE(fakes.messageBox.shown.empty());
+    other.reset();
+}
+
 // Saves that fail, for an unprivileged player: each is told, naming the file and the reason, and a new
 // account joins the list and OV.ini only once its character is saved.
 TEST_F(AccountsTest, AddThatCannotSaveItsCharacterSaysSoAndSavesNothing) {
