@@ -90,9 +90,9 @@ TEST(SaveSettings, WaitsForAnotherProgramsSaveAndRefusesWhenItNeverEnds) {
 
     framework::FolderLock kept(".", std::chrono::milliseconds(0));
     ASSERT_TRUE(kept.locked());
-    for (store::WriteResult written : {store::SaveSettings({{}, true, {"demo"}, {}}).write,
-                                       store::AppendCharacter("demo", "Hero"),
-                                       store::RemoveCharacter("demo", "Hero")}) {
+    for (store::WriteResult written :
+         {store::SaveSettings({{}, true, {"demo"}, {}}).write, store::AppendCharacter("demo", "Hero"),
+          store::RemoveCharacter("demo", "Hero")}) {
         EXPECT_FALSE(written);
         EXPECT_EQ(written.reason,
                   "another ORVELIN in this folder was saving and did not finish within 3 seconds");
