@@ -149,7 +149,10 @@ void LoginDialog::RunFirstTimeSetup() {
     for (const std::string* account : {&setup.m_account2, &setup.m_account3, &setup.m_account4})
         if (!account->empty()) accounts.push_back(*account);
     // Another ORVELIN started on the folder at the same time may have saved its own setup meanwhile.
-    store::SettingsSaved saved = store::SaveSettings({store::Settings{}, true, {}, accounts});
+    store::SettingsSave save;
+    save.keepFileNumbers = true;
+    save.accounts = accounts;
+    store::SettingsSaved saved = store::SaveSettings(save);
     m_cbUsername.ResetContent();
     m_cbUsername.AddString(setup.m_account1);
     m_username = setup.m_account1;
@@ -335,8 +338,9 @@ void LoginDialog::SaveAccounts(const std::string& change, const std::string& kep
             kCaption, platform::MessageIcon::Warning);
         return;
     }
-    store::SettingsSaved saved = store::SaveSettings(
-        {CurrentSettings(), true, m_readAccounts, ListedAccounts(), false, TakeInAccounts()});
+    store::SettingsSave save = ListSave();
+    save.keepFileNumbers = true;
+    store::SettingsSaved saved = store::SaveSettings(save);
     if (saved.write) {
         m_readAccounts = saved.accounts;
         return;
@@ -349,8 +353,12 @@ void LoginDialog::SaveAccounts(const std::string& change, const std::string& kep
                       kCaption, platform::MessageIcon::Warning);
 }
 
-std::function<std::vector<std::string>(const std::vector<std::string>&)> LoginDialog::TakeInAccounts() {
-    return [this](const std::vector<std::string>& merged) {
+store::SettingsSave LoginDialog::ListSave() {
+    store::SettingsSave save;
+    save.settings = CurrentSettings();
+    save.readAccounts = m_readAccounts;
+    save.accounts = ListedAccounts();
+    save.arrange = [this](const std::vector<std::string>& merged) {
         // The list already holds this dialog's own changes; what differs is another ORVELIN's.
         std::vector<std::string> left = merged;
         for (int i = m_cbUsername.GetCount() - 1; i >= 0; --i) {
@@ -363,6 +371,7 @@ std::function<std::vector<std::string>(const std::vector<std::string>&)> LoginDi
         for (const std::string& account : left) m_cbUsername.AddString(account);
         return ListedAccounts();
     };
+    return save;
 }
 
 void LoginDialog::OnSettings() {
@@ -381,8 +390,9 @@ void LoginDialog::OnSettings() {
     m_retries = settings.m_retries;
     // A settings file that could not be read is replaced only by an OK, the player's own choice.
     if (m_keepSettingsFile && result != framework::IDOK) return;
-    store::SettingsSaved saved = store::SaveSettings(
-        {CurrentSettings(), false, m_readAccounts, ListedAccounts(), m_keepSettingsFile, TakeInAccounts()});
+    store::SettingsSave save = ListSave();
+    save.replaceUnreadable = m_keepSettingsFile;
+    store::SettingsSaved saved = store::SaveSettings(save);
     if (saved.write) {
         m_keepSettingsFile = false;
         m_readAccounts = saved.accounts;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,7 +16,8 @@ class BrowserAutomation;
 }
 namespace store {
 struct Settings;
-}
+struct SettingsSave;
+}  // namespace store
 
 namespace app {
 
@@ -91,9 +91,9 @@ private:
     // saved there; change says what happened to the list, for the player, should the file be left alone
     // or fail, and kept what stays saved all the same.
     void SaveAccounts(const std::string& change, const std::string& kept = {});
-    // Takes the merged list into the username list, with the accounts another ORVELIN added or removed
-    // meanwhile, and gives it in the list's sorted order, which is the order OV.ini is written in.
-    std::function<std::vector<std::string>(const std::vector<std::string>&)> TakeInAccounts();
+    // A save of the settings and the username list, which takes in the accounts another ORVELIN added or
+    // removed meanwhile; OV.ini is written in the list's sorted order.
+    store::SettingsSave ListSave();
     void TellAccountNameRefused(const std::string& why);
 
     void AddRememberPasswordsToMenu();

@@ -39,6 +39,17 @@ TEST(MergeAccounts, KeepsTheOtherProgramsChangesAndThisOnesRemovals) {
 
 constexpr const char* kNumbers = "250\r\n5\r\n1\r\n0\r\n1\r\n";
 
+store::SettingsSave Save(const store::Settings& settings, bool keepFileNumbers, const Names& read,
+                         const Names& accounts, bool replaceUnreadable = false) {
+    store::SettingsSave save;
+    save.settings = settings;
+    save.keepFileNumbers = keepFileNumbers;
+    save.readAccounts = read;
+    save.accounts = accounts;
+    save.replaceUnreadable = replaceUnreadable;
+    return save;
+}
+
 // Two programs read the file, each adds an account and saves: the second keeps the first's. The second
 // runs as a process of its own, as a second ORVELIN would.
 TEST(SaveSettings, TwoProgramsOnOneFolderKeepEachOthersAccounts) {
@@ -54,18 +65,18 @@ TEST(SaveSettings, TwoProgramsOnOneFolderKeepEachOthersAccounts) {
         ASSERT_TRUE(store::ReadSettings(theirs, accounts));
         theirs.expressMode = 1;
         accounts.push_back("acctA");
-        store::SettingsSaved saved = store::SaveSettings({theirs, false, {"demo"}, accounts});
+        store::SettingsSaved saved = store::SaveSettings(Save(theirs, false, {"demo"}, accounts));
         EXPECT_TRUE(saved.write) << saved.write.reason;
     });
     ASSERT_EQ(ReadBytes(store::kSettingsFileName), "250\r\n5\r\n1\r\n1\r\n1\r\ndemo\r\nacctA\r\n");
 
     // An account change keeps the numbers the other saved; SETTINGS writes its own.
     mine.timingDelay = 999;
-    store::SettingsSaved saved = store::SaveSettings({mine, true, read, {"acctB", "demo"}});
+    store::SettingsSaved saved = store::SaveSettings(Save(mine, true, read, {"acctB", "demo"}));
     ASSERT_TRUE(saved.write) << saved.write.reason;
     EXPECT_EQ(saved.accounts, (Names{"acctB", "demo", "acctA"}));
     EXPECT_EQ(ReadBytes(store::kSettingsFileName), "250\r\n5\r\n1\r\n1\r\n1\r\nacctB\r\ndemo\r\nacctA\r\n");
-    saved = store::SaveSettings({mine, false, saved.accounts, {"acctA", "demo"}});
+    saved = store::SaveSettings(Save(mine, false, saved.accounts, {"acctA", "demo"}));
     ASSERT_TRUE(saved.write);
     EXPECT_EQ(ReadBytes(store::kSettingsFileName), "999\r\n5\r\n1\r\n0\r\n1\r\nacctA\r\ndemo\r\n");
 }
@@ -82,7 +93,7 @@ TEST(SaveSettings, WaitsForAnotherProgramsSaveAndRefusesWhenItNeverEnds) {
         held.reset();
     });
     auto start = std::chrono::steady_clock::now();
-    store::SettingsSaved saved = store::SaveSettings({{}, true, {"demo"}, {"demo", "late"}});
+    store::SettingsSaved saved = store::SaveSettings(Save({}, true, {"demo"}, {"demo", "late"}));
     letGo.join();
     EXPECT_TRUE(saved.write) << saved.write.reason;
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
@@ -91,7 +102,7 @@ TEST(SaveSettings, WaitsForAnotherProgramsSaveAndRefusesWhenItNeverEnds) {
     framework::FolderLock kept(".", std::chrono::milliseconds(0));
     ASSERT_TRUE(kept.locked());
     for (store::WriteResult written :
-         {store::SaveSettings({{}, true, {"demo"}, {}}).write, store::AppendCharacter("demo", "Hero"),
+         {store::SaveSettings(Save({}, true, {"demo"}, {})).write, store::AppendCharacter("demo", "Hero"),
           store::RemoveCharacter("demo", "Hero")}) {
         EXPECT_FALSE(written);
         EXPECT_EQ(written.reason,
@@ -106,17 +117,17 @@ TEST(SaveSettings, WaitsForAnotherProgramsSaveAndRefusesWhenItNeverEnds) {
 TEST(SaveSettings, FileThatCannotBeReadAgainIsReplacedOnlyOnPurpose) {
     testsupport::ScopedTempDir dir;
     std::filesystem::create_symlink("/proc/self/mem", store::kSettingsFileName);  // opens, fails to read
-    store::SettingsSaved saved = store::SaveSettings({{}, true, {"demo"}, {"demo", "new"}});
+    store::SettingsSaved saved = store::SaveSettings(Save({}, true, {"demo"}, {"demo", "new"}));
     EXPECT_FALSE(saved.write);
     EXPECT_EQ(saved.write.reason.find("it could not be read again before saving"), 0u) << saved.write.reason;
     EXPECT_TRUE(std::filesystem::is_symlink(store::kSettingsFileName));
 
     std::filesystem::remove(store::kSettingsFileName);
     std::filesystem::create_directory(store::kSettingsFileName);
-    EXPECT_FALSE(store::SaveSettings({{}, false, {}, {"demo"}}).write);
+    EXPECT_FALSE(store::SaveSettings(Save({}, false, {}, {"demo"})).write);
     std::filesystem::remove(store::kSettingsFileName);
 
-    saved = store::SaveSettings({{}, true, {"demo", "gone"}, {"demo", "new"}});
+    saved = store::SaveSettings(Save({}, true, {"demo", "gone"}, {"demo", "new"}));
     EXPECT_TRUE(saved.write);
     EXPECT_EQ(ReadBytes(store::kSettingsFileName), "1500\r\n30\r\n0\r\n0\r\n0\r\ndemo\r\nnew\r\n");
 }
@@ -136,7 +147,7 @@ TEST(SaveSettings, FileSavedOnPurposeEndsReadableAndWritableByItsOwner) {
             store::Settings settings;
             Names accounts;
             ASSERT_TRUE(store::ReadSettings(settings, accounts).unreadable());
-            store::SettingsSaved saved = store::SaveSettings({{}, false, {}, {"demo"}, true});
+            store::SettingsSaved saved = store::SaveSettings(Save({}, false, {}, {"demo"}, true));
             EXPECT_TRUE(saved.write) << saved.write.reason << folderReadOnly;
             struct stat st {};
             ASSERT_EQ(stat(store::kSettingsFileName, &st), 0);
