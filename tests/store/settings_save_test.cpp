@@ -112,6 +112,23 @@ TEST(SaveSettings, WaitsForAnotherProgramsSaveAndRefusesWhenItNeverEnds) {
     EXPECT_FALSE(std::filesystem::exists("demo"));
 }
 
+// A folder that cannot be locked (here one its user may not list) does not stop a save: only another
+// program's lock does.
+TEST(SaveSettings, FolderThatTakesNoLockStillSaves) {
+    testsupport::ScopedTempDir dir;
+    testsupport::GiveToChildUser(dir.path());
+    testsupport::InChild([&] {
+        ASSERT_TRUE(testsupport::BecomeUnprivileged());
+        ASSERT_EQ(chmod(dir.path().c_str(), 0300), 0);
+        EXPECT_FALSE(framework::FolderLock(".", std::chrono::milliseconds(0)).locked());
+        EXPECT_TRUE(store::SaveSettings(Save({}, false, {}, {"demo"})).write);
+        EXPECT_TRUE(store::AppendCharacter("demo", "Hero"));
+        chmod(dir.path().c_str(), 0700);
+        EXPECT_EQ(ReadBytes(store::kSettingsFileName), "1500\r\n30\r\n0\r\n0\r\n0\r\ndemo\r\n");
+        EXPECT_EQ(ReadBytes("demo"), "Hero\r\n");
+    });
+}
+
 // A file that cannot be read now is not written over by an account change, which would lose what it
 // holds; the player's own OK replaces it. One that has gone is written from this program's list.
 TEST(SaveSettings, FileThatCannotBeReadAgainIsReplacedOnlyOnPurpose) {
