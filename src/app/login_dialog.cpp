@@ -130,6 +130,7 @@ void LoginDialog::LoadSettings() {
     }
     ApplySettings(settings);
     for (const std::string& account : accounts) m_cbUsername.AddString(account);
+    m_readAccounts = accounts;
 }
 
 void LoginDialog::ApplySettings(const store::Settings& settings) {
@@ -147,12 +148,28 @@ void LoginDialog::RunFirstTimeSetup() {
     std::vector<std::string> accounts{setup.m_account1};
     for (const std::string* account : {&setup.m_account2, &setup.m_account3, &setup.m_account4})
         if (!account->empty()) accounts.push_back(*account);
-    store::WriteSettings(store::Settings{}, accounts);
+    // Another ORVELIN started on the folder at the same time may have saved its own setup meanwhile.
+    store::SettingsSave save;
+    save.keepFileNumbers = true;
+    save.accounts = accounts;
+    store::SettingsSaved saved = store::SaveSettings(save);
     m_cbUsername.ResetContent();
     m_cbUsername.AddString(setup.m_account1);
     m_username = setup.m_account1;
     m_cbUsername.SetCurSel(0);
-    for (size_t i = 1; i < accounts.size(); ++i) m_cbUsername.AddString(accounts[i]);
+    // This setup's account 1 comes first in what was saved.
+    for (size_t i = 1; i < saved.accounts.size(); ++i) m_cbUsername.AddString(saved.accounts[i]);
+    if (saved.write) {
+        m_readAccounts = saved.accounts;
+        return;
+    }
+    messageBox().Show("ORVELIN could not save its settings file OV.ini: " + saved.write.reason +
+                          ".\n\nThe accounts you entered are in the list until ORVELIN ends, but nothing is "
+                          "saved, so this setup comes back at the next start.\n\nCheck that you may write "
+                          "in ORVELIN's folder (its owner and permissions, and free space), then press OK "
+                          "in SETTINGS, which saves the settings and the list. Or start ORVELIN in a folder "
+                          "of your own.",
+                      kCaption, platform::MessageIcon::Warning);
 }
 
 void LoginDialog::OnSysCommand(uint32_t id, intptr_t param) {
@@ -210,22 +227,56 @@ void LoginDialog::OnCharacterChange() {
 void LoginDialog::OnAdd() {
     UpdateData(true);
     // A name that cannot be the account's file is refused, with nothing written.
-    if (!store::CanBeAccountFileName(m_username)) {
+    if (std::string why = store::WhyNotAccountFileName(m_username); !why.empty()) {
         UpdateData(false);
+        TellAccountNameRefused(why);
         return;
     }
     std::vector<std::string> characters;
     bool alreadyListed = store::ReadCharacterList(m_username, characters) &&
                          std::find(characters.begin(), characters.end(), m_character) != characters.end();
-    if (!alreadyListed) store::AppendCharacter(m_username, m_character);
     bool newAccount = FindExact(m_cbUsername, m_username) == framework::CB_ERR;
+    // The account joins the list and OV.ini only once its character is saved, or it would come back empty.
+    if (!alreadyListed) {
+        if (store::WriteResult appended = store::AppendCharacter(m_username, m_character); !appended) {
+            UpdateData(false);
+            messageBox().Show(
+                "ORVELIN could not add the character " + Quoted(m_character) + " to the account " +
+                    Quoted(m_username) + ": its character list, the file " + Quoted(m_username) +
+                    ", could not be written: " + appended.reason + ".\n\nNothing was saved" +
+                    (newAccount ? ", and the account is not added to the list." : ".") +
+                    " Check that you may write that file and ORVELIN's folder (their owner and permissions, "
+                    "and free space), then press ADD again.",
+                kCaption, platform::MessageIcon::Warning);
+            return;
+        }
+    }
     int accountItem = newAccount ? m_cbUsername.AddString(m_username) : framework::CB_ERR;
     UpdateData(false);
     // The exchange selects the first item the texts begin; the account and character added are meant.
     if (newAccount) m_cbUsername.SetCurSel(accountItem);
     if (int listed = FindExact(m_cbCharacter, m_character); alreadyListed && listed != framework::CB_ERR)
         m_cbCharacter.SetCurSel(listed);
-    if (newAccount) SaveAccounts("The account " + Quoted(m_username) + " is added to the list");
+    if (newAccount)
+        SaveAccounts("The account " + Quoted(m_username) + " is added to the list",
+                     "Its character " + Quoted(m_character) + " is saved in the file " + Quoted(m_username) +
+                         ", so adding the account again with ADD once OV.ini can be written brings it back.");
+}
+
+void LoginDialog::TellAccountNameRefused(const std::string& why) {
+    if (m_username.empty()) {
+        messageBox().Show(
+            "ADD needs an account: the Username box is empty.\n\nType the account's name into "
+            "Username and the character's into Character, then press ADD.",
+            kCaption, platform::MessageIcon::Warning);
+        return;
+    }
+    messageBox().Show("ORVELIN cannot add the account " + Quoted(m_username) + ": " + why +
+                          ".\n\nAn account's characters are kept in a file named as the account, in "
+                          "ORVELIN's folder, so its name must be able to be such a file: without / or \\ "
+                          "or control characters, not . or .., not OV.ini, OVlastused.hal or "
+                          "OVremember.ini, and not ending in .def. Nothing was saved.",
+                      kCaption, platform::MessageIcon::Warning);
 }
 
 void LoginDialog::OnAccountDelete(int index) {
@@ -265,7 +316,17 @@ void LoginDialog::OnCharacterDelete(int index) {
         if (m_cbCharacter.GetLBText(i) == character) m_cbCharacter.DeleteString(i);
 }
 
-void LoginDialog::SaveAccounts(const std::string& change) {
+store::Settings LoginDialog::CurrentSettings() const {
+    return {m_timingDelay, m_retries, m_discoveryMode, m_expressMode, m_closeBrowser};
+}
+
+std::vector<std::string> LoginDialog::ListedAccounts() const {
+    std::vector<std::string> accounts;
+    for (int i = 0; i < m_cbUsername.GetCount(); ++i) accounts.push_back(m_cbUsername.GetLBText(i));
+    return accounts;
+}
+
+void LoginDialog::SaveAccounts(const std::string& change, const std::string& kept) {
     // A settings file that could not be read still holds the player's accounts: it is not written over.
     if (m_keepSettingsFile) {
         messageBox().Show(
@@ -277,16 +338,40 @@ void LoginDialog::SaveAccounts(const std::string& change) {
             kCaption, platform::MessageIcon::Warning);
         return;
     }
-    std::vector<std::string> accounts;
-    for (int i = 0; i < m_cbUsername.GetCount(); ++i) accounts.push_back(m_cbUsername.GetLBText(i));
-    store::WriteResult written = store::WriteSettings(
-        {m_timingDelay, m_retries, m_discoveryMode, m_expressMode, m_closeBrowser}, accounts);
-    if (!written)
-        messageBox().Show("ORVELIN could not write its settings file OV.ini: " + written.reason + ".\n\n" +
-                              change +
-                              " until ORVELIN ends, but not at the next start.\n\nCheck that you may write "
-                              "OV.ini and its folder, then open SETTINGS and close it, which saves the list.",
-                          kCaption, platform::MessageIcon::Warning);
+    store::SettingsSave save = ListSave();
+    save.keepFileNumbers = true;
+    store::SettingsSaved saved = store::SaveSettings(save);
+    if (saved.write) {
+        m_readAccounts = saved.accounts;
+        return;
+    }
+    messageBox().Show("ORVELIN could not write its settings file OV.ini: " + saved.write.reason + ".\n\n" +
+                          change + " until ORVELIN ends, but not at the next start." +
+                          (kept.empty() ? "" : " " + kept) +
+                          "\n\nCheck that you may write OV.ini and its folder, then open SETTINGS and close "
+                          "it, which saves the list.",
+                      kCaption, platform::MessageIcon::Warning);
+}
+
+store::SettingsSave LoginDialog::ListSave() {
+    store::SettingsSave save;
+    save.settings = CurrentSettings();
+    save.readAccounts = m_readAccounts;
+    save.accounts = ListedAccounts();
+    save.arrange = [this](const std::vector<std::string>& merged) {
+        // The list already holds this dialog's own changes; what differs is another ORVELIN's.
+        std::vector<std::string> left = merged;
+        for (int i = m_cbUsername.GetCount() - 1; i >= 0; --i) {
+            auto found = std::find(left.begin(), left.end(), m_cbUsername.GetLBText(i));
+            if (found == left.end())
+                m_cbUsername.DeleteString(i);
+            else
+                left.erase(found);
+        }
+        for (const std::string& account : left) m_cbUsername.AddString(account);
+        return ListedAccounts();
+    };
+    return save;
 }
 
 void LoginDialog::OnSettings() {
@@ -305,11 +390,23 @@ void LoginDialog::OnSettings() {
     m_retries = settings.m_retries;
     // A settings file that could not be read is replaced only by an OK, the player's own choice.
     if (m_keepSettingsFile && result != framework::IDOK) return;
-    m_keepSettingsFile = false;
-    std::vector<std::string> accounts;
-    for (int i = 0; i < m_cbUsername.GetCount(); ++i) accounts.push_back(m_cbUsername.GetLBText(i));
-    store::WriteSettings({m_timingDelay, m_retries, m_discoveryMode, m_expressMode, m_closeBrowser},
-                         accounts);
+    store::SettingsSave save = ListSave();
+    save.replaceUnreadable = m_keepSettingsFile;
+    store::SettingsSaved saved = store::SaveSettings(save);
+    if (saved.write) {
+        m_keepSettingsFile = false;
+        m_readAccounts = saved.accounts;
+        return;
+    }
+    // A Cancel rewrites the file only to tidy it: the player asked to save nothing, so nothing they chose
+    // is lost when that fails.
+    if (result != framework::IDOK) return;
+    messageBox().Show(
+        "ORVELIN could not save the settings in its settings file OV.ini: " + saved.write.reason +
+            ".\n\nThe settings you chose apply until ORVELIN ends, but the next start has "
+            "the ones saved before.\n\nCheck that you may write OV.ini and ORVELIN's folder "
+            "(their owner and permissions, and free space), then press OK in SETTINGS again.",
+        kCaption, platform::MessageIcon::Warning);
 }
 
 }  // namespace app

@@ -12,7 +12,11 @@ namespace app {
 bool LoginDialog::IsGameRunning() { return game::IsGameRunning(m_services.processes, m_closeBrowser); }
 
 void LoginDialog::CaptureCharacterPrefs() {
-    game::CaptureCharacterPrefs(m_services.drives, m_character, m_lastUsername, m_discoveryMode);
+    game::CaptureResult captured =
+        game::CaptureCharacterPrefs(m_services.drives, m_character, m_lastUsername, m_discoveryMode);
+    m_captureFailure = captured.written() ? std::string()
+                                          : game::CaptureFailureText(captured, m_character,
+                                                                     store::TemplateExists(m_character));
 }
 
 void LoginDialog::OnExpressLogin() {

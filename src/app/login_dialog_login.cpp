@@ -61,7 +61,9 @@ void LoginDialog::OnOK() {
     m_lastUsername = m_username;
     m_lastCharacter = m_character;
     UpdateData(false);
-    store::WriteLastUsed(m_lastUsername, m_lastCharacter);
+    // The login goes on whatever becomes of it: the file only chooses the account at the next start.
+    store::WriteResult lastUsed = store::WriteLastUsed(m_lastUsername, m_lastCharacter);
+    m_captureFailure.clear();
 
     login::WebLoginRequest request;
     request.siteAddress = ORVELIN_SITE_ADDRESS;
@@ -82,12 +84,22 @@ void LoginDialog::OnOK() {
     if (outcome.end == login::RunOutcome::End::GameStarted) RememberPassword(m_lastUsername, m_lastPassword);
     // Told once the run's hold on the dialog is gone, so the box takes the keyboard as usual.
     std::string failure = login::RunFailureText(outcome, request);
+    // A template that could not be saved leaves the login unfinished: express login needs it.
+    bool captureFailed = !m_captureFailure.empty();
+    if (captureFailed) failure = m_captureFailure;
+    // Only a note where there is a box anyway: a box of its own would stand over the game just started,
+    // and the next start merely shows another account, which the player sees and changes at once.
+    if (!failure.empty() && !lastUsed)
+        failure +=
+            "\n\nNor could ORVELIN save this account and character as the last used, in "
+            "OVlastused.hal: " +
+            lastUsed.reason + ".";
     if (!failure.empty()) {
         bool noBrowser = outcome.end == login::RunOutcome::End::BrowserNotStarted;
         messageBox().Show(failure, "ORVELIN",
                           noBrowser ? platform::MessageIcon::Error : platform::MessageIcon::Warning);
     }
-    m_exitStatus = login::ExitStatusOf(outcome);
+    m_exitStatus = captureFailed ? login::kExitGaveUp : login::ExitStatusOf(outcome);
     framework::Dialog::OnOK();
 }
 

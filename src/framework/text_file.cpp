@@ -45,7 +45,7 @@ mode_t CreationMode(TextFile::Access access) {
     if (access == TextFile::Access::OwnerOnly) return 0600;
     mode_t mask = umask(0);
     umask(mask);
-    return 0666 & ~mask;
+    return (0666 & ~mask) | (access == TextFile::Access::OwnerReadWrite ? 0600 : 0);
 }
 
 // Opened with O_NONBLOCK so that nothing waits on a pipe; a regular file then reads and writes as usual.
@@ -260,8 +260,8 @@ bool TextFile::OpenToRewrite(Access access) {
         if (fchown(fd, st.st_uid, st.st_gid) != 0) (void)!fchown(fd, static_cast<uid_t>(-1), st.st_gid);
     }
     mode_t fileMode = access == Access::OwnerOnly ? 0600
-                      : exists                    ? (st.st_mode & 0777)
-                                                  : CreationMode(access);
+                      : exists ? (st.st_mode & 0777) | (access == Access::OwnerReadWrite ? 0600 : 0)
+                               : CreationMode(access);
     fchmod(fd, fileMode);
     m_fd = fd;
     m_tempName = pattern;
@@ -285,6 +285,8 @@ bool TextFile::OpenInPlace(Access access) {
         close(fd);
         return Refuse(error);
     }
+    if (access == Access::OwnerReadWrite && (st.st_mode & 0600) != 0600)
+        (void)!fchmod(fd, (st.st_mode & 0777) | 0600);
     MakeBlocking(fd);
     m_haveOldContent = readable && ReadAll(fd, m_oldContent, m_sizeLimit);
     m_fd = fd;

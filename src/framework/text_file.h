@@ -39,10 +39,9 @@ private:
 class TextFile {
 public:
     enum class Mode { Read, Rewrite, Append };
-    enum class Access {
-        Default,
-        OwnerOnly
-    };  // OwnerOnly: the file is created or left readable by its owner only
+    // OwnerOnly: the file is created or left readable by its owner only. OwnerReadWrite: a rewrite leaves
+    // the file readable and writable by its owner, whatever mode it had, so the program can read it back.
+    enum class Access { Default, OwnerOnly, OwnerReadWrite };
 
     // Far above any file the program reads: its stored files and the game's preferences hold kilobytes.
     static constexpr long long kDefaultSizeLimit = 16LL << 20;

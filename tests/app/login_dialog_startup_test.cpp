@@ -235,7 +235,8 @@ TEST_F(LoginDialogTest, SettingsFileThatCannotBeReadIsReportedAndNeverWrittenOve
     EXPECT_TRUE(std::filesystem::is_directory(file));
 }
 
-// Saving settings on purpose is the player's choice, and replaces the file, keeping its mode.
+// Saving settings on purpose is the player's choice, and replaces the file, which its owner may then
+// read, so the next start is not stuck again.
 TEST_F(LoginDialogTest, SettingsFileThatCannotBeReadIsReplacedByAnOkInSettings) {
     Write("OV.ini", kSettings);
     chmod((dir.path() / "OV.ini").c_str(), 0200);
@@ -251,9 +252,67 @@ TEST_F(LoginDialogTest, SettingsFileThatCannotBeReadIsReplacedByAnOkInSettings) 
     });
     struct stat st {};
     ASSERT_EQ(stat((dir.path() / "OV.ini").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0200u);
-    chmod((dir.path() / "OV.ini").c_str(), 0600);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(Read("OV.ini"), "1500\r\n30\r\n0\r\n0\r\n0\r\n");
+}
+
+// OK in SETTINGS over a settings file of another user: the box names the file and the reason, and the
+// settings chosen hold for the session. Cancel saves nothing the player chose, so it says nothing.
+TEST_F(LoginDialogTest, SettingsThatCannotBeSavedAreTold) {
+    Write("OV.ini", kSettings);
+    testsupport::GiveToChildUser(dir.path());
+    if (!testsupport::RunningAsRoot()) chmod((dir.path() / "OV.ini").c_str(), 0444);
+    testsupport::InChild([&] {
+        ASSERT_TRUE(testsupport::BecomeUnprivileged());
+        Open();
+        {
+            testsupport::ModalScript cancel({});
+            Click(res::IDC_SETTINGS);
+            EXPECT_TRUE(fakes.messageBox.shown.empty());
+        }
+        testsupport::ModalScript ok({{res::IDD_SETTINGS, [](framework::Dialog& d) {
+                                          testsupport::TypeInto(d, res::IDC_TIMING_DELAY, "900");
+                                          testsupport::PressKey(d, Qt::Key_Return);
+                                      }}});
+        Click(res::IDC_SETTINGS);
+        EXPECT_EQ(dialog->m_timingDelay, 900);
+        ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
+        EXPECT_EQ(
+            fakes.messageBox.shown[0].text,
+            "ORVELIN could not save the settings in its settings file OV.ini: Permission denied.\n\nThe "
+            "settings you chose apply until ORVELIN ends, but the next start has the ones saved "
+            "before.\n\nCheck that you may write OV.ini and ORVELIN's folder (their owner and "
+            "permissions, and free space), then press OK in SETTINGS again.");
+    });
+    EXPECT_EQ(Read("OV.ini"), kSettings);
+}
+
+// A first run in a folder that takes no file: the setup says it could not save instead of coming back
+// without a word at every start; the accounts entered are there for the session.
+TEST_F(LoginDialogTest, FirstRunThatCannotSaveSaysSo) {
+    testsupport::MakeFolderReadOnlyForChildUser(dir.path());
+    testsupport::InChild([&] {
+        ASSERT_TRUE(testsupport::BecomeUnprivileged());
+        testsupport::ModalScript script({{res::IDD_SETUP, [](framework::Dialog& setup) {
+                                              testsupport::TypeInto(setup, res::IDC_ACCOUNT1, "zed");
+                                              testsupport::TypeInto(setup, res::IDC_ACCOUNT2, "amy");
+                                              testsupport::PressKey(setup, Qt::Key_Return);
+                                          }}});
+        Open();
+        EXPECT_EQ(Items(dialog->m_cbUsername), (std::vector<std::string>{"amy", "zed"}));
+        EXPECT_EQ(dialog->m_cbUsername.GetWindowText(), "zed");
+        ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
+        const std::string& told = fakes.messageBox.shown[0].text;
+        EXPECT_EQ(
+            told.find("ORVELIN could not save its settings file OV.ini: Permission denied.\n\nThe "
+                      "accounts you entered are in the list until ORVELIN ends, but nothing is saved, so "
+                      "this setup comes back at the next start."),
+            0u)
+            << told;
+        EXPECT_TRUE(dialog->IsWindowVisible());
+    });
+    EXPECT_FALSE(Exists("OV.ini"));
+    chmod(dir.path().c_str(), 0700);
 }
 
 TEST_F(LoginDialogTest, CancelEscapeAndCloseBoxEndWithoutWritingAnything) {

@@ -164,6 +164,32 @@ TEST_F(Failures, StoppedBrowserEndsTheRunWithinItsPauseBudget) {
     ExpectOnlyTheLastUsedFileWritten();
 }
 
+// The game starts but the character's name is too long to be a file name: no template, a box that says
+// so, and an exit status that says the login did not finish. The character box takes no more than it
+// shows when typed into, so the name comes from the last-used file.
+TEST_F(Failures, TemplateThatCannotBeSavedIsToldAndEndsWithStatusOne) {
+    character = std::string(300, 'H');
+    WriteBytes(game / "accounts.txt", std::string(kAccount) + "\t" + kPassword + "\t" + character + "\n");
+    WriteBytes(launcher / "OVlastused.hal", std::string(kAccount) + "\r\n" + character + "\r\n");
+    StartSite();
+    Settings("0\r\n30\r\n0\r\n0\r\n1\r\n");
+    StartOrvelin();
+    main = MainWindow();
+    ASSERT_FALSE(main.empty());
+    Keys({"Tab", "Tab", "Tab", "Tab"});
+    Type(password);
+    Keys({"Return"});
+    std::string text = ReadAndCloseBox(60s);
+    EXPECT_TRUE(Holds(text, "The game was started, but ORVELIN could not save the prefs template")) << text;
+    EXPECT_TRUE(Holds(text, "File name too long")) << text;
+    ExpectEndWithStatus(1);
+    EXPECT_NE(ReadBytes(game / "client.log").find("started"), std::string::npos);
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(launcher)) files.push_back(entry.path().filename());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"OV.ini", "OVlastused.hal"}));
+}
+
 TEST_F(Failures, ExpressLoginOfAWindowsGameWithoutWineSaysSoAndStaysOpen) {
     Settings("1500\r\n30\r\n0\r\n1\r\n1\r\n");
     WriteBytes(launcher / "Hero.def", " \tstring userName = \"demo\"\r\n\tstring password = \"\"\r\n");

@@ -261,17 +261,19 @@ TEST(FileNames, AccountsNamedAsTheProgramsOwnFilesReadAsMissingAndWriteNothing) 
     EXPECT_FALSE(store::CanBeAccountFileName(""));
 }
 
-// ADD on a full disk: the error is reported (by the framework) and no account file is left that was
-// not there before; an account file that was there keeps its lines and no half of a new one.
+// ADD on a full disk: the error is returned and no account file is left that was not there before; an
+// account file that was there keeps its lines and no half of a new one.
 TEST(CharacterList, AppendOnAFullDiskLeavesTheFilesAsTheyWere) {
     testsupport::ScopedTempDir dir;
     testsupport::InChild([] {
         testsupport::SmallDisk disk;
         WriteBytes("old", "Zed\r\n");
         disk.Fill(5);
-        EXPECT_THROW(store::AppendCharacter("new", "Hero"), framework::FileError);
+        store::WriteResult written = store::AppendCharacter("new", "Hero");
+        EXPECT_FALSE(written);
+        EXPECT_FALSE(written.reason.empty());
         EXPECT_FALSE(std::filesystem::exists("new"));
-        EXPECT_THROW(store::AppendCharacter("old", std::string(20000, 'x')), framework::FileError);
+        EXPECT_FALSE(store::AppendCharacter("old", std::string(20000, 'x')));
         EXPECT_EQ(ReadBytes("old"), "Zed\r\n");
     });
 }
