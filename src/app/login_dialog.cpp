@@ -77,6 +77,7 @@ bool LoginDialog::OnInitDialog() {
     SetIcon(m_hIcon, false);
     RestoreLastUsed();
     LoadSettings();
+    m_btnExpress.SetToolTip([this] { return ExpressToolTipNow(); });
     if (!m_username.empty()) FillPasswordFromKeyring(m_username);
     if (m_play) PostCommand([this] { RunCommandLinePlay(); });
     return true;
@@ -196,9 +197,16 @@ void LoginDialog::OnAccountCloseUp() {
     FillPasswordFromKeyring(m_lastUsername);
 }
 
-// The caption tells what the express button would do for the character chosen, however it was chosen.
+// The caption tells whether the character chosen, however it was chosen, has a template; the tooltip
+// tells the rest.
 void LoginDialog::ShowExpressCaptionFor(const std::string& character) {
-    m_btnExpress.SetWindowText(ExpressCaption(m_expressMode != 0, store::TemplateExists(character)));
+    m_btnExpress.SetWindowText(ExpressCaption(store::TemplateExists(character)));
+}
+
+// Judged when it is shown, so it follows the settings and the character box as they stand then.
+std::string LoginDialog::ExpressToolTipNow() {
+    const std::string character = m_cbCharacter.GetWindowText();
+    return ExpressToolTip(m_expressMode != 0, character, store::ReadTemplateState(character));
 }
 
 // A character picked from the list, or typed as one of the list, letter case ignored as the list does.

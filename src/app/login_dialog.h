@@ -83,6 +83,7 @@ private:
     void ApplySettings(const store::Settings& settings);
     void RunFirstTimeSetup();
     void ShowExpressCaptionFor(const std::string& character);
+    std::string ExpressToolTipNow();
     // Saves the username list in the settings file, with the settings as they stand; change says what
     // happened to the list, for the player, should the file be left alone or fail.
     void SaveAccounts(const std::string& change);
@@ -95,6 +96,7 @@ private:
     void TellKeyringUnavailable(const platform::KeyringResult& result);
     std::string PasswordBoxText();
     void SetPasswordBox(std::string password);
+    void FocusPasswordBox();
     void RunCommandLinePlay();
     void RefuseCommandLine(const std::string& why);
 
@@ -105,9 +107,10 @@ private:
     std::optional<PlayRequest> m_play;
     // Set once the keyring has been said to fail; it is left alone for the rest of the run.
     bool m_keyringTold = false;
-    // What the keyring put in the password box, so choosing an account it knows nothing of clears
-    // only that, never what the player typed.
+    // What the keyring gave for the account last chosen, and that account: the password box holds
+    // nothing of another account's.
     std::optional<std::string> m_passwordFilled;
+    std::string m_passwordAccount;
 };
 
 }  // namespace app

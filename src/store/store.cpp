@@ -163,4 +163,11 @@ bool TemplateExists(const std::string& character) {
     return OpenToRead(file, TemplateName(character));
 }
 
+ReadResult ReadTemplateState(const std::string& character) {
+    TextFile file;
+    if (OpenToRead(file, TemplateName(character))) return {ReadResult::Outcome::Found, {}};
+    if (!CanBeFileName(TemplateName(character)) || file.OpenFoundNoFile()) return {};
+    return {ReadResult::Outcome::Unreadable, file.OpenErrorText()};
+}
+
 }  // namespace store

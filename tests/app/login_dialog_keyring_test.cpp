@@ -211,6 +211,7 @@ protected:
                                               // Runs after the command line's turn, if the dialog is still
                                               // up.
                                               stayedOpen = dialog.IsWindowVisible();
+                                              readyFor = stayedOpen ? ReadyFor(dialog) : std::string();
                                               if (stayedOpen) testsupport::PressKey(dialog, Qt::Key_Escape);
                                           }}});
         char name[] = "orvelin";
@@ -228,7 +229,18 @@ protected:
         play.password = std::move(password);
         return play;
     }
+    // "account/character/password/focus" as the dialog left them for the player.
+    static std::string ReadyFor(framework::Dialog& dialog) {
+        const bool focused =
+            testsupport::FocusedId(dialog, {framework::IDOK, res::IDC_USERNAME, res::IDC_PASSWORD,
+                                            res::IDC_CHARACTER}) == res::IDC_PASSWORD;
+        return testsupport::ComboOf(dialog, res::IDC_USERNAME)->currentText().toStdString() + "/" +
+               testsupport::ComboOf(dialog, res::IDC_CHARACTER)->currentText().toStdString() + "/" +
+               testsupport::EditOf(dialog, res::IDC_PASSWORD)->text().toStdString() + "/" +
+               (focused ? "password box" : "elsewhere");
+    }
     bool stayedOpen = false;
+    std::string readyFor;
     std::string error;
 };
 
@@ -287,14 +299,63 @@ TEST_F(CommandLineRunTest, ExpressLoginStartsTheGameWithThePasswordOfTheKeyringO
     EXPECT_EQ(Run(Express("other", "Zed", "piped")), 0);
     EXPECT_EQ(testsupport::ReadBytes(prefsFile), "\tstring password = \"piped\"\r\n");
     EXPECT_EQ(fakes.fakeKeyring.passwords.at("other"), "piped");
+}
 
-    // Express mode off: as a press of the button, only the caption changes and the dialog stays.
-    Write("OV.ini", "1500\r\n30\r\n0\r\n0\r\n0\r\nacc\r\nother\r\n");
-    fs::remove(prefsFile);
-    EXPECT_EQ(Run(Express("acc", "Hero", "pw")), 2);
+// --express that cannot start the game says why and what to do, and ends; --play then opens the dialog on
+// the account and character instead, ready for the password.
+TEST_F(CommandLineRunTest, ExpressThatCannotStartSaysWhyAndPlayLeavesTheDialogReady) {
+    RememberOn();
+    fakes.fakeKeyring.passwords["acc"] = "stored";
+    struct Case {
+        const char* settings;
+        const char* removed;  // a file taken away first, or null
+        const char* why;
+    };
+    const Case cases[] = {
+        {"1500\r\n30\r\n0\r\n0\r\n0\r\nacc\r\nother\r\n", nullptr,
+         "express login cannot start the game for 'Hero' now. Express mode is off: tick Enable Express Mode "
+         "in SETTINGS"},
+        {"1500\r\n30\r\n0\r\n1\r\n0\r\nacc\r\nother\r\n", "Hero.def",
+         "express login cannot start the game for 'Hero' now. No prefs template for Hero yet: log in once "
+         "with LOGIN ! and \"Close IE on Launch\" on"},
+    };
+    for (const Case& c : cases) {
+        Write("OV.ini", c.settings);
+        if (c.removed) fs::remove(dir.path() / c.removed);
+        EXPECT_EQ(Run(Express("acc", "Hero")), 2);
+        EXPECT_FALSE(stayedOpen);
+        EXPECT_EQ(error, c.why);
+        EXPECT_FALSE(fs::exists(prefsFile));
+
+        app::PlayRequest play = Express("acc", "Hero");
+        play.kind = app::PlayRequest::Kind::Play;
+        EXPECT_EQ(Run(play), 2);  // the dialog stayed until Escape
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(readyFor, "acc/Hero/stored/password box");
+        EXPECT_FALSE(fs::exists(prefsFile));
+        EXPECT_TRUE(fakes.launcher.calls.empty());
+    }
+}
+
+// A shortcut made before a password was remembered plays at once once it is.
+TEST_F(CommandLineRunTest, PlayStartsTheGameWhenItCanAndElseWaitsForThePassword) {
+    RememberOn();
+    app::PlayRequest play = Express("acc", "Hero");
+    play.kind = app::PlayRequest::Kind::Play;
+    EXPECT_EQ(Run(play), 2);
     EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(error, "");
-    EXPECT_FALSE(fs::exists(prefsFile));
+    EXPECT_EQ(readyFor, "acc/Hero//password box");
+
+    fakes.fakeKeyring.passwords["acc"] = "stored";
+    EXPECT_EQ(Run(play), 0);
+    EXPECT_FALSE(stayedOpen);
+    EXPECT_EQ(testsupport::ReadBytes(prefsFile), "\tstring password = \"stored\"\r\n");
+
+    play.passwordFromStdin = true;
+    play.password = "piped";
+    EXPECT_EQ(Run(play), 0);
+    EXPECT_EQ(testsupport::ReadBytes(prefsFile), "\tstring password = \"piped\"\r\n");
 }
 
 TEST_F(CommandLineRunTest, WebLoginRunsWithTheDialogUp) {
