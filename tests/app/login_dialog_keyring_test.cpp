@@ -133,6 +133,24 @@ TEST_F(KeyringDialogTest, OnTheBoxIsFilledForTheAccountChosenAndAStartedLoginSto
     EXPECT_EQ(testsupport::ReadBytes(prefsFile), "\tstring password = \"new\"\r\n");
 }
 
+// What was filled and then changed, or typed over it, was meant for the account it was filled for.
+TEST_F(KeyringDialogTest, APasswordTypedForOneAccountIsNotKeptForAnotherWithoutOne) {
+    RememberOn();
+    fakes.fakeKeyring.passwords["acc"] = "old";
+    Open();
+    testsupport::TypeInto(*dialog, res::IDC_PASSWORD, "old, changed");
+    Choose(0);  // the same account: what the player typed stays
+    EXPECT_EQ(PasswordBox(), "old, changed");
+    Choose(1);  // "other" has none stored
+    EXPECT_EQ(PasswordBox(), "");
+    fakes.fakeKeyring.passwords["other"] = "theirs";
+    testsupport::TypeInto(*dialog, res::IDC_PASSWORD, "typed");
+    Choose(1);
+    EXPECT_EQ(PasswordBox(), "typed");
+    Choose(0);
+    EXPECT_EQ(PasswordBox(), "old");
+}
+
 // A keyring that fails when another account is picked leaves it no password of the account before.
 TEST_F(KeyringDialogTest, AKeyringFailingAtAnAccountChangeTakesTheOtherAccountsPasswordOut) {
     RememberOn();
