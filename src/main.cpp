@@ -22,6 +22,7 @@
 #include "platform/linux/secret_keyring.h"
 #include "platform/linux/user_folder.h"
 #include "platform/linux/wine_drive_map.h"
+#include "platform/linux/xdg_desktop_shortcuts.h"
 
 namespace {
 
@@ -32,8 +33,9 @@ platform::WineDriveMap g_drives;
 chromium::ChromiumAutomation g_automation;
 framework::QtMessageBox g_messageBox;
 platform::SecretKeyring g_keyring;
+platform::XdgDesktopShortcuts g_shortcuts;
 platform::Services g_services{g_clock,      g_processes,  g_launcher, g_drives,
-                              g_automation, g_messageBox, g_keyring};
+                              g_automation, g_messageBox, g_keyring,  g_shortcuts};
 
 std::vector<std::string> g_arguments;  // after the program's name, as it was started
 

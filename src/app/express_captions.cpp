@@ -7,8 +7,8 @@ constexpr const char* kExpressModeOff = "Express mode is off: tick Enable Expres
 
 // What a press does with the character's template.
 std::string WhatItStarts(const std::string& character) {
-    return "the game for " + character + " at once, from the prefs template " + store::TemplateName(character) +
-           " with the password typed";
+    return "the game for " + character + " at once, from the prefs template " +
+           store::TemplateName(character) + " with the password typed";
 }
 
 // What the character's template allows, or why it does not.
@@ -30,7 +30,8 @@ std::string ExpressToolTip(bool expressMode, const std::string& character,
     const std::string says = TemplateSays(character, prefsTemplate);
     if (expressMode) return says;
     const bool ready = prefsTemplate.found() && !character.empty();
-    return std::string(kExpressModeOff) + ".\n" + (ready ? "Then it starts " + WhatItStarts(character) : says);
+    return std::string(kExpressModeOff) + ".\n" +
+           (ready ? "Then it starts " + WhatItStarts(character) : says);
 }
 
 std::string ExpressObstacle(bool expressMode, const std::string& character,

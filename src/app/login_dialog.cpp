@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/about_dialog.h"
+#include "app/desktop_shortcut.h"
 #include "app/express_captions.h"
 #include "app/icon_origin.h"
 #include "app/remembered_passwords.h"
@@ -162,6 +163,8 @@ void LoginDialog::OnSysCommand(uint32_t id, intptr_t param) {
         dlgAbout.DoModal();
     } else if ((id & 0xFFF0) == kRememberPasswordsCommand) {
         OnRememberPasswords();
+    } else if ((id & 0xFFF0) == kMakeShortcutCommand) {
+        OnMakeShortcut();
     } else {
         framework::Dialog::OnSysCommand(id, param);
     }

@@ -43,6 +43,8 @@ public:
     void OnExpressLogin();
     // The system menu's "Remember passwords": on, or off after the player agrees to forget them all.
     void OnRememberPasswords();
+    // The system menu's "Make a desktop shortcut...": one for the account and character chosen.
+    void OnMakeShortcut();
 
     // A login asked for on the command line; it runs from the event loop once the dialog is up.
     void SetCommandLinePlay(const PlayRequest& play) { m_play = play; }

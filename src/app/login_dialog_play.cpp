@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/desktop_shortcut.h"
 #include "app/express_captions.h"
 #include "app/login_dialog.h"
 #include "app/remembered_passwords.h"
@@ -36,8 +37,62 @@ std::string Quoted(const std::string& name) { return "'" + name + "'"; }
 
 void LoginDialog::AddRememberPasswordsToMenu() {
     m_rememberPasswords = ReadRememberPasswords();
-    if (framework::SystemMenu* menu = GetSystemMenu(false))
+    if (framework::SystemMenu* menu = GetSystemMenu(false)) {
         menu->AppendCheckItem(kRememberPasswordsCommand, kRememberPasswordsText, m_rememberPasswords);
+        menu->AppendString(kMakeShortcutCommand, kMakeShortcutText);
+    }
+}
+
+void LoginDialog::OnMakeShortcut() {
+    UpdateData(true);
+    const int account = FindListed(m_cbUsername, m_username);
+    const std::string accountName =
+        account == framework::CB_ERR ? std::string() : m_cbUsername.GetLBText(account);
+    const int character = !accountName.empty() && m_listedAccount == accountName
+                              ? FindListed(m_cbCharacter, m_character)
+                              : framework::CB_ERR;
+    if (character == framework::CB_ERR) {
+        messageBox().Show(
+            "Choose an account of the Username list and one of its characters first: the "
+            "shortcut opens ORVELIN on them.",
+            kCaption, platform::MessageIcon::Information);
+        return;
+    }
+    ShortcutRequest request{m_services.shortcuts.ProgramPath(), m_services.launcher.CurrentDirectory(),
+                            accountName, m_cbCharacter.GetLBText(character)};
+    std::string cannot;
+    if (!IsUtf8(request.account) || !IsUtf8(request.character))
+        cannot =
+            "the names of the account and the character are not UTF-8 text, which a desktop "
+            "shortcut must be";
+    else if (request.program.empty() || request.folder.empty())
+        cannot = "the system does not tell where ORVELIN or its folder is";
+    platform::ShortcutResult written;
+    if (cannot.empty()) {
+        written = m_services.shortcuts.Write(ShortcutFileName(request.account, request.character),
+                                             ShortcutEntry(request));
+        cannot = written.reason;
+    }
+    const std::string what =
+        "the shortcut for " + Quoted(request.character) + " of " + Quoted(request.account);
+    if (!cannot.empty()) {
+        messageBox().Show("ORVELIN could not make " + what + ": " + cannot + "." +
+                              (written.path.empty() ? std::string()
+                                                    : "\n\nThe file was to be\n" + written.path +
+                                                          "\n\nCheck that you may write its folder, then try "
+                                                          "again."),
+                          kCaption, platform::MessageIcon::Warning);
+        return;
+    }
+    messageBox().Show(
+        "ORVELIN made " + what + ":\n" + written.path + "\n\nIt is \"Horizons: " + request.character + " (" +
+            request.account +
+            ")\" among the games of your desktop's menu (some desktops show it after the next login). It "
+            "starts "
+            "the game at once when express login can (Enable Express Mode in SETTINGS, a prefs template, and "
+            "the password remembered), and otherwise opens ORVELIN on that account and character, ready for "
+            "the password.",
+        kCaption, platform::MessageIcon::Information);
 }
 
 void LoginDialog::OnRememberPasswords() {

@@ -153,10 +153,10 @@ TEST_F(LoginDialogTest, SystemMenuEntryOpensTheAboutBoxForCommands16To31) {
     ASSERT_NE(menu, nullptr);
     const auto& items = menu->items();
     ASSERT_GE(items.size(), 3u);
-    // "Remember passwords" comes after it.
-    EXPECT_TRUE(items[items.size() - 3].separator);
-    EXPECT_EQ(items[items.size() - 2].id, 16u);
-    EXPECT_EQ(items[items.size() - 2].text, "&About ORVELIN...");
+    // "Remember passwords" and the shortcut entry come after it.
+    EXPECT_TRUE(items[items.size() - 4].separator);
+    EXPECT_EQ(items[items.size() - 3].id, 16u);
+    EXPECT_EQ(items[items.size() - 3].text, "&About ORVELIN...");
 
     testsupport::ModalScript script({{res::IDD_ABOUTBOX, [](framework::Dialog& about) {
                                           testsupport::PressKey(about, Qt::Key_Return);

@@ -34,7 +34,8 @@ protected:
         return testsupport::EditOf(*dialog, res::IDC_PASSWORD)->text().toStdString();
     }
     const framework::SystemMenu::Item& RememberEntry() {
-        return dialog->GetSystemMenu(false)->items().back();
+        const auto& items = dialog->GetSystemMenu(false)->items();
+        return items[items.size() - 2];  // the shortcut entry follows it
     }
     std::vector<Call>& calls() { return fakes.fakeKeyring.calls; }
     // Picks the account of that item from the list, as closing the drop-down on it does.
@@ -51,7 +52,7 @@ TEST_F(KeyringDialogTest, OffByDefaultTheKeyringIsNeverAskedAndTheEntryIsUncheck
     Open();
     const auto& items = dialog->GetSystemMenu(false)->items();
     ASSERT_GE(items.size(), 3u);
-    EXPECT_EQ(items[items.size() - 2].text, "&About ORVELIN...");
+    EXPECT_EQ(items[items.size() - 3].text, "&About ORVELIN...");
     EXPECT_EQ(RememberEntry().id, app::kRememberPasswordsCommand);
     EXPECT_EQ(RememberEntry().text, "Remember &passwords");
     EXPECT_TRUE(RememberEntry().checkable);
@@ -85,7 +86,8 @@ TEST_F(KeyringDialogTest, TheMenuShowsTheEntryCheckableAndChoosingItTurnsTheOpti
                     seen.push_back(action->text().toStdString() +
                                    (action->isCheckable() ? " checkable" : "") +
                                    (action->isChecked() ? " checked" : ""));
-            menu->setActiveAction(menu->actions().back());
+            for (QAction* action : menu->actions())
+                if (action->text() == QLatin1String("Remember &passwords")) menu->setActiveAction(action);
             QTest::keyClick(menu, Qt::Key_Return);
         });
         QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(4, 4), window->mapToGlobal(QPoint(4, 4)));
@@ -93,13 +95,15 @@ TEST_F(KeyringDialogTest, TheMenuShowsTheEntryCheckableAndChoosingItTurnsTheOpti
     };
     openMenuAndChoose();
     ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.back(), "Remember &passwords checkable checked");
-    EXPECT_EQ(seen[seen.size() - 2], "&About ORVELIN...");
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen[seen.size() - 3], "&About ORVELIN...");
+    EXPECT_EQ(seen[seen.size() - 2], "Remember &passwords checkable checked");
+    EXPECT_EQ(seen.back(), "Make a desktop &shortcut...");
     EXPECT_EQ(fakes.messageBox.asked.size(), 1u);  // turning it off asks first
     EXPECT_EQ(Read(app::kRememberFileName), "off\r\n");
     openMenuAndChoose();
     ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.back(), "Remember &passwords checkable");
+    EXPECT_EQ(seen[seen.size() - 2], "Remember &passwords checkable");
     EXPECT_EQ(Read(app::kRememberFileName), "on\r\n");
 }
 
