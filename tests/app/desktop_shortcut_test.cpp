@@ -34,10 +34,17 @@ TEST(DesktopShortcut, ExecWordsAreQuotedWhereTheFormatReservesACharacterAndPerce
 
 TEST(DesktopShortcut, FileNamesAreSafeAndNeverShared) {
     EXPECT_EQ(app::ShortcutFileName("demo", "Aldric"), "orvelin-demo-Aldric.desktop");
-    const std::pair<std::string, std::string> pairs[] = {
-        {"guest", "Mirabel the Wise"}, {"guest", "Mirabel_the_Wise"}, {"a-b", "c"}, {"a", "b-c"},
-        {"../..", "/etc/x"},           {"ab", "c"},                   {"a", "bc"},  {"", ""},
-        {std::string(60, 'x'), "y"},   {std::string(61, 'x'), "y"},   {"Zoë", "ß"}};
+    const std::pair<std::string, std::string> pairs[] = {{"guest", "Mirabel the Wise"},
+                                                         {"guest", "Mirabel_the_Wise"},
+                                                         {"a-b", "c"},
+                                                         {"a", "b-c"},
+                                                         {"../..", "/etc/x"},
+                                                         {"ab", "c"},
+                                                         {"a", "bc"},
+                                                         {"", ""},
+                                                         {std::string(60, 'x'), "y"},
+                                                         {std::string(61, 'x'), "y"},
+                                                         {"Zoë", "ß"}};
     std::set<std::string> names;
     for (const auto& [account, character] : pairs) {
         const std::string name = app::ShortcutFileName(account, character);
@@ -58,7 +65,9 @@ protected:
         fakes.launcher.currentDirectory = "/home/player/my games/orvelin";
     }
     void Make() { dialog->OnSysCommand(app::kMakeShortcutCommand, 0); }
-    std::string LastShown() { return fakes.messageBox.shown.empty() ? "" : fakes.messageBox.shown.back().text; }
+    std::string LastShown() {
+        return fakes.messageBox.shown.empty() ? "" : fakes.messageBox.shown.back().text;
+    }
 };
 
 TEST_F(ShortcutDialogTest, MakesAnEntryThatPlaysTheCharacterChosenAndSaysWhereItWent) {

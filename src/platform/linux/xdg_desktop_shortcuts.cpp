@@ -51,7 +51,8 @@ ShortcutResult XdgDesktopShortcuts::Write(const std::string& fileName, const std
     }
     result.reason = WriteWhole(fd, contents);
     if (close(fd) != 0 && result.ok()) result.reason = std::strerror(errno);
-    if (result.ok() && rename(temporary.c_str(), result.path.c_str()) != 0) result.reason = std::strerror(errno);
+    if (result.ok() && rename(temporary.c_str(), result.path.c_str()) != 0)
+        result.reason = std::strerror(errno);
     if (!result.ok()) unlink(temporary.c_str());
     return result;
 }
