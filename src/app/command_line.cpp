@@ -36,7 +36,9 @@ const std::array kOptions{
     Option{"--express", "ACCOUNT CHARACTER",
            "log CHARACTER of ACCOUNT in with \"Express  Login\", as if chosen in the\n"
            "dialog and the button pressed; the password comes from the keyring\n"
-           "(\"Remember passwords\" in the system menu) or from --password-stdin",
+           "(\"Remember passwords\" in the system menu) or from --password-stdin. When\n"
+           "express login cannot start the game (express mode off, no prefs\n"
+           "template), it says why and ends",
            [](CommandLine& line, const std::vector<std::string>& values) {
                Play(line, PlayRequest::Kind::Express, values);
            }},
@@ -47,10 +49,11 @@ const std::array kOptions{
                Play(line, PlayRequest::Kind::Login, values);
            }},
     Option{"--play", "ACCOUNT CHARACTER",
-           "what a desktop shortcut of ORVELIN runs: \"Express  Login\" when it can\n"
-           "start the game now (express mode on, a prefs template, the password\n"
-           "remembered or on --password-stdin), else the dialog on ACCOUNT and\n"
-           "CHARACTER, ready for the password",
+           "what a desktop shortcut of ORVELIN runs (\"Make a desktop shortcut...\" in\n"
+           "the system menu writes one): \"Express  Login\" when it can start the game\n"
+           "now (express mode on, a prefs template, the password remembered or on\n"
+           "--password-stdin), else the dialog on ACCOUNT and CHARACTER, ready for\n"
+           "the password",
            [](CommandLine& line, const std::vector<std::string>& values) {
                Play(line, PlayRequest::Kind::Play, values);
            }},

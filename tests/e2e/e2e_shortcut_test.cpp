@@ -43,9 +43,7 @@ protected:
         return text;
     }
 
-    std::map<std::string, std::string> Environment() {
-        return {{"XDG_DATA_HOME", xdgData.string()}};
-    }
+    std::map<std::string, std::string> Environment() { return {{"XDG_DATA_HOME", xdgData.string()}}; }
 
     fs::path xdgData;
 };
@@ -58,7 +56,8 @@ TEST_F(Shortcuts, ACommandLineThatCannotPlayIsToldInABoxAndOnStandardError) {
         std::string says;
     };
     const Case cases[] = {
-        {{"--express", kAccount, kQuoted}, "No password for the account 'demo': \"Remember passwords\" is off"},
+        {{"--express", kAccount, kQuoted},
+         "No password for the account 'demo': \"Remember passwords\" is off"},
         {{"--express", kAccount, "Nobody"}, "The account 'demo' has no character 'Nobody' in its list"},
         {{"--express", kAccount, kCharacter},
          "Express login cannot start the game for 'Hero' now. No prefs template for Hero yet"},
@@ -98,8 +97,9 @@ TEST_F(Shortcuts, TheShortcutMadeInTheDialogOpensItReadyForThePasswordAndTheGame
     ASSERT_TRUE(orvelin.WaitForExit(10s));
 
     // The format's own checker finds nothing to say of it.
-    EXPECT_EQ(CommandOutput({"sh", "-c", "desktop-file-validate \"$0\" 2>&1; echo status $?", entry.string()}),
-              "status 0\n");
+    EXPECT_EQ(
+        CommandOutput({"sh", "-c", "desktop-file-validate \"$0\" 2>&1; echo status $?", entry.string()}),
+        "status 0\n");
 
     // A desktop entry launcher runs its Exec line: the dialog comes up on the account and the character,
     // with the keyboard in the password box.
@@ -121,8 +121,7 @@ TEST_F(Shortcuts, TheShortcutMadeInTheDialogOpensItReadyForThePasswordAndTheGame
     Type(kPassword);
     Keys({"Tab", "Tab", "Tab", "space"});  // past the character and SETTINGS to "Express  Login"
     ASSERT_TRUE(WaitUntil([&] { return ProcessesWith(played).empty(); }, 20s));
-    ASSERT_TRUE(
-        WaitUntil([&] { return Holds(ReadBytes(game / "client.log"), "login="); }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return Holds(ReadBytes(game / "client.log"), "login="); }, 10s));
     const std::string clientLog = ReadBytes(game / "client.log");
     EXPECT_TRUE(Holds(clientLog, "account=\"demo\" password=present login=accepted")) << clientLog;
 }
