@@ -95,6 +95,10 @@ std::string ShortcutFileName(const std::string& account, const std::string& char
     return name + ".desktop";
 }
 
+std::string ShortcutName(const ShortcutRequest& request) {
+    return "Horizons: " + request.character + " (" + request.account + ")";
+}
+
 std::string ShortcutEntry(const ShortcutRequest& request) {
     std::string exec;
     for (const std::string& word : {request.program, std::string("--folder"), request.folder,
@@ -104,7 +108,7 @@ std::string ShortcutEntry(const ShortcutRequest& request) {
            "Type=Application\n"
            "Version=1.4\n"
            "Name=" +
-           DesktopValue("Horizons: " + request.character + " (" + request.account + ")") +
+           DesktopValue(ShortcutName(request)) +
            "\n"
            "Comment=" +
            DesktopValue("Plays " + request.character + " of the account " + request.account +

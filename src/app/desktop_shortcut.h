@@ -32,6 +32,9 @@ std::string DesktopValue(const std::string& text);
 // names follows, so that two characters never share a file.
 std::string ShortcutFileName(const std::string& account, const std::string& character);
 
+// The name the desktop's menu shows for it.
+std::string ShortcutName(const ShortcutRequest& request);
+
 // The whole desktop entry.
 std::string ShortcutEntry(const ShortcutRequest& request);
 

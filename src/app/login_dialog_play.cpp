@@ -84,15 +84,12 @@ void LoginDialog::OnMakeShortcut() {
                           kCaption, platform::MessageIcon::Warning);
         return;
     }
-    messageBox().Show(
-        "ORVELIN made " + what + ":\n" + written.path + "\n\nIt is \"Horizons: " + request.character + " (" +
-            request.account +
-            ")\" among the games of your desktop's menu (some desktops show it after the next login). It "
-            "starts "
-            "the game at once when express login can (Enable Express Mode in SETTINGS, a prefs template, and "
-            "the password remembered), and otherwise opens ORVELIN on that account and character, ready for "
-            "the password.",
-        kCaption, platform::MessageIcon::Information);
+    messageBox().Show("ORVELIN made " + what + ":\n" + written.path + "\n\nIt is \"" + ShortcutName(request) +
+                          "\" among the games of your desktop's menu (some desktops show it after the next "
+                          "login). It starts the game at once when express login can (Enable Express Mode "
+                          "in SETTINGS, a prefs template, and the password remembered), and otherwise opens "
+                          "ORVELIN on that account and character, ready for the password.",
+                      kCaption, platform::MessageIcon::Information);
 }
 
 void LoginDialog::OnRememberPasswords() {
