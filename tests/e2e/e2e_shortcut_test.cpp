@@ -108,6 +108,8 @@ TEST_F(Shortcuts, TheShortcutMadeInTheDialogOpensItReadyForThePasswordAndTheGame
     environment["QT_QPA_PLATFORM"] = "xcb";
     environment["TMPDIR"] = BrowserFolder();
     environment["XDG_DATA_HOME"] = xdgData.string();
+    ASSERT_TRUE(fs::exists("/usr/bin/gio"))
+        << "gio comes with libglib2.0-bin, which scripts/bootstrap installs";
     Program gio("/usr/bin/gio", {"launch", entry.string()}, root.path().string(), environment,
                 (root.path() / "gio.out").string());
     ASSERT_TRUE(gio.WaitForExit(20s));
