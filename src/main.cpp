@@ -1,7 +1,10 @@
 // Wires the real platform services into the application and runs it.
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -19,6 +22,7 @@
 #include "platform/linux/secret_keyring.h"
 #include "platform/linux/user_folder.h"
 #include "platform/linux/wine_drive_map.h"
+#include "platform/linux/xdg_desktop_shortcuts.h"
 
 namespace {
 
@@ -29,12 +33,36 @@ platform::WineDriveMap g_drives;
 chromium::ChromiumAutomation g_automation;
 framework::QtMessageBox g_messageBox;
 platform::SecretKeyring g_keyring;
+platform::XdgDesktopShortcuts g_shortcuts;
 platform::Services g_services{g_clock,      g_processes,  g_launcher, g_drives,
-                              g_automation, g_messageBox, g_keyring};
+                              g_automation, g_messageBox, g_keyring,  g_shortcuts};
 
-int Refuse(const std::string& why) {
+std::vector<std::string> g_arguments;  // after the program's name, as it was started
+
+// A toolkit that puts windows on no screen, where a box would wait for a press that never comes.
+bool ShowsWindows() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// Told on standard error, and in a box too when standard error is not a terminal: a desktop shortcut
+// or a game library shows nobody what a program writes there.
+int Refuse(const std::string& why, bool aboutOptions = false) {
     std::cerr << "orvelin: " << why << "\n";
+    if (aboutOptions) std::cerr << "Try 'orvelin --help'.\n";
+    if (!isatty(STDERR_FILENO) && QApplication::instance() && ShowsWindows()) {
+        std::string text = app::RefusalBoxText(why, g_arguments);
+        if (aboutOptions) text += "\n\n'orvelin --help' in a terminal lists the options.";
+        g_messageBox.Show(text, "ORVELIN", platform::MessageIcon::Warning);
+    }
     return app::kRefusedStatus;
+}
+
+// Whether the toolkit may be started to show a refusal: it ends the program when it finds no display.
+bool DisplayGiven() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (const char* value = std::getenv(name); value && *value) return true;
+    return false;
 }
 
 // The first line of standard input, without its line end; none when there is no such line or it is empty.
@@ -63,12 +91,15 @@ int main(int argc, char** argv) {
     using Action = app::CommandLine::Action;
     // Help and version are answered before the toolkit starts, which would refuse to without a display.
     // Once started, it has taken its own options (-platform, -display, ...) off the command line.
-    app::CommandLine options = app::ParseCommandLine(Arguments(argc, argv));
+    g_arguments = Arguments(argc, argv);
+    app::CommandLine options = app::ParseCommandLine(g_arguments);
     std::unique_ptr<QApplication> toolkit;
-    // A refusal is also told without a display, unless a toolkit option may be what was not understood.
+    // A refusal is also told without a display, unless a toolkit option may be what was not understood;
+    // with a display it is shown in a box too, for a shortcut started with no terminal.
     const bool refusedOutright =
         options.action == app::CommandLine::Action::Refuse && !HasToolkitOption(argc, argv);
-    if (!options.PrintsOnly() && !refusedOutright) {
+    const bool boxForRefusal = !isatty(STDERR_FILENO) && DisplayGiven();
+    if (!options.PrintsOnly() && (!refusedOutright || boxForRefusal)) {
         toolkit = std::make_unique<QApplication>(argc, argv);
         options = app::ParseCommandLine(Arguments(argc, argv));
     }
@@ -80,7 +111,7 @@ int main(int argc, char** argv) {
             std::cout << app::VersionText();
             return 0;
         case Action::Refuse:
-            return Refuse(options.error + "\nTry 'orvelin --help'.");
+            return Refuse(options.error, true);
         case Action::RunDialog:
             break;
     }

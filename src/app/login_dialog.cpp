@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/about_dialog.h"
+#include "app/desktop_shortcut.h"
 #include "app/express_captions.h"
 #include "app/icon_origin.h"
 #include "app/remembered_passwords.h"
@@ -77,6 +78,7 @@ bool LoginDialog::OnInitDialog() {
     SetIcon(m_hIcon, false);
     RestoreLastUsed();
     LoadSettings();
+    m_btnExpress.SetToolTip([this] { return ExpressToolTipNow(); });
     if (!m_username.empty()) FillPasswordFromKeyring(m_username);
     if (m_play) PostCommand([this] { RunCommandLinePlay(); });
     return true;
@@ -178,6 +180,8 @@ void LoginDialog::OnSysCommand(uint32_t id, intptr_t param) {
         dlgAbout.DoModal();
     } else if ((id & 0xFFF0) == kRememberPasswordsCommand) {
         OnRememberPasswords();
+    } else if ((id & 0xFFF0) == kMakeShortcutCommand) {
+        OnMakeShortcut();
     } else {
         framework::Dialog::OnSysCommand(id, param);
     }
@@ -213,9 +217,16 @@ void LoginDialog::OnAccountCloseUp() {
     FillPasswordFromKeyring(m_lastUsername);
 }
 
-// The caption tells what the express button would do for the character chosen, however it was chosen.
+// The caption tells whether the character chosen, however it was chosen, has a template; the tooltip
+// tells the rest.
 void LoginDialog::ShowExpressCaptionFor(const std::string& character) {
-    m_btnExpress.SetWindowText(ExpressCaption(m_expressMode != 0, store::TemplateExists(character)));
+    m_btnExpress.SetWindowText(ExpressCaption(store::TemplateExists(character)));
+}
+
+// Judged when it is shown, so it follows the settings and the character box as they stand then.
+std::string LoginDialog::ExpressToolTipNow() {
+    const std::string character = m_cbCharacter.GetWindowText();
+    return ExpressToolTip(m_expressMode != 0, character, store::ReadTemplateState(character));
 }
 
 // A character picked from the list, or typed as one of the list, letter case ignored as the list does.

@@ -45,6 +45,8 @@ public:
     void OnExpressLogin();
     // The system menu's "Remember passwords": on, or off after the player agrees to forget them all.
     void OnRememberPasswords();
+    // The system menu's "Make a desktop shortcut...": one for the account and character chosen.
+    void OnMakeShortcut();
 
     // A login asked for on the command line; it runs from the event loop once the dialog is up.
     void SetCommandLinePlay(const PlayRequest& play) { m_play = play; }
@@ -85,6 +87,7 @@ private:
     void ApplySettings(const store::Settings& settings);
     void RunFirstTimeSetup();
     void ShowExpressCaptionFor(const std::string& character);
+    std::string ExpressToolTipNow();
     store::Settings CurrentSettings() const;
     std::vector<std::string> ListedAccounts() const;
     // Saves the username list's changes in the settings file, merged with what another ORVELIN may have
@@ -104,6 +107,7 @@ private:
     void TellKeyringUnavailable(const platform::KeyringResult& result);
     std::string PasswordBoxText();
     void SetPasswordBox(std::string password);
+    void FocusPasswordBox();
     void RunCommandLinePlay();
     void RefuseCommandLine(const std::string& why);
 
@@ -119,9 +123,10 @@ private:
     std::optional<PlayRequest> m_play;
     // Set once the keyring has been said to fail; it is left alone for the rest of the run.
     bool m_keyringTold = false;
-    // What the keyring put in the password box, so choosing an account it knows nothing of clears
-    // only that, never what the player typed.
+    // What the keyring gave for the account last chosen, and that account: the password box holds
+    // nothing of another account's.
     std::optional<std::string> m_passwordFilled;
+    std::string m_passwordAccount;
 };
 
 }  // namespace app

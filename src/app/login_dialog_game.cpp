@@ -23,12 +23,10 @@ void LoginDialog::OnExpressLogin() {
     UpdateData(true);
     m_work = m_character;
     UpdateData(false);
-    if (m_expressMode == 0) {
-        m_btnExpress.SetWindowText(kExpressDeactivated);
-        return;
-    }
-    if (!store::TemplateExists(m_work)) {
-        m_btnExpress.SetWindowText(kExpressUnavailable);
+    // A press that cannot start the game says why at once, below the button.
+    if (m_expressMode == 0 || !store::TemplateExists(m_work)) {
+        m_btnExpress.SetWindowText(ExpressRefusalCaption(m_expressMode != 0));
+        m_btnExpress.ShowToolTip();
         return;
     }
     m_btnExpress.SetWindowText(kExpressLogin);

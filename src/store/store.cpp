@@ -254,4 +254,11 @@ bool TemplateExists(const std::string& character) {
     return file.Open(name, TextFile::Mode::Read) || file.OpenFoundTooLarge();
 }
 
+ReadResult ReadTemplateState(const std::string& character) {
+    TextFile file;
+    if (OpenToRead(file, TemplateName(character))) return {ReadResult::Outcome::Found, {}};
+    if (!CanBeFileName(TemplateName(character)) || file.OpenFoundNoFile()) return {};
+    return {ReadResult::Outcome::Unreadable, file.OpenErrorText()};
+}
+
 }  // namespace store

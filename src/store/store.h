@@ -123,5 +123,7 @@ WriteResult RemoveCharacter(const std::string& account, const std::string& chara
 
 std::string TemplateName(const std::string& character);
 bool TemplateExists(const std::string& character);
+// Whether the character's prefs template can be read: found, missing, or there but unreadable.
+ReadResult ReadTemplateState(const std::string& character);
 
 }  // namespace store

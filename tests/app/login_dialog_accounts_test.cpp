@@ -194,8 +194,13 @@ TEST_F(AccountsTest, ExpressCaptionFollowsTheCharacterChosen) {
     expectCaption(app::kExpressUnavailable, "typed, other letter case");
     dialog->m_expressMode = 0;
     testsupport::PressKey(*dialog, Qt::Key_Down, Qt::AltModifier);
-    testsupport::PressKey(*dialog, Qt::Key_Return);  // anna, a template but express mode off
-    expectCaption(app::kExpressDeactivated, "express mode off");
+    testsupport::PressKey(*dialog, Qt::Key_Down);
+    testsupport::PressKey(*dialog, Qt::Key_Return);  // Bea, no template, express mode off
+    expectCaption(app::kExpressUnavailable, "express mode off, no template");
+    testsupport::PressKey(*dialog, Qt::Key_Down, Qt::AltModifier);
+    testsupport::PressKey(*dialog, Qt::Key_Up);
+    testsupport::PressKey(*dialog, Qt::Key_Return);  // anna: a template, express mode off
+    expectCaption(app::kExpressLogin, "express mode off, a template");
     EXPECT_EQ(Files(), files);
 }
 
