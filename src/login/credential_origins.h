@@ -1,24 +1,43 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
-// Which pages may receive the account name and password: those of the account site's host, its
-// subdomains (for a named host, not an address), and the hosts the build adds.
+// Which pages may receive the account name and password: those of the account site's own origin (its
+// scheme, host and port), of its subdomains on that scheme and port (for a named host, not an address),
+// and of the origins the build adds.
 namespace login {
 
-// The host of an address, lower-cased, without user, port or trailing dot; a bare "host:port" counts as
-// an http address. Empty when there is none.
-std::string HostOf(const std::string& address);
+struct Origin {
+    std::string scheme;  // "http" or "https"
+    std::string host;    // lower-cased, without a trailing dot; an IPv6 address keeps its brackets
+    int port = 0;        // never 0: a missing port is the scheme's own (80, 443)
 
-class CredentialHosts {
+    bool operator==(const Origin&) const = default;
+};
+
+// The origin of a web page's address; none for one that is not http or https, or has no host or a port
+// that cannot be. A bare "host[:port]" counts as an http address, as the site address is navigated.
+std::optional<Origin> OriginOf(const std::string& address);
+
+// As the player reads it: "http://accounts.example.com", with the port only when it is not the scheme's.
+std::string OriginText(const Origin& origin);
+
+// Where a page is, for a message: its origin, or the scheme and host of an address that has none
+// ("file", "chrome-error://chromewebdata").
+std::string PlaceOf(const std::string& pageUrl);
+
+// The site address is a bare "host[:port]", so its origin is http. An extra origin is
+// "scheme://host[:port]", or a bare "host:port" for http, or a bare "host" for both http and https on
+// their own ports.
+class CredentialOrigins {
 public:
-    CredentialHosts(const std::string& siteAddress, const std::vector<std::string>& extraHosts);
+    CredentialOrigins(const std::string& siteAddress, const std::vector<std::string>& extraOrigins);
     bool Admits(const std::string& pageUrl) const;
 
 private:
-    std::string m_siteHost;
-    std::vector<std::string> m_extraHosts;
+    std::vector<Origin> m_allowed;  // the site's own first
 };
 
 }  // namespace login
