@@ -13,8 +13,6 @@ struct Origin {
     std::string scheme;  // "http" or "https"
     std::string host;    // lower-cased, without a trailing dot; an IPv6 address keeps its brackets
     int port = 0;        // never 0: a missing port is the scheme's own (80, 443)
-
-    bool operator==(const Origin&) const = default;
 };
 
 // The origin of a web page's address; none for one that is not http or https, or has no host or a port

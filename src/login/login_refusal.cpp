@@ -10,8 +10,9 @@ namespace login {
 namespace {
 
 // Whole words only: "wrongly" or "failsafe" say nothing of the kind.
-constexpr std::string_view kRefusalWords[] = {"fail",   "failed",  "failure", "invalid",      "incorrect", "wrong",
-                                              "denied", "refused", "rejected", "unsuccessful", "locked",   "suspended"};
+constexpr std::string_view kRefusalWords[] = {"fail",      "failed",       "failure", "invalid",
+                                              "incorrect", "wrong",        "denied",  "refused",
+                                              "rejected",  "unsuccessful", "locked",  "suspended"};
 
 // The words looked for are English, so any other byte, a dash or dot of UTF-8 included, ends a word.
 bool IsWordCharacter(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }

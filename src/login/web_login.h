@@ -60,8 +60,8 @@ struct RunOutcome {
 
 struct WebLoginRequest {
     std::string siteAddress;
-    // Origins besides the site address's own (and its subdomains) that may receive the credentials:
-    // "https://host:port", or a bare "host[:port]" for http.
+    // Origins besides the site address's own (and its subdomains) that may receive the credentials, as
+    // CredentialOrigins reads them: "https://host:port", or a bare "host:port" or "host".
     std::vector<std::string> extraCredentialOrigins;
     std::string username;
     std::string password;

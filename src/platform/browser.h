@@ -25,7 +25,8 @@ struct NavigateArguments {
 struct LoadFailure {
     std::string address;  // the address that could not be loaded
     std::string error;   // the browser's own name for the cause ("net::ERR_CONNECTION_REFUSED"); may be empty
-    std::string reason;  // the same in plain words ("the connection was refused"); may be empty
+    std::string reason;  // the same in plain words, said of the site ("nothing accepts connections at that
+                         // address and port"); may be empty
 };
 
 class WebBrowser {

@@ -8,12 +8,13 @@ TEST(NetErrorWords, CommonErrorsInPlainWords) {
         const char* error;
         const char* words;
     };
-    for (const Case& c : {Case{"net::ERR_INTERNET_DISCONNECTED", "this computer is not connected to a network"},
-                          Case{"net::ERR_NAME_NOT_RESOLVED", "its name could not be looked up"},
-                          Case{"ERR_CONNECTION_REFUSED", "nothing accepts connections at that address and port"},
-                          Case{"net::ERR_CERT_DATE_INVALID", "the browser does not trust its certificate"},
-                          Case{"net::ERR_CERT_AUTHORITY_INVALID", "the browser does not trust its certificate"},
-                          Case{"net::ERR_SOMETHING_NEW", ""}, Case{"", ""}})
+    for (const Case& c :
+         {Case{"net::ERR_INTERNET_DISCONNECTED", "this computer is not connected to a network"},
+          Case{"net::ERR_NAME_NOT_RESOLVED", "its name could not be looked up"},
+          Case{"ERR_CONNECTION_REFUSED", "nothing accepts connections at that address and port"},
+          Case{"net::ERR_CERT_DATE_INVALID", "the browser does not trust its certificate"},
+          Case{"net::ERR_CERT_AUTHORITY_INVALID", "the browser does not trust its certificate"},
+          Case{"net::ERR_SOMETHING_NEW", ""}, Case{"", ""}})
         if (*c.words == '\0') {
             EXPECT_EQ(chromium::NetErrorInWords(c.error), "") << c.error;
         } else {

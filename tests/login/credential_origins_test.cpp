@@ -43,10 +43,9 @@ TEST(CredentialOrigins, TheSiteAddressAdmitsItsOwnOriginAndItsSubdomainsOnly) {
                     {"http://accounts.example:80/", true},
                     {"https://accounts.example/", false},
                     {"http://accounts.example:8080/", false}});
-    ExpectAdmitted(login::CredentialOrigins("127.0.0.1:19102", {}),
-                   {{"http://127.0.0.1:19102/", true},
-                    {"http://127.0.0.1:19103/", false},
-                    {"http://x.127.0.0.1:19102/", false}});
+    ExpectAdmitted(login::CredentialOrigins("127.0.0.1:19102", {}), {{"http://127.0.0.1:19102/", true},
+                                                                     {"http://127.0.0.1:19103/", false},
+                                                                     {"http://x.127.0.0.1:19102/", false}});
     ExpectAdmitted(login::CredentialOrigins("[::1]:8642", {}),
                    {{"http://[::1]:8642/", true}, {"http://[::1]:8643/", false}});
 }
@@ -92,8 +91,8 @@ TEST(LoginRefusal, WordsOfAFailedLoginAreFoundAsWholeWordsInAnyCase) {
     };
     for (const Text& t : {Text{"Horizons \xC2\xB7 Login failed", true}, Text{"INVALID PASSWORD", true},
                           Text{"Incorrect account name or password", true}, Text{"Access denied.", true},
-                          Text{"Login\xE2\x80\x94wrong password", true}, Text{"Horizons \xC2\xB7 characters", false},
-                          Text{"Choose a character", false}, Text{"Failsafe mode", false},
-                          Text{"Start the game", false}, Text{"", false}})
+                          Text{"Login\xE2\x80\x94wrong password", true},
+                          Text{"Horizons \xC2\xB7 characters", false}, Text{"Choose a character", false},
+                          Text{"Failsafe mode", false}, Text{"Start the game", false}, Text{"", false}})
         EXPECT_EQ(login::SaysLoginFailed(t.text), t.says) << t.text;
 }
