@@ -97,8 +97,11 @@ bool ChromiumWebBrowser::GetLoadFailure(platform::LoadFailure& failure) {
         // Not our navigation's (a click's, say): the error page itself shows the error's name.
         ScriptResult code = m_page->Evaluate(
             "String(document.querySelector('.error-code')?.textContent ?? '').trim()", RequestDeadline());
-        if (code.String() != nullptr && code.String()->rfind("ERR_", 0) == 0) {
-            failure.error = "net::" + *code.String();
+        // "ERR_CONNECTION_REFUSED" on most, "net::ERR_CERT_..." on the certificate warning.
+        if (const std::string* text = code.String(); text != nullptr && text->rfind("ERR_", 0) == 0) {
+            failure.error = "net::" + *text;
+        } else if (text != nullptr && text->rfind("net::ERR_", 0) == 0) {
+            failure.error = *text;
         }
     }
     failure.reason = NetErrorInWords(failure.error);
