@@ -53,6 +53,10 @@ public:
     void GoForward();
     bool IsBusy();
     int32_t GetReadyState();
+    // What the browser's own error page says, while it shows one in place of a page it could not load.
+    std::optional<platform::LoadFailure> GetLoadFailure();
+    // The first h1 and h2 headings of the HTML page shown, one a line; empty when there is none.
+    std::string GetHeadings();
     // False when the held browser no longer answers its requests; true without a browser.
     bool IsAnswering() const { return m_browser == nullptr || m_browser->IsAnswering(); }
 

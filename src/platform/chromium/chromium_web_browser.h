@@ -30,6 +30,7 @@ public:
     bool GoForward() override;
     bool Quit() override;
     bool IsAnswering() override;
+    bool GetLoadFailure(platform::LoadFailure& failure) override;
 
     PageSession& Page() { return *m_page; }
 
