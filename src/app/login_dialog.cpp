@@ -94,16 +94,36 @@ void LoginDialog::AddAboutToSystemMenu() {
 }
 
 void LoginDialog::RestoreLastUsed() {
-    if (!store::ReadLastUsed(m_lastUsername, m_lastCharacter)) return;
+    store::ReadResult lastUsed = store::ReadLastUsed(m_lastUsername, m_lastCharacter);
+    if (lastUsed.unreadable())
+        messageBox().Show("ORVELIN cannot read the file of the account and character last used, " +
+                              Quoted(store::kLastUsedFileName) + ": " + lastUsed.reason +
+                              ".\n\nORVELIN starts with no account chosen and leaves the file as it is. "
+                              "Check that it is a plain file you may read, or delete it; LOGIN ! writes it "
+                              "anew.",
+                          kCaption, platform::MessageIcon::Warning);
+    if (!lastUsed) return;
     UpdateData(true);
     m_username = m_lastUsername;
     m_character = m_lastCharacter;
     std::vector<std::string> characters;
-    if (store::ReadCharacterList(m_lastUsername, characters)) {
+    if (ReadCharacterListTelling(m_lastUsername, characters)) {
         for (const std::string& character : characters) m_cbCharacter.AddString(character);
         m_listedAccount = m_lastUsername;
     }
     UpdateData(false);
+}
+
+bool LoginDialog::ReadCharacterListTelling(const std::string& account, std::vector<std::string>& characters) {
+    store::ReadResult read = store::ReadCharacterList(account, characters);
+    if (read.unreadable())
+        messageBox().Show("ORVELIN cannot read the character list of the account " + Quoted(account) +
+                              ", the file " + Quoted(account) + ": " + read.reason +
+                              ".\n\nThe file is left as it is, and the characters listed stay as they "
+                              "were. Check that it is a plain file you may read, then choose the account "
+                              "again.",
+                          kCaption, platform::MessageIcon::Warning);
+    return read.found();
 }
 
 void LoginDialog::LoadSettings() {
@@ -121,7 +141,7 @@ void LoginDialog::LoadSettings() {
                 "settings and no accounts, and writes nothing to OV.ini unless you press OK in SETTINGS, "
                 "which "
                 "replaces the file and the accounts in it.\n\nCheck that OV.ini is a plain file you may read "
-                "(its permissions and its owner), then start ORVELIN again.",
+                "(its permissions, its owner and its size), then start ORVELIN again.",
             "ORVELIN", platform::MessageIcon::Warning);
         return;
     }
@@ -206,7 +226,7 @@ framework::IconHandle LoginDialog::OnQueryDragIcon() { return m_hIcon; }
 void LoginDialog::OnAccountCloseUp() {
     m_lastUsername = m_cbUsername.GetLBText(m_cbUsername.GetCurSel());
     std::vector<std::string> characters;
-    if (store::ReadCharacterList(m_lastUsername, characters)) {
+    if (ReadCharacterListTelling(m_lastUsername, characters)) {
         m_cbCharacter.ResetContent();
         for (const std::string& character : characters) m_cbCharacter.AddString(character);
         m_cbCharacter.SetCurSel(0);

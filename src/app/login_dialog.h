@@ -83,6 +83,8 @@ protected:
 private:
     void AddAboutToSystemMenu();
     void RestoreLastUsed();
+    // ReadCharacterList, telling the player of a list that is there but cannot be read.
+    bool ReadCharacterListTelling(const std::string& account, std::vector<std::string>& characters);
     void LoadSettings();
     void ApplySettings(const store::Settings& settings);
     void RunFirstTimeSetup();

@@ -117,6 +117,9 @@ TEST_F(LoginCommandTest, TemplateThatCannotBeWrittenIsToldAndTheRunEndsWithStatu
     for (const std::string& character : {std::string(300, 'H'), std::string("Hero")}) {
         fakes.messageBox.shown.clear();
         Open();
+        // The start tells of the last-used file it cannot read; the run's own boxes follow.
+        ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
+        fakes.messageBox.shown.clear();
         testsupport::TypeInto(*dialog, 1002, "acc");
         testsupport::TypeInto(*dialog, 1003, "pw");
         dialog->m_cbCharacter.SetWindowText(character);

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 
@@ -155,22 +156,42 @@ TEST_F(LoginDialogTest, SettingsFileThatFailsWhileReadKeepsTheDefaults) {
     EXPECT_EQ(dialog->m_discoveryMode | dialog->m_expressMode | dialog->m_closeBrowser, 0);
 }
 
-// A pipe where a file should be would hold start-up for good, with no window: it counts as missing.
-TEST_F(LoginDialogTest, PipesInPlaceOfTheLastUsedOrAnAccountFileDoNotHoldUpStartUp) {
+// A pipe where a file should be would hold start-up for good, with no window, and a file far larger than
+// any real one would take its memory: each is told, read as if it were missing, and left as it is.
+TEST_F(LoginDialogTest, LastUsedOrAccountFilesThatCannotBeReadAreToldAndDoNotHoldUpStartUp) {
+    struct Case {
+        const char* file;
+        bool pipe;  // else a sparse file beyond the bound
+        const char* told;
+    };
+    const Case cases[] = {
+        {"OVlastused.hal", true, "ORVELIN cannot read the file of the account and character last used"},
+        {"OVlastused.hal", false, "ORVELIN cannot read the file of the account and character last used"},
+        {"bob", true, "ORVELIN cannot read the character list of the account \"bob\""},
+        {"bob", false, "ORVELIN cannot read the character list of the account \"bob\""},
+    };
     Write("OV.ini", kSettings);
-    for (const char* pipe : {"OVlastused.hal", "bob"}) {
+    for (const Case& c : cases) {
+        const std::filesystem::path file = dir.path() / c.file;
         std::filesystem::remove(dir.path() / "OVlastused.hal");
         std::filesystem::remove(dir.path() / "bob");
-        if (std::string(pipe) == "bob") Write("OVlastused.hal", "bob\r\nCarl\r\n");
-        ASSERT_EQ(mkfifo((dir.path() / pipe).c_str(), 0600), 0);
+        if (std::string(c.file) == "bob") Write("OVlastused.hal", "bob\r\nCarl\r\n");
+        if (c.pipe) {
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        } else {
+            Write(c.file, "x\r\n");
+            ASSERT_EQ(truncate(file.c_str(), 1LL << 30), 0);
+        }
         testsupport::InChild([&] {
             Open();
-            EXPECT_TRUE(dialog->IsWindowVisible()) << pipe;
-            EXPECT_EQ(dialog->m_cbCharacter.GetCount(), 0) << pipe;
-            EXPECT_EQ(Items(dialog->m_cbUsername).size(), 4u) << pipe;
-            EXPECT_TRUE(fakes.messageBox.shown.empty()) << pipe;
+            EXPECT_TRUE(dialog->IsWindowVisible()) << c.file;
+            EXPECT_EQ(dialog->m_cbCharacter.GetCount(), 0) << c.file;
+            EXPECT_EQ(Items(dialog->m_cbUsername).size(), 4u) << c.file;
+            ASSERT_EQ(fakes.messageBox.shown.size(), 1u) << c.file;
+            EXPECT_EQ(fakes.messageBox.shown[0].text.find(c.told), 0u) << fakes.messageBox.shown[0].text;
         });
-        EXPECT_TRUE(std::filesystem::is_fifo(dir.path() / pipe));
+        EXPECT_EQ(std::filesystem::is_fifo(file), c.pipe) << c.file;
+        if (!c.pipe) EXPECT_EQ(std::filesystem::file_size(file), 1ULL << 30) << c.file;
     }
 }
 
