@@ -37,11 +37,6 @@ if(month LESS 10)
 endif()
 set(ORVELIN_RELEASE_DATE ${year}-${month}-${day})
 
-# The component id of the AppStream metadata, which the desktop entry's file name repeats, as software
-# centres want. Reverse domain name order; the default, like the support address's, is a placeholder
-# domain for a distributor to replace with one of their own.
-set(ORVELIN_APP_ID "invalid.orvelin.orvelin" CACHE STRING "AppStream component id, reverse domain order")
-
 configure_file(${ORVELIN_PACKAGING_DIR}/orvelin.desktop.in ${ORVELIN_PACKAGING_OUT}/${ORVELIN_APP_ID}.desktop @ONLY)
 configure_file(${ORVELIN_PACKAGING_DIR}/orvelin.metainfo.xml.in
     ${ORVELIN_PACKAGING_OUT}/${ORVELIN_APP_ID}.metainfo.xml @ONLY)
