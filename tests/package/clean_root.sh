@@ -39,7 +39,8 @@ path)
 prepare)
     build=$2
     scratch=$(mktemp -d "${TMPDIR:-/tmp}/orvelin-clean-root.XXXXXX")
-    trap 'rm -rf "$scratch"' EXIT
+    partial=
+    trap 'rm -rf "$scratch" ${partial:+"$partial"}' EXIT
     cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
         { cat "$scratch/cpack.log" >&2; exit 1; }
     deb=$(ls "$scratch"/out/orvelin_*.deb)
@@ -47,14 +48,17 @@ prepare)
     [ -f "$tarball" ] && exit 0
     echo "clean root: making $tarball with the package's dependencies (once per set of them)" >&2
     mkdir -p "$cache"
+    # Made beside its place and renamed into it whole, so a run beside this one never reads half of it.
+    partial=$tarball.$$.part
     start=$SECONDS
     # apt in the root resolves the package's dependencies itself, as it does when the test installs it.
+    inside=/tmp/$(basename "$deb")
     mmdebstrap --quiet "${make_options[@]}" \
         --customize-hook="copy-in $deb /tmp" \
-        --customize-hook="chroot \"\$1\" apt-get install --download-only --yes --no-install-recommends /tmp/$(basename "$deb")" \
-        --customize-hook="rm \"\$1/tmp/$(basename "$deb")\"" \
-        "$suite" "$scratch/root.tar" "${sources[@]}" >&2
-    mv "$scratch/root.tar" "$tarball"
+        --customize-hook="chroot \"\$1\" apt-get install --download-only --yes --no-install-recommends $inside" \
+        --customize-hook="rm \"\$1$inside\"" \
+        "$suite" "$partial" "${sources[@]}" >&2
+    mv "$partial" "$tarball"
     # The roots of the three latest sets of dependencies are kept (runs of other checkouts use theirs).
     ls -t "$cache"/root-*.tar | tail -n +4 | xargs -r rm -f
     echo "clean root: made in $((SECONDS - start)) s" >&2

@@ -139,7 +139,8 @@ timeout 5 orvelin --folder /tmp/folder 2>/tmp/dialog || status=$?
 ! grep -qiE "error while loading|could not (load|find)|cannot" /tmp/dialog || fail "the dialog said: $(cat /tmp/dialog)"
 INSIDE
     # A mount namespace of the test's own, so that the root's /proc goes with it.
-    unshare --mount --propagation private -- sh -c 'mount -t proc proc "$1/proc" && exec chroot "$1" bash /tmp/inside.sh "$2"' \
+    unshare --mount --propagation private -- \
+        sh -c 'mount -t proc proc "$1/proc" && exec chroot "$1" bash /tmp/inside.sh "$2"' \
         sh "$clean" "$(basename "$deb")" || fail "in the clean root"
     done_at=$(now)
     installed=$(cat "$clean/tmp/installed")
@@ -173,8 +174,8 @@ if [ "$mode" = contents ]; then
     differences=$(diff "$scratch/expected" "$scratch/contents") ||
         fail "the package's files are not the program's (< missing, > unexpected): $differences"
     for size in 16 32 48 64 128 256; do
-        file -b "$root/usr/share/icons/hicolor/${size}x$size/apps/orvelin.png" | grep -q "PNG image data, $size x $size," ||
-            fail "the ${size}x$size icon is $(file -b "$root/usr/share/icons/hicolor/${size}x$size/apps/orvelin.png")"
+        icon=$(file -b "$root/usr/share/icons/hicolor/${size}x$size/apps/orvelin.png")
+        [[ "$icon" == "PNG image data, $size x $size,"* ]] || fail "the ${size}x$size icon is $icon"
     done
 
     # The changelog's version is the package's, and the one the program reports.
@@ -189,8 +190,8 @@ if [ "$mode" = contents ]; then
         fail "the packaged README.md is not the player's guide"
     ! grep -qx "## The demo, step by step" "$guide" || fail "the packaged README.md holds the developers' part"
 
-    # Software centres' metadata: valid without warnings, for the component that the entry names.
-    appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" >"$scratch/appstream.log" 2>&1 ||
+    # Software centres' metadata: valid without warnings, with the desktop entry it names beside it.
+    appstreamcli validate-tree --no-net "$root" >"$scratch/appstream.log" 2>&1 ||
         { cat "$scratch/appstream.log" >&2; fail "appstreamcli refuses the metadata"; }
     grep -qF "<id>$id</id>" "$root/usr/share/metainfo/$id.metainfo.xml" ||
         fail "the metadata's component id is not the desktop entry's file name $id"
