@@ -18,7 +18,7 @@ for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/source
 done
 
 # The way the root is made; what the tar file's name is made from.
-make_options=(--variant=apt --skip=cleanup/apt --components=main)
+make_options=(--variant=apt --format=tar --skip=cleanup/apt --components=main)
 
 root_path() {
     local deb=$1 key

@@ -101,6 +101,8 @@ if [ "$mode" = clean-root ]; then
     fi
     tarball=$("$here/clean_root.sh" path "$deb")
     if [ ! -f "$tarball" ]; then
+        # CI reaches the package archive, so there a missing root is a fault of its making.
+        [ "${CI:-}" != true ] || fail "no clean root at $tarball; scripts/test should have made it"
         echo "SKIP: no clean root for this package's dependencies ($tarball); scripts/test makes it before" \
             "the tests, from the package archive"
         exit 77
