@@ -186,6 +186,13 @@ if [ "$mode" = contents ]; then
         fail "the changelog's version $changelog_version is not the package's $(dpkg-deb -f "$deb" Version)"
     [ "$("$root/usr/games/orvelin" --version)" = "ORVELIN $changelog_version" ] ||
         fail "orvelin --version says '$("$root/usr/games/orvelin" --version)', the changelog $changelog_version"
+    # Every file set that the copyright names is in the tree, so none outlives its files.
+    source=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+    while read -r -a patterns; do
+        for pattern in "${patterns[@]}"; do
+            compgen -G "$source/$pattern" >/dev/null || fail "the copyright names files that are not there: $pattern"
+        done
+    done < <(sed -n 's/^Files: //p' "$root/usr/share/doc/orvelin/copyright")
     # The guide is the README's sections for players, not the developers' README.
     guide="$root/usr/share/doc/orvelin/README.md"
     grep -qx "## Playing Horizons with ORVELIN" "$guide" && grep -qx "## When something goes wrong" "$guide" ||
