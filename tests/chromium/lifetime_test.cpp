@@ -214,6 +214,46 @@ TEST(BrowserLifetime, ABrowserThatCannotStartFailsWithItsLastWords) {
     testing::internal::GetCapturedStderr();
 }
 
+// A helper of the browser that left its process group and ignores SIGTERM still ends with the browser.
+TEST(BrowserLifetime, AHelperThatLeftTheBrowsersGroupEndsWithIt) {
+    char folder[] = "/tmp/orvelin-fake-browser-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string script = std::string(folder) + "/chromium";
+    std::string helper = std::string(folder) + "/helper";
+    std::string keeper = std::string(folder) + "/keeper";
+    std::ofstream(script) << "#!/bin/sh\n"
+                             "echo $PPID > "
+                          << keeper
+                          << "\n"
+                             "setsid sh -c 'trap \"\" TERM; echo $$ > "
+                          << helper
+                          << "; exec sleep 1000' &\n"
+                             "while [ ! -s "
+                          << helper << " ]; do sleep 0.05; done\nexit 3\n";
+    chmod(script.c_str(), 0755);
+    chromium::LaunchOptions options;
+    options.executable = script;
+    chromium::ChromiumAutomation automation(options);
+    std::unique_ptr<platform::WebBrowser> browser;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(automation.CreateBrowser(browser));
+    testing::internal::GetCapturedStderr();
+    pid_t helperPid = 0;
+    pid_t keeperPid = 0;
+    std::ifstream(helper) >> helperPid;
+    std::ifstream(keeper) >> keeperPid;
+    ASSERT_GT(helperPid, 0);
+    ASSERT_GT(keeperPid, 0);
+    auto end = std::chrono::steady_clock::now() + 10s;
+    while (!(Ended(helperPid) && Ended(keeperPid)) && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_TRUE(Ended(helperPid));
+    EXPECT_TRUE(Ended(keeperPid));
+    kill(helperPid, SIGKILL);
+    std::filesystem::remove_all(folder);
+}
+
 // The peak memory of this process so far, from /proc.
 long PeakKilobytes() {
     std::ifstream status("/proc/self/status");
