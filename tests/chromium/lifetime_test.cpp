@@ -291,8 +291,8 @@ TEST(BrowserLifetime, ABrowserThatWritesWithoutEndFailsTheConnectionAndIsEnded) 
     EXPECT_FALSE(automation.CreateBrowser(browser));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
     testing::internal::GetCapturedStderr();
-    // What it wrote is held up to the limit, with room for the buffer's growth, and no further.
-    EXPECT_LT(PeakKilobytes() - peakBefore, 3 * 16 * 1024 + 16 * 1024);
+    // What it wrote is held up to the limit and no further, not even while the buffer grows.
+    EXPECT_LT(PeakKilobytes() - peakBefore, 16 * 1024 + 4 * 1024);
     pid_t pid = 0;
     pid_t keeper = 0;
     std::string profile;

@@ -16,12 +16,15 @@ constexpr std::size_t kMessageLimit = std::size_t{256} << 20;
 // Cuts a byte stream into NUL-ended messages, however the reads split or merge them.
 class FrameParser {
 public:
+    // bound: the most its caller lets it hold at once, which its buffer then never grows past.
+    explicit FrameParser(std::size_t bound = kMessageLimit + 1) : m_bound(bound) {}
     void Feed(const char* data, std::size_t size);
     // Takes out the next complete message; false when none is complete yet.
     bool Next(std::string& message);
     std::size_t Buffered() const { return m_buffer.size() - m_start; }
 
 private:
+    std::size_t m_bound;
     std::string m_buffer;
     std::size_t m_start = 0;  // first byte not yet handed out
     std::size_t m_scan = 0;   // bytes before this hold no NUL

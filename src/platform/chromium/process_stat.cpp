@@ -45,7 +45,8 @@ bool ReadProcessStat(pid_t pid, ProcessStat& stat) {
     unsigned long long user = 0;
     unsigned long long system = 0;
     unsigned long long start = 0;
-    if (std::sscanf(close + 1, " %c %d %d %*s %*s %*s %*s %*s %*s %*s %*s %llu %llu %*s %*s %*s %*s %*s %*s %llu",
+    if (std::sscanf(close + 1,
+                    " %c %d %d %*s %*s %*s %*s %*s %*s %*s %*s %llu %llu %*s %*s %*s %*s %*s %*s %llu",
                     &stat.state, &parent, &group, &user, &system, &start) != 6) {
         return false;
     }
