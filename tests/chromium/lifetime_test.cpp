@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/chromium/browser_discovery.h"
 #include "platform/chromium/chromium_automation.h"
 #include "platform/chromium/chromium_process.h"
 #include "platform/chromium/chromium_web_browser.h"
@@ -301,6 +302,63 @@ TEST(BrowserLifetime, ABrowserThatWritesWithoutEndFailsTheConnectionAndIsEnded) 
     EXPECT_TRUE(GoneWithin(pid, keeper, profile, 10s));
     std::filesystem::remove_all(folder);
 }
+
+// Browsers that never answer their start: each fails within a few seconds of its last sign of life, says
+// why, and leaves nothing behind.
+struct SilentBrowser {
+    const char* name;
+    const char* body;    // what the browser's script does after it has said who it is
+    const char* reason;  // part of the error
+};
+
+class SilentBrowsers : public testing::TestWithParam<SilentBrowser> {};
+
+TEST_P(SilentBrowsers, FailTheStartWithinSecondsOfTheirLastSignOfLife) {
+    std::string real = chromium::FindBrowserExecutable(std::getenv("CHROME_PATH"), std::getenv("PATH"));
+    char folder[] = "/tmp/orvelin-fake-browser-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string script = std::string(folder) + "/chromium";
+    std::string ran = std::string(folder) + "/ran";
+    std::string body = GetParam().body;
+    body.replace(body.find("REAL"), 4, real);
+    std::ofstream(script)
+        << "#!/bin/sh\n"
+           "for a in \"$@\"; do case \"$a\" in --user-data-dir=*) p=\"${a#*=}\";; esac; done\n"
+           "echo \"$$ $PPID $p\" > "
+        << ran << "\n"
+        << body << "\n";
+    chmod(script.c_str(), 0755);
+    chromium::LaunchOptions options;
+    options.executable = script;
+    chromium::ChromiumAutomation automation(options);
+    std::unique_ptr<platform::WebBrowser> browser;
+    testing::internal::CaptureStderr();
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(automation.CreateBrowser(browser));
+    auto took = std::chrono::steady_clock::now() - start;
+    std::string diagnostic = testing::internal::GetCapturedStderr();
+    EXPECT_LT(took, 6s);
+    EXPECT_NE(automation.CreateBrowserError().find(GetParam().reason), std::string::npos)
+        << automation.CreateBrowserError();
+    pid_t pid = 0;
+    pid_t keeper = 0;
+    std::string profile;
+    std::ifstream(ran) >> pid >> keeper >> profile;
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(GoneWithin(pid, keeper, profile, 10s));
+    std::filesystem::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, SilentBrowsers,
+    testing::Values(SilentBrowser{"sleeps", "exec sleep 1000 # REAL", "neither answered nor did anything"},
+                    SilentBrowser{"stops", "kill -STOP $$ # REAL", "neither answered nor did anything"},
+                    SilentBrowser{"writes_garbage", "printf 'garbage\\0' >&4; exec sleep 1000 # REAL",
+                                  "not the DevTools protocol"},
+                    // A real browser, stopped a quarter of a second after it was started.
+                    SilentBrowser{"real_one_stopped", "(sleep 0.25; kill -STOP $$) & exec REAL \"$@\"",
+                                  "neither answered nor did anything"}),
+    [](const testing::TestParamInfo<SilentBrowser>& info) { return info.param.name; });
 
 // A profile whose keeper was killed stays behind; the next browser start removes it, but not the profile
 // of a browser still running, with or without its keeper.

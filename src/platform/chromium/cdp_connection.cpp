@@ -195,6 +195,7 @@ bool Connection::HandleOne(Deadline deadline) {
 void Connection::Dispatch(const std::string& text) {
     nlohmann::json message;
     if (!ReadJson(text, message) || !message.is_object()) {
+        ++m_unreadable;
         return;
     }
     auto id = message.find("id");

@@ -57,6 +57,11 @@ public:
     // connection has closed by then.
     void OnBroken(std::function<void()> handler) { m_onBroken = std::move(handler); }
 
+    // Bytes the browser has written so far, and how many of its messages were not a protocol message
+    // (not a JSON object), which no browser writes: signs of a browser that runs, and of one that is none.
+    uint64_t BytesReceived() const { return m_transport->BytesRead(); }
+    uint64_t UnreadableMessages() const { return m_unreadable; }
+
     // Requests sent so far, for the benchmark.
     int64_t RequestCount() const { return m_requestCount; }
 
@@ -92,6 +97,7 @@ private:
     int64_t m_nextId = 0;
     int64_t m_requestCount = 0;
     uint64_t m_messagesRead = 0;
+    uint64_t m_unreadable = 0;
     std::set<std::string> m_silent;                             // scopes that let a request go unanswered
     std::map<std::string, SteadyClock::time_point> m_checking;  // checks sent and not yet answered
     std::function<void()> m_onBroken;

@@ -184,6 +184,7 @@ PipeTransport::ReadResult PipeTransport::Read(std::string& message, Deadline dea
         std::size_t room = m_messageLimit + 1 - m_parser.Buffered();
         long got = ::read(m_readFd, chunk, std::min(sizeof chunk, room));
         if (got > 0) {
+            m_bytesRead += static_cast<uint64_t>(got);
             m_parser.Feed(chunk, static_cast<std::size_t>(got));
             gotSome = true;
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/chromium/deadline.h"
@@ -50,6 +51,8 @@ public:
     ReadResult Read(std::string& message, Deadline deadline);
     bool IsClosed() const { return m_readFd < 0; }
     void Close();
+    // Every byte read so far, messages whole or not: a sign that the other side runs.
+    uint64_t BytesRead() const { return m_bytesRead; }
 
 private:
     // False when not all was written; written says how much was.
@@ -59,6 +62,7 @@ private:
     int m_writeFd;
     std::size_t m_messageLimit;
     FrameParser m_parser;
+    uint64_t m_bytesRead = 0;
 };
 
 // Writes without letting a broken pipe raise SIGPIPE in this process; false on EPIPE or another error.
