@@ -16,6 +16,8 @@ namespace {
 // How long a request waits for the answer to a check still on its way, so that a browser that runs again
 // is seen at once, while one that does not costs each request no more than this.
 constexpr std::chrono::milliseconds kCheckGrace{50};
+// How often a request that waits looks whether the browser has been stopped meanwhile.
+constexpr std::chrono::milliseconds kStoppedCheckInterval{100};
 // How long Pump goes on handling what keeps arriving, so that a flood of messages cannot hold its caller.
 constexpr std::chrono::milliseconds kPumpSlice{100};
 
@@ -53,6 +55,10 @@ Reply Connection::Call(const std::string& sessionId, const std::string& method, 
                        Deadline deadline) {
     if (m_closed) {
         return Reply::Failed(ReplyStatus::Closed);
+    }
+    // Nothing is sent to a stopped browser, which would do it long after the caller gave up.
+    if (Stopped()) {
+        return Reply::Failed(ReplyStatus::NotAnswering);
     }
     // A session's messages pass through the browser, so a browser that does not answer fails them too.
     if (!CheckAnswering("", deadline) || (!sessionId.empty() && !CheckAnswering(sessionId, deadline))) {
@@ -106,6 +112,7 @@ Reply Connection::Await(const std::string& sessionId, const std::string& method,
     }
     // A deadline gone before the request was sent says nothing about the browser.
     const bool waits = SteadyClock::now() < deadline;
+    SteadyClock::time_point lastLook = SteadyClock::now();
     for (;;) {
         auto found = m_pending.find(id);
         if (found == m_pending.end()) {
@@ -125,8 +132,25 @@ Reply Connection::Await(const std::string& sessionId, const std::string& method,
             }
             return Reply::Failed(ReplyStatus::TimedOut, method);
         }
-        HandleOne(deadline);
+        HandleOne(std::min(deadline, SteadyClock::now() + kStoppedCheckInterval));
+        if (SteadyClock::now() - lastLook >= kStoppedCheckInterval) {
+            lastLook = SteadyClock::now();
+            if (Stopped()) {
+                m_pending.erase(id);
+                m_silent.insert(sessionId);
+                return Reply::Failed(ReplyStatus::NotAnswering, method);
+            }
+        }
     }
+}
+
+bool Connection::Stopped() {
+    if (!m_isStopped || !m_isStopped()) {
+        return false;
+    }
+    // Whatever it was asked, it answers once it runs again; until then it counts as not answering.
+    m_silent.insert("");
+    return true;
 }
 
 void Connection::Answered(const std::string& sessionId) {

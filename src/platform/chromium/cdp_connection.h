@@ -53,6 +53,10 @@ public:
     // False while the browser (the empty id) or the session has let a request go unanswered and not
     // replied since.
     bool Answering(const std::string& sessionId) const { return m_silent.count(sessionId) == 0; }
+    // Tells whether the browser's process is stopped, so that it cannot answer at all: its requests then
+    // fail at once, as NotAnswering, instead of after their wait; it is asked before each request and
+    // every so often while one waits.
+    void WatchStopped(std::function<bool()> isStopped) { m_isStopped = std::move(isStopped); }
     // Called once when the browser breaks the pipe's rules (a message past the size limit); the
     // connection has closed by then.
     void OnBroken(std::function<void()> handler) { m_onBroken = std::move(handler); }
@@ -90,6 +94,8 @@ private:
     void Complete(int64_t id, Reply reply);
     void FailAll(ReplyStatus status);
     void Shut(ReplyStatus status);
+    // True when the watch says the browser is stopped; it then counts as not answering.
+    bool Stopped();
 
     std::unique_ptr<PipeTransport> m_transport;
     std::map<int64_t, Pending> m_pending;
@@ -101,6 +107,7 @@ private:
     std::set<std::string> m_silent;                             // scopes that let a request go unanswered
     std::map<std::string, SteadyClock::time_point> m_checking;  // checks sent and not yet answered
     std::function<void()> m_onBroken;
+    std::function<bool()> m_isStopped;
     bool m_closed = false;
 };
 

@@ -8,6 +8,7 @@
 
 #include "platform/chromium/life_signs.h"
 #include "platform/chromium/page_session.h"
+#include "platform/chromium/process_stat.h"
 #include "platform/chromium/request_limits.h"
 
 namespace chromium {
@@ -40,6 +41,10 @@ ChromiumProcess::ChromiumProcess(const LaunchedBrowser& launched, std::size_t me
     // go on writing to a pipe no one reads.
     pid_t pid = launched.pid;
     m_connection->OnBroken([pid] { EndBrowser(pid); });
+    m_connection->WatchStopped([pid] {
+        ProcessStat stat;
+        return ReadProcessStat(pid, stat) && stat.Stopped();
+    });
 }
 
 ChromiumProcess::~ChromiumProcess() {
