@@ -44,6 +44,9 @@ public:
     // False once the browser has let a request go unanswered (it hangs, is stopped or is gone) and has
     // not answered since; it asks the browser nothing.
     virtual bool IsAnswering() { return true; }
+    // True while the page shows a dialog of its own (alert, confirm, prompt) that waits for the user, so
+    // that requests on the page fail; it asks the browser nothing.
+    virtual bool ShowsPageDialog() { return false; }
 };
 
 // One entry of the list of open shell windows; not every one is a web browser.

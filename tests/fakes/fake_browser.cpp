@@ -310,6 +310,7 @@ public:
         return true;
     }
     bool IsAnswering() override { return m_window->answering; }
+    bool ShowsPageDialog() override { return m_window->pageDialog; }
     bool GetDocument(std::unique_ptr<platform::Document>& document) override {
         if (!AskHere("Browser.GetDocument")) return false;
         // A window that shows nothing answers with no document at all.

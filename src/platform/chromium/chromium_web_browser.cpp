@@ -88,6 +88,8 @@ bool ChromiumWebBrowser::GoForward() { return m_page->GoInHistory(1); }
 
 bool ChromiumWebBrowser::IsAnswering() { return m_page->Answering(); }
 
+bool ChromiumWebBrowser::ShowsPageDialog() { return m_page->DialogOpen(); }
+
 bool ChromiumWebBrowser::Quit() { return m_page->Process().Close(); }
 
 }  // namespace chromium

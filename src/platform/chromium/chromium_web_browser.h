@@ -30,6 +30,7 @@ public:
     bool GoForward() override;
     bool Quit() override;
     bool IsAnswering() override;
+    bool ShowsPageDialog() override;
 
     PageSession& Page() { return *m_page; }
 
