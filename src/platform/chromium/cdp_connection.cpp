@@ -15,7 +15,13 @@ namespace {
 
 // How long a request waits for the answer to a check still on its way, so that a browser that runs again
 // is seen at once, while one that does not costs each request no more than this.
-constexpr std::chrono::milliseconds kCheckGrace{50};
+constexpr std::chrono::milliseconds kCheckGrace{10};
+// How long a request waits with nothing at all coming from the browser before it asks the browser's own
+// trivial question, and how long that may then go unanswered while the browser's process uses no CPU
+// time before the browser counts as hung. A live browser answers it at once, even while its page works or
+// waits for the network; a busy one uses CPU time.
+constexpr std::chrono::milliseconds kQuietBeforeProbe{700};
+constexpr std::chrono::milliseconds kProbeLimit{1000};
 // How often a request that waits looks whether the browser has been stopped meanwhile.
 constexpr std::chrono::milliseconds kStoppedCheckInterval{100};
 // How long Pump goes on handling what keeps arriving, so that a flood of messages cannot hold its caller.
@@ -77,7 +83,8 @@ bool Connection::CheckAnswering(const std::string& sessionId, Deadline deadline)
     // A browser answers what it was sent once it runs again; a check is sent anew only after a full
     // request limit, in case one was lost.
     auto sent = m_checking.find(sessionId);
-    if (sent == m_checking.end() || SteadyClock::now() - sent->second >= kRequestLimit) {
+    const bool first = sent == m_checking.end();
+    if (first || SteadyClock::now() - sent->second >= kRequestLimit) {
         m_checking[sessionId] = SteadyClock::now();
         if (sessionId.empty()) {
             Post(sessionId, kBrowserVersionMethod, {}, {}, deadline);
@@ -85,7 +92,8 @@ bool Connection::CheckAnswering(const std::string& sessionId, Deadline deadline)
             Request trivial = EvaluateRequest("0", ResultAs::Value);
             Post(sessionId, trivial.method, trivial.params, {}, deadline);
         }
-        Deadline check = std::min(deadline, SteadyClock::now() + kAnswerCheckLimit);
+        // Only the first check waits for a live browser's answer; one sent anew only looks for it.
+        Deadline check = std::min(deadline, SteadyClock::now() + (first ? kAnswerCheckLimit : kCheckGrace));
         while (!Answering(sessionId) && !m_closed && SteadyClock::now() < check) {
             HandleOne(check);
         }
@@ -113,6 +121,7 @@ Reply Connection::Await(const std::string& sessionId, const std::string& method,
     // A deadline gone before the request was sent says nothing about the browser.
     const bool waits = SteadyClock::now() < deadline;
     SteadyClock::time_point lastLook = SteadyClock::now();
+    Probe probe(BytesReceived());
     for (;;) {
         auto found = m_pending.find(id);
         if (found == m_pending.end()) {
@@ -135,7 +144,7 @@ Reply Connection::Await(const std::string& sessionId, const std::string& method,
         HandleOne(std::min(deadline, SteadyClock::now() + kStoppedCheckInterval));
         if (SteadyClock::now() - lastLook >= kStoppedCheckInterval) {
             lastLook = SteadyClock::now();
-            if (Stopped()) {
+            if (Stopped() || probe.Hung(*this, deadline)) {
                 m_pending.erase(id);
                 m_silent.insert(sessionId);
                 return Reply::Failed(ReplyStatus::NotAnswering, method);
@@ -144,8 +153,36 @@ Reply Connection::Await(const std::string& sessionId, const std::string& method,
     }
 }
 
+bool Connection::Probe::Hung(Connection& connection, Deadline deadline) {
+    const auto now = SteadyClock::now();
+    const uint64_t bytes = connection.BytesReceived();
+    const unsigned long long ticks = connection.m_activity ? connection.m_activity().cpuTicks : 0;
+    if (bytes != m_bytes || (m_sentAt && ticks != m_ticks)) {
+        // Something came, or the browser works: it lives.
+        m_bytes = bytes;
+        m_quietSince = now;
+        m_sentAt.reset();
+        return false;
+    }
+    if (!m_sentAt) {
+        if (now - m_quietSince >= kQuietBeforeProbe &&
+            connection.Post("", kBrowserVersionMethod, {}, {}, std::min(deadline, now + kProbeLimit))) {
+            m_sentAt = now;
+            m_ticks = ticks;
+        }
+        return false;
+    }
+    if (now - *m_sentAt < kProbeLimit) {
+        return false;
+    }
+    // The probe is the browser's check: a later request only looks for its answer.
+    connection.m_silent.insert("");
+    connection.m_checking[""] = *m_sentAt;
+    return true;
+}
+
 bool Connection::Stopped() {
-    if (!m_isStopped || !m_isStopped()) {
+    if (!m_activity || !m_activity().stopped) {
         return false;
     }
     // Whatever it was asked, it answers once it runs again; until then it counts as not answering.

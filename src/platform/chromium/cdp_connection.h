@@ -53,10 +53,14 @@ public:
     // False while the browser (the empty id) or the session has let a request go unanswered and not
     // replied since.
     bool Answering(const std::string& sessionId) const { return m_silent.count(sessionId) == 0; }
-    // Tells whether the browser's process is stopped, so that it cannot answer at all: its requests then
-    // fail at once, as NotAnswering, instead of after their wait; it is asked before each request and
-    // every so often while one waits.
-    void WatchStopped(std::function<bool()> isStopped) { m_isStopped = std::move(isStopped); }
+    // What the browser's process does: stopped, it cannot answer at all, and its requests then fail at
+    // once, as NotAnswering, instead of after their wait; the CPU time it uses tells a busy browser from a
+    // hung one. Asked before each request and every so often while one waits.
+    struct Activity {
+        bool stopped = false;
+        unsigned long long cpuTicks = 0;
+    };
+    void WatchBrowser(std::function<Activity()> activity) { m_activity = std::move(activity); }
     // Called once when the browser breaks the pipe's rules (a message past the size limit); the
     // connection has closed by then.
     void OnBroken(std::function<void()> handler) { m_onBroken = std::move(handler); }
@@ -96,6 +100,19 @@ private:
     void Shut(ReplyStatus status);
     // True when the watch says the browser is stopped; it then counts as not answering.
     bool Stopped();
+    // While one request waits: after a quiet while, asks the browser its trivial question, and tells when
+    // neither that is answered nor anything else comes nor the browser works for the probe's limit.
+    class Probe {
+    public:
+        explicit Probe(uint64_t bytes) : m_bytes(bytes), m_quietSince(SteadyClock::now()) {}
+        bool Hung(Connection& connection, Deadline deadline);
+
+    private:
+        uint64_t m_bytes;
+        SteadyClock::time_point m_quietSince;
+        std::optional<SteadyClock::time_point> m_sentAt;
+        unsigned long long m_ticks = 0;
+    };
 
     std::unique_ptr<PipeTransport> m_transport;
     std::map<int64_t, Pending> m_pending;
@@ -107,7 +124,7 @@ private:
     std::set<std::string> m_silent;                             // scopes that let a request go unanswered
     std::map<std::string, SteadyClock::time_point> m_checking;  // checks sent and not yet answered
     std::function<void()> m_onBroken;
-    std::function<bool()> m_isStopped;
+    std::function<Activity()> m_activity;
     bool m_closed = false;
 };
 

@@ -41,9 +41,10 @@ ChromiumProcess::ChromiumProcess(const LaunchedBrowser& launched, std::size_t me
     // go on writing to a pipe no one reads.
     pid_t pid = launched.pid;
     m_connection->OnBroken([pid] { EndBrowser(pid); });
-    m_connection->WatchStopped([pid] {
+    m_connection->WatchBrowser([pid] {
         ProcessStat stat;
-        return ReadProcessStat(pid, stat) && stat.Stopped();
+        bool read = ReadProcessStat(pid, stat);
+        return Connection::Activity{read && stat.Stopped(), read ? stat.cpuTicks : 0};
     });
 }
 
