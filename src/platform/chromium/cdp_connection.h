@@ -16,8 +16,8 @@
 // listens to their session. Nothing above the session layer sees an id.
 namespace chromium {
 
-// The browser's trivial request, answered as soon as it runs: the answering check sends it, and so does the
-// browser session when it waits for a browser to start.
+// The browser's trivial request, answered as soon as it runs: the answering check and the probe of a
+// request's long wait send it, and so does the browser's start.
 inline constexpr const char* kBrowserVersionMethod = "Browser.getVersion";
 
 class Connection {
