@@ -31,7 +31,8 @@ public:
     // fails at once when the pipe closes or FailPending names its session. Once a request has gone
     // unanswered, the browser's or the session's next one first checks with a short wait that it answers
     // again, and fails with NotAnswering when it does not; while that check goes unanswered, the ones after
-    // it fail at once. So a stopped browser or a hung page costs the full wait once, not on every request.
+    // it fail at once. So a hung page costs the full wait once, not on every request; a hung browser, which
+    // answers no probe, about two seconds; a stopped one nothing (see WatchBrowser).
     // The check's answer, or any reply that comes late, clears the mark.
     Reply Call(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
                Deadline deadline);
