@@ -16,6 +16,7 @@
 #include "app/login_app.h"
 #include "framework/qt_message_box.h"
 #include "platform/chromium/chromium_automation.h"
+#include "platform/linux/core_dumps.h"
 #include "platform/linux/event_loop_clock.h"
 #include "platform/linux/posix_launcher.h"
 #include "platform/linux/proc_fs_process_list.h"
@@ -65,13 +66,20 @@ bool DisplayGiven() {
     return false;
 }
 
-// The first line of standard input, without its line end; none when there is no such line or it is empty.
-std::optional<std::string> PasswordFromStdin() {
+// Far above any password, and small enough that a stream without a line end is refused at once.
+constexpr std::size_t kPasswordLimit = 4096;
+
+// The first line of standard input, without its line end (the input's end also ends it); none when there
+// is no such line or it is empty. False when no line end comes within the limit.
+bool PasswordFromStdin(std::optional<std::string>& password) {
     std::string line;
-    if (!std::getline(std::cin, line)) return std::nullopt;
+    for (int c = std::cin.get(); c != std::char_traits<char>::eof() && c != '\n'; c = std::cin.get()) {
+        if (line.size() == kPasswordLimit) return false;
+        line.push_back(static_cast<char>(c));
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) return std::nullopt;
-    return line;
+    password = line.empty() ? std::nullopt : std::optional<std::string>(line);
+    return true;
 }
 
 std::vector<std::string> Arguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
@@ -89,6 +97,8 @@ app::LoginApp theApp(g_services);
 
 int main(int argc, char** argv) {
     using Action = app::CommandLine::Action;
+    // Before any password is read: from standard input, the keyring or the dialog.
+    platform::KeepOutOfCoreDumps();
     // Help and version are answered before the toolkit starts, which would refuse to without a display.
     // Once started, it has taken its own options (-platform, -display, ...) off the command line.
     g_arguments = Arguments(argc, argv);
@@ -119,7 +129,9 @@ int main(int argc, char** argv) {
         return Refuse("cannot use the folder " + options.folder + ": " + std::strerror(errno));
     if (options.play) {
         // Read before anything is shown, so a script's pipe is not left waiting.
-        if (options.play->passwordFromStdin) options.play->password = PasswordFromStdin();
+        if (options.play->passwordFromStdin && !PasswordFromStdin(options.play->password))
+            return Refuse("the password on standard input has no line end within its first " +
+                          std::to_string(kPasswordLimit) + " bytes");
         theApp.SetCommandLinePlay(*options.play);
     }
     if (options.userFolder) {

@@ -59,6 +59,8 @@ public:
     std::string GetHeadings();
     // False when the held browser no longer answers its requests; true without a browser.
     bool IsAnswering() const { return m_browser == nullptr || m_browser->IsAnswering(); }
+    // True while the held browser's page shows a dialog (alert, confirm, prompt) that waits for the user.
+    bool ShowsPageDialog() { return m_browser != nullptr && m_browser->ShowsPageDialog(); }
 
     // While set, the element operations act only on a document whose address passes the check; on any
     // other they find nothing, as on a page without elements. An empty function admits every page.

@@ -100,6 +100,11 @@ std::string StageGaveUpText(const RunOutcome& outcome, const WebLoginRequest& re
             "the browser no longer answers (it hangs, was stopped, or was closed), so the page could not be "
             "searched; the run gave up after " +
             attempts + ".\n\nClose the browser window, or end the browser if it is stuck, then try again.";
+    } else if (outcome.pageDialog) {
+        text +=
+            "the page shows a dialog (alert, confirm or prompt) that waits for an answer, so the page "
+            "could not be searched; the run gave up after " +
+            attempts + ".\n\nAnswer the dialog in the browser window, then try again.";
     } else if (outcome.loadFailure) {
         const platform::LoadFailure& failure = *outcome.loadFailure;
         // What the player needs first; the technical line after it.

@@ -85,6 +85,7 @@ private:
             m_clock.Sleep(kFailedAttemptPauseMs);
             if (m_counter > m_request.retries) {
                 m_outcome.browserAnswering = m_browser.IsAnswering();
+                m_outcome.pageDialog = m_outcome.browserAnswering && m_browser.ShowsPageDialog();
                 if (m_outcome.browserAnswering) m_outcome.pageTitle = m_browser.GetLocationName();
                 return Stopped(RunOutcome::End::StageGaveUp);
             }

@@ -58,6 +58,9 @@ public:
         (void)failure;
         return false;
     }
+    // True while the page shows a dialog of its own (alert, confirm, prompt) that waits for the user, so
+    // that requests on the page fail; it asks the browser nothing.
+    virtual bool ShowsPageDialog() { return false; }
 };
 
 // One entry of the list of open shell windows; not every one is a web browser.

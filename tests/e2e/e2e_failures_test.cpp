@@ -226,7 +226,7 @@ TEST_F(Failures, SiteWithoutItsFormEndsWithinTheBudgetAndSaysSo) {
     EXPECT_FALSE(OurBrowsers().empty());
 }
 
-// A browser that stops answering costs the run one request limit, not one per attempt.
+// A stopped browser costs the run nothing beyond its pauses: no request waits for it.
 TEST_F(Failures, StoppedBrowserEndsTheRunWithinItsPauseBudget) {
     StartSite();
     Settings(kDefaults);
@@ -240,8 +240,8 @@ TEST_F(Failures, StoppedBrowserEndsTheRunWithinItsPauseBudget) {
     std::string box = WaitForOtherWindow(orvelin.pid(), main, 60s);
     auto took = std::chrono::steady_clock::now() - stopped;
     ASSERT_FALSE(box.empty());
-    // The stage's 31 failed attempts pause 15.5 s; the first request to go unanswered waits its 5 s.
-    EXPECT_LT(took, 15500ms + 5s + 6s);
+    // The stage's 31 failed attempts pause 15.5 s at most.
+    EXPECT_LT(took, 15500ms + 2s);
     std::string text = MessageBoxText(box);
     EXPECT_TRUE(Holds(text, "choosing the character: the browser no longer answers")) << text;
     Focus(box);

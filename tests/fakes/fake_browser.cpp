@@ -326,6 +326,7 @@ public:
         failure = *m_window->page->loadFailure;
         return true;
     }
+    bool ShowsPageDialog() override { return m_window->pageDialog; }
     bool GetDocument(std::unique_ptr<platform::Document>& document) override {
         if (!AskHere("Browser.GetDocument")) return false;
         // A window that shows nothing answers with no document at all.

@@ -113,7 +113,8 @@ struct FakeWindow {
     bool busy = false;
     bool visible = false;
     bool open = true;
-    bool answering = true;  // false: it hangs, as a stopped browser does
+    bool answering = true;    // false: it hangs, as a stopped browser does
+    bool pageDialog = false;  // the page shows an alert, confirm or prompt
     int quits = 0;
     std::vector<Navigation> navigations;
     std::set<std::string> failing;  // requests that fail on this window, e.g. "Browser.GetReadyState"

@@ -81,6 +81,16 @@ TEST(RunReport, ABrowserThatNoLongerAnswersIsNamedAsTheCause) {
     EXPECT_FALSE(Holds(text, "no element on the page")) << text;
 }
 
+TEST(RunReport, APageDialogIsNamedAsTheCause) {
+    login::RunOutcome outcome = Ended(End::StageGaveUp, login::Stage::Credentials, 31);
+    outcome.pageDialog = true;
+    std::string text = login::RunFailureText(outcome, Request());
+    EXPECT_TRUE(Holds(text, "signing in: the page shows a dialog (alert, confirm or prompt)")) << text;
+    EXPECT_TRUE(Holds(text, "after 31 attempts")) << text;
+    EXPECT_TRUE(Holds(text, "Answer the dialog in the browser window")) << text;
+    EXPECT_FALSE(Holds(text, "no input named")) << text;
+}
+
 TEST(RunReport, AForeignPageSaysWhereItWasAndThatNothingWasTyped) {
     login::RunOutcome outcome = Ended(End::StageGaveUp);
     outcome.foreignOrigin = "http://127.0.0.1:19103";

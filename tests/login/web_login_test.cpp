@@ -392,6 +392,14 @@ TEST_F(WebLoginTest, OutcomeNamesTheEndTheStageAndTheAttempts) {
     outcome = Run();
     EXPECT_EQ(outcome.end, End::StageGaveUp);
     EXPECT_FALSE(outcome.browserAnswering);
+    EXPECT_FALSE(outcome.pageDialog);
+
+    // So is a page that shows a dialog of its own, which fails the page's requests meanwhile.
+    fake.clock.onSleep = [this](uint32_t) { world().windows.back()->pageDialog = true; };
+    outcome = Run();
+    EXPECT_EQ(outcome.end, End::StageGaveUp);
+    EXPECT_TRUE(outcome.browserAnswering);
+    EXPECT_TRUE(outcome.pageDialog);
 }
 
 // Without a browser no attempt can succeed: the run ends before its first one, having paused nothing.

@@ -108,6 +108,8 @@ bool ChromiumWebBrowser::GetLoadFailure(platform::LoadFailure& failure) {
     return true;
 }
 
+bool ChromiumWebBrowser::ShowsPageDialog() { return m_page->DialogOpen(); }
+
 bool ChromiumWebBrowser::Quit() { return m_page->Process().Close(); }
 
 }  // namespace chromium

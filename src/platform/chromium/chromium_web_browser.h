@@ -31,6 +31,7 @@ public:
     bool Quit() override;
     bool IsAnswering() override;
     bool GetLoadFailure(platform::LoadFailure& failure) override;
+    bool ShowsPageDialog() override;
 
     PageSession& Page() { return *m_page; }
 
