@@ -191,7 +191,9 @@ TEST_F(LoginDialogTest, LastUsedOrAccountFilesThatCannotBeReadAreToldAndDoNotHol
             EXPECT_EQ(fakes.messageBox.shown[0].text.find(c.told), 0u) << fakes.messageBox.shown[0].text;
         });
         EXPECT_EQ(std::filesystem::is_fifo(file), c.pipe) << c.file;
-        if (!c.pipe) EXPECT_EQ(std::filesystem::file_size(file), 1ULL << 30) << c.file;
+        if (!c.pipe) {
+            EXPECT_EQ(std::filesystem::file_size(file), 1ULL << 30) << c.file;
+        }
     }
 }
 

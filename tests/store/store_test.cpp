@@ -244,8 +244,8 @@ TEST(FileNames, AccountsNamedAsTheProgramsOwnFilesReadAsMissingAndWriteNothing) 
     const std::vector<std::string> files{"OV.ini",   "OVlastused.hal", "OVremember.ini",
                                          "Hero.def", "hero.DEF",       ".def"};
     for (const std::string& name : files) WriteBytes(name, "1500\r\n");
-    for (const std::string& name : {"OV.ini", "ov.INI", "OVlastused.hal", "ovLASTUSED.Hal", "OVremember.ini",
-                                    "ovREMEMBER.ini", "Hero.def", "hero.DEF", ".def", "x.Def"}) {
+    for (const char* name : {"OV.ini", "ov.INI", "OVlastused.hal", "ovLASTUSED.Hal", "OVremember.ini",
+                             "ovREMEMBER.ini", "Hero.def", "hero.DEF", ".def", "x.Def"}) {
         EXPECT_FALSE(store::CanBeAccountFileName(name)) << name;
         std::vector<std::string> characters;
         EXPECT_FALSE(store::ReadCharacterList(name, characters)) << name;

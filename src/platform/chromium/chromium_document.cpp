@@ -248,7 +248,7 @@ private:
 
     ScriptResult CallOnDocument(const char* function, ResultAs resultAs, Deadline deadline) {
         if (m_page->Generation() != m_generation) {
-            return {ReplyStatus::Stale};
+            return ScriptResult::Failed(ReplyStatus::Stale);
         }
         FunctionCall call{function, m_document.objectId};
         call.resultAs = resultAs;

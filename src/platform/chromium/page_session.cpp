@@ -196,10 +196,10 @@ ScriptResult PageSession::DocumentObject(Deadline deadline) {
     uint64_t generation = Generation();
     // Refused as any request is while the page cannot answer.
     if (!IsUsable()) {
-        return {ReplyStatus::PageGone};
+        return ScriptResult::Failed(ReplyStatus::PageGone);
     }
     if (m_dialogOpen) {
-        return {ReplyStatus::DialogOpen};
+        return ScriptResult::Failed(ReplyStatus::DialogOpen);
     }
     if (m_document && m_documentGeneration == generation) {
         return *m_document;

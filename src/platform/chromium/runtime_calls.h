@@ -34,6 +34,12 @@ struct ScriptResult {
     std::string description;
     std::string loaderId;  // Node: of the node's document
 
+    // A request that failed before any answer came: its status alone.
+    static ScriptResult Failed(ReplyStatus status) {
+        ScriptResult result;
+        result.status = status;
+        return result;
+    }
     bool Ok() const { return status == ReplyStatus::Ok; }
     const std::string* String() const {
         return value.is_string() ? &value.get_ref<const std::string&>() : nullptr;
