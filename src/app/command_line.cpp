@@ -138,7 +138,7 @@ std::string UsageText() {
         "Options:\n";
     for (const Option& option : kOptions) {
         std::string line = "  " + std::string(option.name);
-        if (!option.values.empty()) line += " " + std::string(option.values);
+        if (!option.values.empty()) line += ' ' + std::string(option.values);
         // A long option has its help on the lines below it.
         if (line.size() + 2 > kHelpColumn)
             line += "\n";

@@ -40,7 +40,7 @@ std::string SafePart(const std::string& name, bool& changed) {
         }
     }
     if (part.empty()) {
-        part = "_";
+        part = '_';
         changed = true;
     }
     return part;
@@ -91,7 +91,7 @@ std::string ShortcutFileName(const std::string& account, const std::string& char
     bool changed = false;
     std::string name = "orvelin-" + SafePart(account, changed) + "-" + SafePart(character, changed);
     // The names' own lengths go in too, so that no two pairs of names run together.
-    if (changed) name += "-" + Fingerprint(std::to_string(account.size()) + ":" + account + character);
+    if (changed) name += '-' + Fingerprint(std::to_string(account.size()) + ":" + account + character);
     return name + ".desktop";
 }
 
@@ -103,7 +103,7 @@ std::string ShortcutEntry(const ShortcutRequest& request) {
     std::string exec;
     for (const std::string& word : {request.program, std::string("--folder"), request.folder,
                                     std::string("--play"), request.account, request.character})
-        exec += (exec.empty() ? "" : " ") + DesktopExecWord(word);
+        exec.append(exec.empty() ? "" : " ").append(DesktopExecWord(word));
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Version=1.4\n"

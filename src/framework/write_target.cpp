@@ -158,7 +158,7 @@ WriteTarget FindWriteTarget(const std::string& name) {
     WriteTarget target;
     target.path = done.empty() ? "/" : done;
     std::string folder = Parent(done);
-    if (folder.empty()) folder = "/";
+    if (folder.empty()) folder = '/';
     struct stat st {};
     if (stat(folder.c_str(), &st) != 0) return Refused(WriteTarget::Refusal::SystemError, errno);
     if (OthersMayAddFiles(st)) return Refused(WriteTarget::Refusal::OpenFolder, 0, Shown(folder));

@@ -18,7 +18,7 @@ PreviousPrefs::PreviousPrefs(std::string name) : m_name(std::move(name)) {
         return;
     }
     m_target = target.string();
-    fs::path kept = target.parent_path() / ("." + target.filename().string() + ".previous");
+    fs::path kept = target.parent_path() / ('.' + target.filename().string() + ".previous");
     fs::remove(kept, error);  // left by a run that ended before it could clean up
     fs::create_hard_link(target, kept, error);
     if (error) {

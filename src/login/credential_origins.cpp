@@ -74,7 +74,7 @@ std::optional<Origin> OriginOf(const std::string& address) {
 
 std::string OriginText(const Origin& origin) {
     std::string text = origin.scheme + "://" + origin.host;
-    if (origin.port != DefaultPort(origin.scheme)) text += ":" + std::to_string(origin.port);
+    if (origin.port != DefaultPort(origin.scheme)) text += ':' + std::to_string(origin.port);
     return text;
 }
 

@@ -76,7 +76,7 @@ std::shared_ptr<ChromiumProcess> ChromiumProcess::Start(const LaunchOptions& opt
         std::size_t lines = report.find('\n');
         error = cause.empty()
                     ? report
-                    : cause + (lines == std::string::npos ? std::string() : ":" + report.substr(lines));
+                    : cause + (lines == std::string::npos ? std::string() : ':' + report.substr(lines));
         std::fprintf(stderr, "orvelin: the browser %s did not start: %s\n", launched.executable.c_str(),
                      error.c_str());
         return nullptr;
