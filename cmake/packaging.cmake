@@ -1,12 +1,14 @@
 # The Debian package of the program: `cpack -G DEB` in a build folder, which scripts/package runs after
 # the build. It holds what src/ installs (the program in /usr/games, its browser keeper in libexec, the
 # dialog's small icons) and what packaging/ holds: the desktop entry, the AppStream metadata, the larger
-# icons drawn from packaging/orvelin.svg, the copyright and changelog, and the player's guide, which is
-# the README's sections for players.
+# icons drawn from packaging/orvelin.svg, the copyright and changelog, the manual page, and the player's
+# guide, which is the README's sections for players.
 
 include(GNUInstallDirs)
 set(ORVELIN_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(ORVELIN_PACKAGING_OUT ${PROJECT_BINARY_DIR}/packaging)
+# The package's summary line, which the manual page's name line repeats.
+set(ORVELIN_SUMMARY "login launcher for the online game Horizons")
 
 # The version the program reports is written in src/res/version.h; it must be the changelog's.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/res/version.h)
@@ -70,7 +72,18 @@ add_custom_command(OUTPUT ${guide}
     DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${ORVELIN_PACKAGING_DIR}/player_guide.cmake
     COMMENT "Taking the player's guide from the README" VERBATIM)
 
-add_custom_target(orvelin_package_files ALL DEPENDS ${icons} ${changelog_gz} ${guide})
+# The manual page, made from --help by help2man, so that the options cannot drift from the program's.
+find_program(ORVELIN_HELP2MAN help2man REQUIRED)
+set(manual_page ${ORVELIN_PACKAGING_OUT}/orvelin.6.gz)
+add_custom_command(OUTPUT ${manual_page}
+    COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${ORVELIN_HELP2MAN} -DPROGRAM=$<TARGET_FILE:orvelin>
+        -DINCLUDE=${ORVELIN_PACKAGING_DIR}/orvelin.h2m -DRELEASE_DATE=${ORVELIN_RELEASE_DATE}
+        -DSUMMARY=${ORVELIN_SUMMARY} -DOUTPUT=${manual_page} -P ${ORVELIN_PACKAGING_DIR}/manual_page.cmake
+    DEPENDS orvelin ${ORVELIN_PACKAGING_DIR}/orvelin.h2m ${ORVELIN_PACKAGING_DIR}/manual_page.cmake
+    COMMENT "Making the manual page from --help" VERBATIM)
+install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+add_custom_target(orvelin_package_files ALL DEPENDS ${icons} ${changelog_gz} ${guide} ${manual_page})
 install(FILES ${changelog_gz} ${guide} ${ORVELIN_PACKAGING_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
@@ -80,7 +93,7 @@ set(CPACK_PACKAGE_VENDOR "ORVELIN")
 set(CPACK_PACKAGE_CONTACT "ORVELIN <${ORVELIN_SUPPORT_ADDRESS}>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "login launcher for the online game Horizons")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${ORVELIN_SUMMARY})
 # Below the summary line, which CPack puts first; lines under 80 columns, as Debian's tools want.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "ORVELIN keeps a player's game accounts and characters in one small

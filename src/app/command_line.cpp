@@ -9,8 +9,9 @@
 namespace app {
 namespace {
 
-// Where the help of each option starts in --help; its further lines are indented as far.
-constexpr size_t kHelpColumn = 17;
+// Where the help of each option starts in --help; its further lines are indented as far. help2man, which
+// makes the manual page from --help, takes a help line of its own below an option from column 20 on.
+constexpr size_t kHelpColumn = 20;
 
 struct Option {
     std::string_view name;
@@ -149,13 +150,18 @@ std::string UsageText() {
             help.insert(at + 1, kHelpColumn, ' ');
         text += line + (line.back() == '\n' ? std::string(kHelpColumn, ' ') : std::string()) + help + "\n";
     }
+    // Headings that help2man makes sections of, and a table of two-space columns, as in the options.
     text +=
-        "\nThe game is looked for in the Wine prefix $WINEPREFIX (by default ~/.wine), in\n"
-        "c:\\Program Files\\Artifact Entertainment\\Horizons.\n"
-        "Exit status: 0 the game was started or the login finished, 1 a login gave up or a message box\n"
-        "told of a failure, 2 cancelled, or refused: a wrong option, an account or character that is not\n"
-        "listed, no password, or no express login possible for --express. A refusal is also shown in a\n"
-        "message box when standard error is not a terminal, as from a desktop shortcut.\n";
+        "\nExit status:\n"
+        "  0  the game was started or the login finished\n"
+        "  1  a login gave up or a message box told of a failure\n"
+        "  2  cancelled, or refused: a wrong option, an account or character that is not listed, no\n"
+        "     password, or no express login possible for --express\n"
+        "A refusal is also shown in a message box when standard error is not a terminal, as from a desktop\n"
+        "shortcut.\n\n"
+        "Environment:\n"
+        "  WINEPREFIX        the Wine prefix the game is looked for in (by default ~/.wine), in\n"
+        "                    c:\\Program Files\\Artifact Entertainment\\Horizons\n";
     return text;
 }
 

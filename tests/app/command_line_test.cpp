@@ -115,10 +115,11 @@ TEST(CommandLine, UsageNamesEveryOptionAndTheFolders) {
     const std::string usage = app::UsageText();
     for (const char* part :
          {"\n  --user-folder  ", "\n  --help         ", "\n  --version      ", "$XDG_DATA_HOME/orvelin",
-          "~/.local/share/orvelin", "$WINEPREFIX", "~/.wine",
+          "~/.local/share/orvelin", "\n  WINEPREFIX  ", "~/.wine",
           "c:\\Program Files\\Artifact Entertainment\\Horizons", "\n  --express ACCOUNT CHARACTER\n",
-          "\n  --login ACCOUNT CHARACTER\n", "\n  --play ACCOUNT CHARACTER\n", "\n  --password-stdin\n",
-          "\n  --folder DIR   keep", "2 cancelled, or refused: a wrong option"})
+          "\n  --login ACCOUNT CHARACTER\n", "\n  --play ACCOUNT CHARACTER\n", "\n  --password-stdin  read",
+          "\n  --folder DIR      keep", "\nExit status:\n  0  the game was started",
+          "\n  2  cancelled, or refused: a wrong option", "\nEnvironment:\n"})
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     size_t start = 0;
     for (size_t end = usage.find('\n'); end != std::string::npos;

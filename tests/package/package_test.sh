@@ -84,13 +84,10 @@ wait_for() {
 if [ "$mode" = lintian ]; then
     lintian --pedantic --info --fail-on none "$deb" >"$scratch/lintian.log" 2>&1 ||
         { cat "$scratch/lintian.log" >&2; fail "lintian did not run"; }
-    # Tolerated until the change that brings what they ask for:
-    #   no-manual-page  the manual page comes with the one made from --help
-    tolerated='no-manual-page'
-    found=$(grep -E '^[EW]: ' "$scratch/lintian.log" | grep -vE "^[EW]: orvelin: ($tolerated) " || true)
+    found=$(grep -E '^[EW]: ' "$scratch/lintian.log" || true)
     [ -z "$found" ] || { cat "$scratch/lintian.log" >&2; fail "lintian finds errors or warnings: $found"; }
     grep -E '^[EWIP]: ' "$scratch/lintian.log" || true
-    echo "lintian --pedantic: no error and no warning beyond the tolerated ($tolerated)"
+    echo "lintian --pedantic: no error and no warning"
     exit 0
 fi
 
@@ -171,6 +168,7 @@ if [ "$mode" = contents ]; then
             echo "-rw-r--r-- ./usr/share/icons/hicolor/${size}x$size/apps/orvelin.png"
         done
         echo "-rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/orvelin.svg"
+        echo "-rw-r--r-- ./usr/share/man/man6/orvelin.6.gz"
         for doc in README.md changelog.gz copyright; do echo "-rw-r--r-- ./usr/share/doc/orvelin/$doc"; done
     } | sort >"$scratch/expected"
     differences=$(diff "$scratch/expected" "$scratch/contents") ||
@@ -186,6 +184,30 @@ if [ "$mode" = contents ]; then
         fail "the changelog's version $changelog_version is not the package's $(dpkg-deb -f "$deb" Version)"
     [ "$("$root/usr/games/orvelin" --version)" = "ORVELIN $changelog_version" ] ||
         fail "orvelin --version says '$("$root/usr/games/orvelin" --version)', the changelog $changelog_version"
+    # The manual page renders without a complaint of man, has the sections a player looks for, and lists
+    # every option and exit status that --help lists.
+    page="$root/usr/share/man/man6/orvelin.6.gz"
+    MANWIDTH=100 man --warnings -l "$page" >"$scratch/page" 2>"$scratch/page.log" ||
+        { cat "$scratch/page.log" >&2; fail "man -l cannot render the manual page"; }
+    [ ! -s "$scratch/page.log" ] || fail "man -l complains of the manual page: $(cat "$scratch/page.log")"
+    "$root/usr/games/orvelin" --help >"$scratch/help"
+    for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" ENVIRONMENT FILES EXAMPLES; do
+        grep -qx "$section" "$scratch/page" || fail "the manual page has no section $section"
+    done
+    # Options as --help lists them, two columns in, and as the page shows them, seven columns in; the exit
+    # statuses alike, each list on one line.
+    listed() { sed -n "/^$2\$/,/^[A-Z]/p" "$scratch/$1" | grep -oE "^ {$3}$4" | tr -d ' ' | xargs; }
+    [ "$(listed page OPTIONS 7 '-[-a-z]+')" = "$(listed help Options: 2 '-[-a-z]+')" ] ||
+        fail "the manual page lists the options $(listed page OPTIONS 7 '-[-a-z]+'), --help" \
+            "$(listed help Options: 2 '-[-a-z]+')"
+    [ "$(listed page 'EXIT STATUS' 7 '[0-9]+ ')" = "$(listed help 'Exit status:' 2 '[0-9]+ ')" ] ||
+        fail "the manual page's exit statuses $(listed page 'EXIT STATUS' 7 '[0-9]+ ') are not --help's" \
+            "$(listed help 'Exit status:' 2 '[0-9]+ ')"
+    for name in OV.ini OVlastused.hal CHARACTER.def OVremember.ini WINEPREFIX CHROME_PATH WAYLAND_DISPLAY \
+        XDG_DATA_HOME "--play" "--password-stdin" "Make a desktop shortcut..."; do
+        grep -qF -- "$name" "$scratch/page" || fail "the manual page does not tell of $name"
+    done
+
     # Every file set that the copyright names is in the tree, so none outlives its files.
     source=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
     while read -r -a patterns; do
