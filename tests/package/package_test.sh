@@ -203,6 +203,9 @@ if [ "$mode" = contents ]; then
     [ "$(listed page 'EXIT STATUS' 7 '[0-9]+ ')" = "$(listed help 'Exit status:' 2 '[0-9]+ ')" ] ||
         fail "the manual page's exit statuses $(listed page 'EXIT STATUS' 7 '[0-9]+ ') are not --help's" \
             "$(listed help 'Exit status:' 2 '[0-9]+ ')"
+    # Under OPTIONS only the options stand at the margin; help that help2man took apart would stand there too.
+    stray=$(sed -n '/^OPTIONS$/,/^[A-Z]/p' "$scratch/page" | grep -E '^ {7}[^ -]' || true)
+    [ -z "$stray" ] || fail "the manual page's options are broken apart by: $stray"
     for name in OV.ini OVlastused.hal CHARACTER.def OVremember.ini WINEPREFIX CHROME_PATH WAYLAND_DISPLAY \
         XDG_DATA_HOME "--play" "--password-stdin" "Make a desktop shortcut..."; do
         grep -qF -- "$name" "$scratch/page" || fail "the manual page does not tell of $name"
