@@ -1,6 +1,7 @@
 # Makes the manual page from the program's --help and --version with help2man, and the sections that
 # --help has no room for from packaging/orvelin.h2m, then compresses it as Debian keeps manual pages.
-#   cmake -DHELP2MAN=... -DPROGRAM=... -DINCLUDE=... -DRELEASE_DATE=YYYY-MM-DD -DSUMMARY=... -DOUTPUT=....6.gz -P manual_page.cmake
+#   cmake -DHELP2MAN=... -DPROGRAM=... -DINCLUDE=... -DRELEASE_DATE=YYYY-MM-DD -DSUMMARY=...
+#         -DOUTPUT=NAME.6.gz -P manual_page.cmake
 # The page's date is the release's, not the day of the build, so that two builds make the same page.
 execute_process(COMMAND date -u -d ${RELEASE_DATE} +%s OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
     COMMAND_ERROR_IS_FATAL ANY)
