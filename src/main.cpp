@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "app/login_app.h"
 #include "framework/qt_message_box.h"
 #include "platform/chromium/chromium_automation.h"
+#include "platform/linux/display_session.h"
 #include "platform/linux/event_loop_clock.h"
 #include "platform/linux/posix_launcher.h"
 #include "platform/linux/proc_fs_process_list.h"
@@ -69,6 +71,9 @@ int main(int argc, char** argv) {
     const bool refusedOutright =
         options.action == app::CommandLine::Action::Refuse && !HasToolkitOption(argc, argv);
     if (!options.PrintsOnly() && !refusedOutright) {
+        // A QT_QPA_PLATFORM or -platform of the player's still wins.
+        const std::string platform = platform::PreferredToolkitPlatform(platform::DisplaySession::Current());
+        if (!platform.empty()) setenv("QT_QPA_PLATFORM", platform.c_str(), 0);
         toolkit = std::make_unique<QApplication>(argc, argv);
         options = app::ParseCommandLine(Arguments(argc, argv));
     }
