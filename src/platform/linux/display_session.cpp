@@ -11,10 +11,12 @@ bool Set(const char* value) { return value != nullptr && *value != '\0'; }
 
 }  // namespace
 
-DisplaySession DisplaySession::From(const char* display, const char* waylandDisplay, const char* sessionType) {
+DisplaySession DisplaySession::From(const char* display, const char* waylandDisplay,
+                                    const char* sessionType) {
     DisplaySession session;
     session.x11 = Set(display);
-    session.wayland = Set(waylandDisplay) || (sessionType != nullptr && std::strcmp(sessionType, "wayland") == 0);
+    session.wayland =
+        Set(waylandDisplay) || (sessionType != nullptr && std::strcmp(sessionType, "wayland") == 0);
     return session;
 }
 
@@ -23,7 +25,8 @@ DisplaySession DisplaySession::Current() {
 }
 
 std::string PreferredToolkitPlatform(const DisplaySession& session) {
-    return session.x11 && session.wayland ? "xcb;wayland" : std::string();
+    if (!session.wayland) return {};
+    return session.x11 ? "xcb;wayland" : "wayland";
 }
 
 }  // namespace platform

@@ -16,7 +16,8 @@ struct DisplaySession {
 
 // The toolkit platform the dialogs should run on: in a Wayland session that also offers an X server, the
 // X one first, as only there do the window managers keep the dialog above the browser during a run and
-// let it move itself; Wayland stays the fallback. Empty to leave the toolkit's own choice.
+// let it move itself; Wayland stays the fallback. Without an X server, Wayland, which the toolkit would
+// not pick by itself unless XDG_SESSION_TYPE says so. Empty to leave the toolkit's own choice.
 std::string PreferredToolkitPlatform(const DisplaySession& session);
 
 }  // namespace platform
