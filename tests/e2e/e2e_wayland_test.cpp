@@ -79,8 +79,8 @@ protected:
         environment["WINEPREFIX"] = prefix.string();
         environment["TMPDIR"] = BrowserFolder();
         orvelin = Program("/bin/sh",
-                          {"-c", "exec \"$0\" --login \"$1\" \"$2\" --password-stdin < \"$3\"", ORVELIN_PROGRAM,
-                           kAccount, kCharacter, (root.path() / "password").string()},
+                          {"-c", "exec \"$0\" --login \"$1\" \"$2\" --password-stdin < \"$3\"",
+                           ORVELIN_PROGRAM, kAccount, kCharacter, (root.path() / "password").string()},
                           launcher, environment, (root.path() / "orvelin.out").string());
     }
 
@@ -134,7 +134,8 @@ protected:
         };
         std::optional<View> dialog, browser;
         int order = 0;
-        std::function<void(const nlohmann::json&, bool)> walk = [&](const nlohmann::json& node, bool floating) {
+        std::function<void(const nlohmann::json&, bool)> walk = [&](const nlohmann::json& node,
+                                                                    bool floating) {
             const std::string name = node.value("name", nlohmann::json()).is_string() ? node["name"] : "";
             if (node.value("type", "") == "con" || node.value("type", "") == "floating_con") {
                 View view{floating, ++order, node.value("fullscreen_mode", 0) != 0};
@@ -193,3 +194,13 @@ TEST_F(Wayland, OnSwayWithoutXWaylandTheBrowserStartsTheDialogFloatsAboveItAndTh
 }
 
 }  // namespace
+
+// GNOME without XWayland: everything on Wayland. Mutter tells no client how it stacks native windows,
+// so this one shows only that the browser starts and the login completes there.
+TEST_F(Wayland, OnMutterWithoutXWaylandTheBrowserStartsAndTheTemplateIsCaptured) {
+    if (!EnterSession(Compositor::Kind::Mutter, false)) return;
+    StartSite();
+    StartLogin();
+    ASSERT_TRUE(orvelin.WaitForExit(60s)) << ReadBytes(root.path() / "orvelin.out");
+    ExpectTheTemplateCaptured();
+}

@@ -61,10 +61,11 @@ Compositor::Compositor(Kind kind, bool xwayland, const fs::path& folder) : m_fol
     const std::string output = (folder / "compositor.out").string();
     switch (kind) {
         case Kind::Mutter: {
-            std::vector<std::string> arguments{"--",         "mutter",         "--headless",
-                                               "--wayland",  "--virtual-monitor", "1280x1024"};
+            std::vector<std::string> arguments{
+                "--", "mutter", "--headless", "--wayland", "--virtual-monitor", "1280x1024"};
             if (!xwayland) arguments.push_back("--no-x11");
-            for (const char* word : {"--", "/bin/sh", script.c_str(), ready.c_str()}) arguments.push_back(word);
+            for (const char* word : {"--", "/bin/sh", script.c_str(), ready.c_str()})
+                arguments.push_back(word);
             m_program = Program("/usr/bin/dbus-run-session", arguments, folder, environment, output);
             break;
         }
@@ -73,8 +74,8 @@ Compositor::Compositor(Kind kind, bool xwayland, const fs::path& folder) : m_fol
             // refuses a program whose capabilities it cannot grant; a copy has none.
             const fs::path copy = folder / "kwin_wayland";
             fs::copy_file("/usr/bin/kwin_wayland", copy, fs::copy_options::overwrite_existing);
-            std::vector<std::string> arguments{"--", copy.string(), "--virtual", "--width", "1280",
-                                               "--height", "1024", "--socket", "orvelin-kwin"};
+            std::vector<std::string> arguments{"--",       copy.string(), "--virtual", "--width",     "1280",
+                                               "--height", "1024",        "--socket",  "orvelin-kwin"};
             if (xwayland) arguments.push_back("--xwayland");
             arguments.push_back("--exit-with-session");
             arguments.push_back(session);
@@ -92,7 +93,8 @@ Compositor::Compositor(Kind kind, bool xwayland, const fs::path& folder) : m_fol
             if (testsupport::RunningAsRoot()) {
                 // It refuses to run as root: it runs as another user, who must reach its folders.
                 fs::permissions(folder.parent_path(), fs::perms::others_exec, fs::perm_options::add);
-                fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+                fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec,
+                                fs::perm_options::add);
                 fs::permissions(config, fs::perms::others_read, fs::perm_options::add);
                 testsupport::GiveToChildUser(runtime);
                 const std::string user = std::to_string(testsupport::kChildUser);
@@ -108,11 +110,11 @@ Compositor::Compositor(Kind kind, bool xwayland, const fs::path& folder) : m_fol
     }
     std::string said;
     m_ready = WaitUntil(
-        [&] {
-            said = testsupport::ReadBytes(ready);
-            return !said.empty() || !m_program.Running();
-        },
-        30s) &&
+                  [&] {
+                      said = testsupport::ReadBytes(ready);
+                      return !said.empty() || !m_program.Running();
+                  },
+                  30s) &&
               !said.empty();
     if (!m_ready) return;
     display = Value(said, "DISPLAY");
