@@ -1,6 +1,6 @@
 // A web login in the Wayland sessions of GNOME (mutter), wlroots (sway) and KDE (KWin), with and without
 // XWayland: the browser starts, the dialog's progress and Cancel are not covered by it while the run
-// waits, and the template is captured.
+// waits, and the template is captured. Each case runs a compositor of its own.
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -42,8 +42,7 @@ private:
 
 class Wayland : public EndToEnd {
 protected:
-    // Starts the compositor and makes its session the test's; false (and the test skipped or failed)
-    // when it cannot run.
+    // Starts the compositor and makes its session the test's; false, the test failed, when it cannot run.
     bool EnterSession(Compositor::Kind kind, bool xwayland) {
         if (CompositorProgram(kind).empty()) {
             ADD_FAILURE() << "the compositor is not installed (scripts/bootstrap installs it)";
@@ -54,14 +53,14 @@ protected:
             ADD_FAILURE() << "the compositor did not start:\n" << compositor->Output();
             return false;
         }
-        session.Set("DISPLAY", compositor->display);
-        session.Set("WAYLAND_DISPLAY", compositor->waylandDisplay);
-        session.Set("XDG_RUNTIME_DIR", compositor->runtimeFolder);
-        session.Set("SWAYSOCK", compositor->swaySocket);
+        sessionEnvironment.Set("DISPLAY", compositor->display);
+        sessionEnvironment.Set("WAYLAND_DISPLAY", compositor->waylandDisplay);
+        sessionEnvironment.Set("XDG_RUNTIME_DIR", compositor->runtimeFolder);
+        sessionEnvironment.Set("SWAYSOCK", compositor->swaySocket);
         // As in a session started by hand: nothing says Wayland but WAYLAND_DISPLAY, and the program
         // chooses its own platform.
-        session.Set("XDG_SESSION_TYPE", "");
-        session.Set("QT_QPA_PLATFORM", "");
+        sessionEnvironment.Set("XDG_SESSION_TYPE", "");
+        sessionEnvironment.Set("QT_QPA_PLATFORM", "");
         return true;
     }
 
@@ -157,50 +156,46 @@ protected:
     }
 
     std::unique_ptr<Compositor> compositor;
-    SessionEnvironment session;
+    SessionEnvironment sessionEnvironment;
 };
 
-TEST_F(Wayland, OnMutterWithXWaylandTheDialogStaysAboveTheBrowserAndTheTemplateIsCaptured) {
-    if (!EnterSession(Compositor::Kind::Mutter, true)) return;
+// How a case tells that the dialog is not under the browser.
+enum class Look { Stacking, SwaysTree, None };
+
+struct Session {
+    const char* name;
+    Compositor::Kind kind;
+    bool xwayland;
+    Look look;
+};
+
+// Without XWayland nothing but WAYLAND_DISPLAY tells the browser that the session is Wayland's. Mutter
+// tells no client how it stacks native windows, so its case shows only that the browser starts and the
+// login completes there.
+const Session kSessions[] = {
+    {"MutterWithXWayland", Compositor::Kind::Mutter, true, Look::Stacking},
+    {"KWinWithXWayland", Compositor::Kind::KWin, true, Look::Stacking},
+    {"SwayWithXWayland", Compositor::Kind::Sway, true, Look::SwaysTree},
+    {"SwayWithoutXWayland", Compositor::Kind::Sway, false, Look::SwaysTree},
+    {"MutterWithoutXWayland", Compositor::Kind::Mutter, false, Look::None},
+};
+
+void PrintTo(const Session& session, std::ostream* out) { *out << session.name; }
+
+class WaylandSession : public Wayland, public ::testing::WithParamInterface<Session> {};
+
+TEST_P(WaylandSession, TheBrowserStartsLeavesTheDialogUncoveredAndTheTemplateIsCaptured) {
+    const Session& tried = GetParam();
+    if (!EnterSession(tried.kind, tried.xwayland)) return;
     StartSite();
     StartLogin();
-    WatchTheRun([&] { return UncoveredInTheStacking(); });
-    ExpectTheTemplateCaptured();
-}
-
-TEST_F(Wayland, OnKWinWithXWaylandTheDialogStaysAboveTheBrowserAndTheTemplateIsCaptured) {
-    if (!EnterSession(Compositor::Kind::KWin, true)) return;
-    StartSite();
-    StartLogin();
-    WatchTheRun([&] { return UncoveredInTheStacking(); });
-    ExpectTheTemplateCaptured();
-}
-
-TEST_F(Wayland, OnSwayWithXWaylandTheDialogFloatsAboveTheBrowserAndTheTemplateIsCaptured) {
-    if (!EnterSession(Compositor::Kind::Sway, true)) return;
-    StartSite();
-    StartLogin();
-    WatchTheRun([&] { return UncoveredInSwaysTree(); });
-    ExpectTheTemplateCaptured();
-}
-
-// No X server at all, and no XDG_SESSION_TYPE to tell the browser it is Wayland's.
-TEST_F(Wayland, OnSwayWithoutXWaylandTheBrowserStartsTheDialogFloatsAboveItAndTheTemplateIsCaptured) {
-    if (!EnterSession(Compositor::Kind::Sway, false)) return;
-    StartSite();
-    StartLogin();
-    WatchTheRun([&] { return UncoveredInSwaysTree(); });
-    ExpectTheTemplateCaptured();
-}
-
-}  // namespace
-
-// GNOME without XWayland: everything on Wayland. Mutter tells no client how it stacks native windows,
-// so this one shows only that the browser starts and the login completes there.
-TEST_F(Wayland, OnMutterWithoutXWaylandTheBrowserStartsAndTheTemplateIsCaptured) {
-    if (!EnterSession(Compositor::Kind::Mutter, false)) return;
-    StartSite();
-    StartLogin();
+    if (tried.look == Look::Stacking) WatchTheRun([&] { return UncoveredInTheStacking(); });
+    if (tried.look == Look::SwaysTree) WatchTheRun([&] { return UncoveredInSwaysTree(); });
     ASSERT_TRUE(orvelin.WaitForExit(60s)) << ReadBytes(root.path() / "orvelin.out");
     ExpectTheTemplateCaptured();
 }
+
+INSTANTIATE_TEST_SUITE_P(Wayland, WaylandSession, ::testing::ValuesIn(kSessions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
