@@ -189,7 +189,16 @@ TEST_P(WaylandSession, TheBrowserStartsLeavesTheDialogUncoveredAndTheTemplateIsC
     if (!EnterSession(tried.kind, tried.xwayland)) return;
     StartSite();
     StartLogin();
-    if (tried.look == Look::Stacking) WatchTheRun([&] { return UncoveredInTheStacking(); });
+    if (tried.look == Look::Stacking) {
+        // The window manager offers no maximise for the fixed-size dialog.
+        std::vector<std::string> dialogs;
+        ASSERT_TRUE(WaitUntil([&] { return !(dialogs = VisibleWindowsOf(orvelin.pid())).empty(); }, 20s));
+        const std::string actions =
+            CommandOutput({"xprop", "-id", dialogs.front(), "_NET_WM_ALLOWED_ACTIONS"});
+        EXPECT_NE(actions.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << actions;
+        EXPECT_EQ(actions.find("MAXIMIZE"), std::string::npos) << actions;
+        WatchTheRun([&] { return UncoveredInTheStacking(); });
+    }
     if (tried.look == Look::SwaysTree) WatchTheRun([&] { return UncoveredInSwaysTree(); });
     ASSERT_TRUE(orvelin.WaitForExit(60s)) << ReadBytes(root.path() / "orvelin.out");
     ExpectTheTemplateCaptured();
