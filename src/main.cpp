@@ -1,5 +1,7 @@
 // Wires the real platform services into the application and runs it.
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <cerrno>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "app/login_app.h"
 #include "framework/qt_message_box.h"
 #include "platform/chromium/chromium_automation.h"
+#include "platform/linux/core_dumps.h"
 #include "platform/linux/display_session.h"
 #include "platform/linux/event_loop_clock.h"
 #include "platform/linux/posix_launcher.h"
@@ -21,6 +24,7 @@
 #include "platform/linux/secret_keyring.h"
 #include "platform/linux/user_folder.h"
 #include "platform/linux/wine_drive_map.h"
+#include "platform/linux/xdg_desktop_shortcuts.h"
 
 namespace {
 
@@ -31,21 +35,52 @@ platform::WineDriveMap g_drives;
 chromium::ChromiumAutomation g_automation;
 framework::QtMessageBox g_messageBox;
 platform::SecretKeyring g_keyring;
+platform::XdgDesktopShortcuts g_shortcuts;
 platform::Services g_services{g_clock,      g_processes,  g_launcher, g_drives,
-                              g_automation, g_messageBox, g_keyring};
+                              g_automation, g_messageBox, g_keyring,  g_shortcuts};
 
-int Refuse(const std::string& why) {
+std::vector<std::string> g_arguments;  // after the program's name, as it was started
+
+// A toolkit that puts windows on no screen, where a box would wait for a press that never comes.
+bool ShowsWindows() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// Told on standard error, and in a box too when standard error is not a terminal: a desktop shortcut
+// or a game library shows nobody what a program writes there.
+int Refuse(const std::string& why, bool aboutOptions = false) {
     std::cerr << "orvelin: " << why << "\n";
+    if (aboutOptions) std::cerr << "Try 'orvelin --help'.\n";
+    if (!isatty(STDERR_FILENO) && QApplication::instance() && ShowsWindows()) {
+        std::string text = app::RefusalBoxText(why, g_arguments);
+        if (aboutOptions) text += "\n\n'orvelin --help' in a terminal lists the options.";
+        g_messageBox.Show(text, "ORVELIN", platform::MessageIcon::Warning);
+    }
     return app::kRefusedStatus;
 }
 
-// The first line of standard input, without its line end; none when there is no such line or it is empty.
-std::optional<std::string> PasswordFromStdin() {
+// Whether the toolkit may be started to show a refusal: it ends the program when it finds no display.
+bool DisplayGiven() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (const char* value = std::getenv(name); value && *value) return true;
+    return false;
+}
+
+// Far above any password, and small enough that a stream without a line end is refused at once.
+constexpr std::size_t kPasswordLimit = 4096;
+
+// The first line of standard input, without its line end (the input's end also ends it); none when there
+// is no such line or it is empty. False when no line end comes within the limit.
+bool PasswordFromStdin(std::optional<std::string>& password) {
     std::string line;
-    if (!std::getline(std::cin, line)) return std::nullopt;
+    for (int c = std::cin.get(); c != std::char_traits<char>::eof() && c != '\n'; c = std::cin.get()) {
+        if (line.size() == kPasswordLimit) return false;
+        line.push_back(static_cast<char>(c));
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) return std::nullopt;
-    return line;
+    password = line.empty() ? std::nullopt : std::optional<std::string>(line);
+    return true;
 }
 
 std::vector<std::string> Arguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
@@ -63,14 +98,19 @@ app::LoginApp theApp(g_services);
 
 int main(int argc, char** argv) {
     using Action = app::CommandLine::Action;
+    // Before any password is read: from standard input, the keyring or the dialog.
+    platform::KeepOutOfCoreDumps();
     // Help and version are answered before the toolkit starts, which would refuse to without a display.
     // Once started, it has taken its own options (-platform, -display, ...) off the command line.
-    app::CommandLine options = app::ParseCommandLine(Arguments(argc, argv));
+    g_arguments = Arguments(argc, argv);
+    app::CommandLine options = app::ParseCommandLine(g_arguments);
     std::unique_ptr<QApplication> toolkit;
-    // A refusal is also told without a display, unless a toolkit option may be what was not understood.
+    // A refusal is also told without a display, unless a toolkit option may be what was not understood;
+    // with a display it is shown in a box too, for a shortcut started with no terminal.
     const bool refusedOutright =
         options.action == app::CommandLine::Action::Refuse && !HasToolkitOption(argc, argv);
-    if (!options.PrintsOnly() && !refusedOutright) {
+    const bool boxForRefusal = !isatty(STDERR_FILENO) && DisplayGiven();
+    if (!options.PrintsOnly() && (!refusedOutright || boxForRefusal)) {
         // A QT_QPA_PLATFORM or -platform of the player's still wins.
         const std::string platform = platform::PreferredToolkitPlatform(platform::DisplaySession::Current());
         if (!platform.empty()) setenv("QT_QPA_PLATFORM", platform.c_str(), 0);
@@ -85,7 +125,7 @@ int main(int argc, char** argv) {
             std::cout << app::VersionText();
             return 0;
         case Action::Refuse:
-            return Refuse(options.error + "\nTry 'orvelin --help'.");
+            return Refuse(options.error, true);
         case Action::RunDialog:
             break;
     }
@@ -93,7 +133,9 @@ int main(int argc, char** argv) {
         return Refuse("cannot use the folder " + options.folder + ": " + std::strerror(errno));
     if (options.play) {
         // Read before anything is shown, so a script's pipe is not left waiting.
-        if (options.play->passwordFromStdin) options.play->password = PasswordFromStdin();
+        if (options.play->passwordFromStdin && !PasswordFromStdin(options.play->password))
+            return Refuse("the password on standard input has no line end within its first " +
+                          std::to_string(kPasswordLimit) + " bytes");
         theApp.SetCommandLinePlay(*options.play);
     }
     if (options.userFolder) {

@@ -22,7 +22,7 @@ struct Option {
 void Play(CommandLine& line, PlayRequest::Kind kind, const std::vector<std::string>& values) {
     if (line.play) {
         line.action = CommandLine::Action::Refuse;
-        line.error = "give one of --express and --login, once";
+        line.error = "give one of --express, --login and --play, once";
         return;
     }
     line.play.emplace();
@@ -36,7 +36,9 @@ const std::array kOptions{
     Option{"--express", "ACCOUNT CHARACTER",
            "log CHARACTER of ACCOUNT in with \"Express  Login\", as if chosen in the\n"
            "dialog and the button pressed; the password comes from the keyring\n"
-           "(\"Remember passwords\" in the system menu) or from --password-stdin",
+           "(\"Remember passwords\" in the system menu) or from --password-stdin. When\n"
+           "express login cannot start the game (express mode off, no prefs\n"
+           "template), it says why and ends",
            [](CommandLine& line, const std::vector<std::string>& values) {
                Play(line, PlayRequest::Kind::Express, values);
            }},
@@ -46,9 +48,18 @@ const std::array kOptions{
            [](CommandLine& line, const std::vector<std::string>& values) {
                Play(line, PlayRequest::Kind::Login, values);
            }},
+    Option{"--play", "ACCOUNT CHARACTER",
+           "what a desktop shortcut of ORVELIN runs (\"Make a desktop shortcut...\" in\n"
+           "the system menu writes one): \"Express  Login\" when it can start the game\n"
+           "now (express mode on, a prefs template, the password remembered or on\n"
+           "--password-stdin), else the dialog on ACCOUNT and CHARACTER, ready for\n"
+           "the password",
+           [](CommandLine& line, const std::vector<std::string>& values) {
+               Play(line, PlayRequest::Kind::Play, values);
+           }},
     Option{"--password-stdin", "",
-           "read the password for --express or --login from the first line of standard\n"
-           "input; it is never taken from an argument, which other users can see",
+           "read the password for --express, --login or --play from the first line of\n"
+           "standard input; it is never taken from an argument, which other users can see",
            [](CommandLine& line, const std::vector<std::string>&) { line.passwordFromStdin = true; }},
     Option{"--folder", "DIR", "keep the files in DIR instead of the current folder",
            [](CommandLine& line, const std::vector<std::string>& values) { line.folder = values[0]; }},
@@ -112,7 +123,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         if (line.action == CommandLine::Action::Refuse) return line;
     }
     if (line.passwordFromStdin && !line.play)
-        return Refused(line, "option '--password-stdin' goes with --express or --login");
+        return Refused(line, "option '--password-stdin' goes with --express, --login or --play");
     if (line.play) line.play->passwordFromStdin = line.passwordFromStdin;
     if (line.userFolder && !line.folder.empty())
         return Refused(line, "give one of --folder and --user-folder");
@@ -143,11 +154,23 @@ std::string UsageText() {
         "c:\\Program Files\\Artifact Entertainment\\Horizons.\n"
         "Exit status: 0 the game was started or the login finished, 1 a login gave up or a message box\n"
         "told of a failure, 2 cancelled, or refused: a wrong option, an account or character that is not\n"
-        "listed, or no password.\n";
+        "listed, no password, or no express login possible for --express. A refusal is also shown in a\n"
+        "message box when standard error is not a terminal, as from a desktop shortcut.\n";
     return text;
 }
 
 std::string VersionText() { return std::string("ORVELIN ") + res::kVersionText + "\n"; }
+
+std::string RefusalBoxText(const std::string& why, const std::vector<std::string>& arguments) {
+    std::string command = "orvelin";
+    for (const std::string& argument : arguments)
+        command +=
+            argument.find_first_of(" '\"") == std::string::npos ? " " + argument : " '" + argument + "'";
+    std::string said = why;
+    if (!said.empty() && said[0] >= 'a' && said[0] <= 'z') said[0] = static_cast<char>(said[0] - 'a' + 'A');
+    return "ORVELIN did not do what its command line asks:\n\n" + said + ".\n\nThe command line was:\n    " +
+           command;
+}
 
 std::string UserFolderFailureText(const std::string& folder, const std::string& reason) {
     const std::string where =

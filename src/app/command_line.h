@@ -15,6 +15,7 @@ struct PlayRequest {
     enum class Kind {
         Express,  // "Express  Login"
         Login,    // "LOGIN !"
+        Play,     // "Express  Login" when it can start the game now, else the dialog ready for the password
     };
     Kind kind = Kind::Express;
     std::string account;
@@ -54,6 +55,10 @@ std::string UsageText();
 
 // The version line printed by --version.
 std::string VersionText();
+
+// The message box that tells a refused command line: why, and the command line itself, so the player
+// knows which shortcut or script it was. arguments are those after the program's name.
+std::string RefusalBoxText(const std::string& why, const std::vector<std::string>& arguments);
 
 // The message box shown when the player's folder cannot be made or entered.
 std::string UserFolderFailureText(const std::string& folder, const std::string& reason);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/about_dialog.h"
+#include "app/desktop_shortcut.h"
 #include "app/express_captions.h"
 #include "app/icon_origin.h"
 #include "app/remembered_passwords.h"
@@ -77,6 +78,7 @@ bool LoginDialog::OnInitDialog() {
     SetIcon(m_hIcon, false);
     RestoreLastUsed();
     LoadSettings();
+    m_btnExpress.SetToolTip([this] { return ExpressToolTipNow(); });
     if (!m_username.empty()) FillPasswordFromKeyring(m_username);
     if (m_play) PostCommand([this] { RunCommandLinePlay(); });
     return true;
@@ -92,16 +94,36 @@ void LoginDialog::AddAboutToSystemMenu() {
 }
 
 void LoginDialog::RestoreLastUsed() {
-    if (!store::ReadLastUsed(m_lastUsername, m_lastCharacter)) return;
+    store::ReadResult lastUsed = store::ReadLastUsed(m_lastUsername, m_lastCharacter);
+    if (lastUsed.unreadable())
+        messageBox().Show("ORVELIN cannot read the file of the account and character last used, " +
+                              Quoted(store::kLastUsedFileName) + ": " + lastUsed.reason +
+                              ".\n\nORVELIN starts with no account chosen and leaves the file as it is. "
+                              "Check that it is a plain file you may read, or delete it; LOGIN ! writes it "
+                              "anew.",
+                          kCaption, platform::MessageIcon::Warning);
+    if (!lastUsed) return;
     UpdateData(true);
     m_username = m_lastUsername;
     m_character = m_lastCharacter;
     std::vector<std::string> characters;
-    if (store::ReadCharacterList(m_lastUsername, characters)) {
+    if (ReadCharacterListTelling(m_lastUsername, characters)) {
         for (const std::string& character : characters) m_cbCharacter.AddString(character);
         m_listedAccount = m_lastUsername;
     }
     UpdateData(false);
+}
+
+bool LoginDialog::ReadCharacterListTelling(const std::string& account, std::vector<std::string>& characters) {
+    store::ReadResult read = store::ReadCharacterList(account, characters);
+    if (read.unreadable())
+        messageBox().Show("ORVELIN cannot read the character list of the account " + Quoted(account) +
+                              ", the file " + Quoted(account) + ": " + read.reason +
+                              ".\n\nThe file is left as it is, and the characters listed stay as they "
+                              "were. Check that it is a plain file you may read, then choose the account "
+                              "again.",
+                          kCaption, platform::MessageIcon::Warning);
+    return read.found();
 }
 
 void LoginDialog::LoadSettings() {
@@ -119,7 +141,7 @@ void LoginDialog::LoadSettings() {
                 "settings and no accounts, and writes nothing to OV.ini unless you press OK in SETTINGS, "
                 "which "
                 "replaces the file and the accounts in it.\n\nCheck that OV.ini is a plain file you may read "
-                "(its permissions and its owner), then start ORVELIN again.",
+                "(its permissions, its owner and its size), then start ORVELIN again.",
             "ORVELIN", platform::MessageIcon::Warning);
         return;
     }
@@ -130,6 +152,7 @@ void LoginDialog::LoadSettings() {
     }
     ApplySettings(settings);
     for (const std::string& account : accounts) m_cbUsername.AddString(account);
+    m_readAccounts = accounts;
 }
 
 void LoginDialog::ApplySettings(const store::Settings& settings) {
@@ -147,12 +170,28 @@ void LoginDialog::RunFirstTimeSetup() {
     std::vector<std::string> accounts{setup.m_account1};
     for (const std::string* account : {&setup.m_account2, &setup.m_account3, &setup.m_account4})
         if (!account->empty()) accounts.push_back(*account);
-    store::WriteSettings(store::Settings{}, accounts);
+    // Another ORVELIN started on the folder at the same time may have saved its own setup meanwhile.
+    store::SettingsSave save;
+    save.keepFileNumbers = true;
+    save.accounts = accounts;
+    store::SettingsSaved saved = store::SaveSettings(save);
     m_cbUsername.ResetContent();
     m_cbUsername.AddString(setup.m_account1);
     m_username = setup.m_account1;
     m_cbUsername.SetCurSel(0);
-    for (size_t i = 1; i < accounts.size(); ++i) m_cbUsername.AddString(accounts[i]);
+    // This setup's account 1 comes first in what was saved.
+    for (size_t i = 1; i < saved.accounts.size(); ++i) m_cbUsername.AddString(saved.accounts[i]);
+    if (saved.write) {
+        m_readAccounts = saved.accounts;
+        return;
+    }
+    messageBox().Show("ORVELIN could not save its settings file OV.ini: " + saved.write.reason +
+                          ".\n\nThe accounts you entered are in the list until ORVELIN ends, but nothing is "
+                          "saved, so this setup comes back at the next start.\n\nCheck that you may write "
+                          "in ORVELIN's folder (its owner and permissions, and free space), then press OK "
+                          "in SETTINGS, which saves the settings and the list. Or start ORVELIN in a folder "
+                          "of your own.",
+                      kCaption, platform::MessageIcon::Warning);
 }
 
 void LoginDialog::OnSysCommand(uint32_t id, intptr_t param) {
@@ -161,6 +200,8 @@ void LoginDialog::OnSysCommand(uint32_t id, intptr_t param) {
         dlgAbout.DoModal();
     } else if ((id & 0xFFF0) == kRememberPasswordsCommand) {
         OnRememberPasswords();
+    } else if ((id & 0xFFF0) == kMakeShortcutCommand) {
+        OnMakeShortcut();
     } else {
         framework::Dialog::OnSysCommand(id, param);
     }
@@ -185,7 +226,7 @@ framework::IconHandle LoginDialog::OnQueryDragIcon() { return m_hIcon; }
 void LoginDialog::OnAccountCloseUp() {
     m_lastUsername = m_cbUsername.GetLBText(m_cbUsername.GetCurSel());
     std::vector<std::string> characters;
-    if (store::ReadCharacterList(m_lastUsername, characters)) {
+    if (ReadCharacterListTelling(m_lastUsername, characters)) {
         m_cbCharacter.ResetContent();
         for (const std::string& character : characters) m_cbCharacter.AddString(character);
         m_cbCharacter.SetCurSel(0);
@@ -196,9 +237,16 @@ void LoginDialog::OnAccountCloseUp() {
     FillPasswordFromKeyring(m_lastUsername);
 }
 
-// The caption tells what the express button would do for the character chosen, however it was chosen.
+// The caption tells whether the character chosen, however it was chosen, has a template; the tooltip
+// tells the rest.
 void LoginDialog::ShowExpressCaptionFor(const std::string& character) {
-    m_btnExpress.SetWindowText(ExpressCaption(m_expressMode != 0, store::TemplateExists(character)));
+    m_btnExpress.SetWindowText(ExpressCaption(store::TemplateExists(character)));
+}
+
+// Judged when it is shown, so it follows the settings and the character box as they stand then.
+std::string LoginDialog::ExpressToolTipNow() {
+    const std::string character = m_cbCharacter.GetWindowText();
+    return ExpressToolTip(m_expressMode != 0, character, store::ReadTemplateState(character));
 }
 
 // A character picked from the list, or typed as one of the list, letter case ignored as the list does.
@@ -210,22 +258,56 @@ void LoginDialog::OnCharacterChange() {
 void LoginDialog::OnAdd() {
     UpdateData(true);
     // A name that cannot be the account's file is refused, with nothing written.
-    if (!store::CanBeAccountFileName(m_username)) {
+    if (std::string why = store::WhyNotAccountFileName(m_username); !why.empty()) {
         UpdateData(false);
+        TellAccountNameRefused(why);
         return;
     }
     std::vector<std::string> characters;
     bool alreadyListed = store::ReadCharacterList(m_username, characters) &&
                          std::find(characters.begin(), characters.end(), m_character) != characters.end();
-    if (!alreadyListed) store::AppendCharacter(m_username, m_character);
     bool newAccount = FindExact(m_cbUsername, m_username) == framework::CB_ERR;
+    // The account joins the list and OV.ini only once its character is saved, or it would come back empty.
+    if (!alreadyListed) {
+        if (store::WriteResult appended = store::AppendCharacter(m_username, m_character); !appended) {
+            UpdateData(false);
+            messageBox().Show(
+                "ORVELIN could not add the character " + Quoted(m_character) + " to the account " +
+                    Quoted(m_username) + ": its character list, the file " + Quoted(m_username) +
+                    ", could not be written: " + appended.reason + ".\n\nNothing was saved" +
+                    (newAccount ? ", and the account is not added to the list." : ".") +
+                    " Check that you may write that file and ORVELIN's folder (their owner and permissions, "
+                    "and free space), then press ADD again.",
+                kCaption, platform::MessageIcon::Warning);
+            return;
+        }
+    }
     int accountItem = newAccount ? m_cbUsername.AddString(m_username) : framework::CB_ERR;
     UpdateData(false);
     // The exchange selects the first item the texts begin; the account and character added are meant.
     if (newAccount) m_cbUsername.SetCurSel(accountItem);
     if (int listed = FindExact(m_cbCharacter, m_character); alreadyListed && listed != framework::CB_ERR)
         m_cbCharacter.SetCurSel(listed);
-    if (newAccount) SaveAccounts("The account " + Quoted(m_username) + " is added to the list");
+    if (newAccount)
+        SaveAccounts("The account " + Quoted(m_username) + " is added to the list",
+                     "Its character " + Quoted(m_character) + " is saved in the file " + Quoted(m_username) +
+                         ", so adding the account again with ADD once OV.ini can be written brings it back.");
+}
+
+void LoginDialog::TellAccountNameRefused(const std::string& why) {
+    if (m_username.empty()) {
+        messageBox().Show(
+            "ADD needs an account: the Username box is empty.\n\nType the account's name into "
+            "Username and the character's into Character, then press ADD.",
+            kCaption, platform::MessageIcon::Warning);
+        return;
+    }
+    messageBox().Show("ORVELIN cannot add the account " + Quoted(m_username) + ": " + why +
+                          ".\n\nAn account's characters are kept in a file named as the account, in "
+                          "ORVELIN's folder, so its name must be able to be such a file: without / or \\ "
+                          "or control characters, not . or .., not OV.ini, OVlastused.hal or "
+                          "OVremember.ini, and not ending in .def. Nothing was saved.",
+                      kCaption, platform::MessageIcon::Warning);
 }
 
 void LoginDialog::OnAccountDelete(int index) {
@@ -265,7 +347,17 @@ void LoginDialog::OnCharacterDelete(int index) {
         if (m_cbCharacter.GetLBText(i) == character) m_cbCharacter.DeleteString(i);
 }
 
-void LoginDialog::SaveAccounts(const std::string& change) {
+store::Settings LoginDialog::CurrentSettings() const {
+    return {m_timingDelay, m_retries, m_discoveryMode, m_expressMode, m_closeBrowser};
+}
+
+std::vector<std::string> LoginDialog::ListedAccounts() const {
+    std::vector<std::string> accounts;
+    for (int i = 0; i < m_cbUsername.GetCount(); ++i) accounts.push_back(m_cbUsername.GetLBText(i));
+    return accounts;
+}
+
+void LoginDialog::SaveAccounts(const std::string& change, const std::string& kept) {
     // A settings file that could not be read still holds the player's accounts: it is not written over.
     if (m_keepSettingsFile) {
         messageBox().Show(
@@ -277,16 +369,40 @@ void LoginDialog::SaveAccounts(const std::string& change) {
             kCaption, platform::MessageIcon::Warning);
         return;
     }
-    std::vector<std::string> accounts;
-    for (int i = 0; i < m_cbUsername.GetCount(); ++i) accounts.push_back(m_cbUsername.GetLBText(i));
-    store::WriteResult written = store::WriteSettings(
-        {m_timingDelay, m_retries, m_discoveryMode, m_expressMode, m_closeBrowser}, accounts);
-    if (!written)
-        messageBox().Show("ORVELIN could not write its settings file OV.ini: " + written.reason + ".\n\n" +
-                              change +
-                              " until ORVELIN ends, but not at the next start.\n\nCheck that you may write "
-                              "OV.ini and its folder, then open SETTINGS and close it, which saves the list.",
-                          kCaption, platform::MessageIcon::Warning);
+    store::SettingsSave save = ListSave();
+    save.keepFileNumbers = true;
+    store::SettingsSaved saved = store::SaveSettings(save);
+    if (saved.write) {
+        m_readAccounts = saved.accounts;
+        return;
+    }
+    messageBox().Show("ORVELIN could not write its settings file OV.ini: " + saved.write.reason + ".\n\n" +
+                          change + " until ORVELIN ends, but not at the next start." +
+                          (kept.empty() ? "" : " " + kept) +
+                          "\n\nCheck that you may write OV.ini and its folder, then open SETTINGS and close "
+                          "it, which saves the list.",
+                      kCaption, platform::MessageIcon::Warning);
+}
+
+store::SettingsSave LoginDialog::ListSave() {
+    store::SettingsSave save;
+    save.settings = CurrentSettings();
+    save.readAccounts = m_readAccounts;
+    save.accounts = ListedAccounts();
+    save.arrange = [this](const std::vector<std::string>& merged) {
+        // The list already holds this dialog's own changes; what differs is another ORVELIN's.
+        std::vector<std::string> left = merged;
+        for (int i = m_cbUsername.GetCount() - 1; i >= 0; --i) {
+            auto found = std::find(left.begin(), left.end(), m_cbUsername.GetLBText(i));
+            if (found == left.end())
+                m_cbUsername.DeleteString(i);
+            else
+                left.erase(found);
+        }
+        for (const std::string& account : left) m_cbUsername.AddString(account);
+        return ListedAccounts();
+    };
+    return save;
 }
 
 void LoginDialog::OnSettings() {
@@ -305,11 +421,23 @@ void LoginDialog::OnSettings() {
     m_retries = settings.m_retries;
     // A settings file that could not be read is replaced only by an OK, the player's own choice.
     if (m_keepSettingsFile && result != framework::IDOK) return;
-    m_keepSettingsFile = false;
-    std::vector<std::string> accounts;
-    for (int i = 0; i < m_cbUsername.GetCount(); ++i) accounts.push_back(m_cbUsername.GetLBText(i));
-    store::WriteSettings({m_timingDelay, m_retries, m_discoveryMode, m_expressMode, m_closeBrowser},
-                         accounts);
+    store::SettingsSave save = ListSave();
+    save.replaceUnreadable = m_keepSettingsFile;
+    store::SettingsSaved saved = store::SaveSettings(save);
+    if (saved.write) {
+        m_keepSettingsFile = false;
+        m_readAccounts = saved.accounts;
+        return;
+    }
+    // A Cancel rewrites the file only to tidy it: the player asked to save nothing, so nothing they chose
+    // is lost when that fails.
+    if (result != framework::IDOK) return;
+    messageBox().Show(
+        "ORVELIN could not save the settings in its settings file OV.ini: " + saved.write.reason +
+            ".\n\nThe settings you chose apply until ORVELIN ends, but the next start has "
+            "the ones saved before.\n\nCheck that you may write OV.ini and ORVELIN's folder "
+            "(their owner and permissions, and free space), then press OK in SETTINGS again.",
+        kCaption, platform::MessageIcon::Warning);
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "framework/controls.h"
@@ -15,7 +16,8 @@ class BrowserAutomation;
 }
 namespace store {
 struct Settings;
-}
+struct SettingsSave;
+}  // namespace store
 
 namespace app {
 
@@ -43,6 +45,8 @@ public:
     void OnExpressLogin();
     // The system menu's "Remember passwords": on, or off after the player agrees to forget them all.
     void OnRememberPasswords();
+    // The system menu's "Make a desktop shortcut...": one for the account and character chosen.
+    void OnMakeShortcut();
 
     // A login asked for on the command line; it runs from the event loop once the dialog is up.
     void SetCommandLinePlay(const PlayRequest& play) { m_play = play; }
@@ -79,13 +83,23 @@ protected:
 private:
     void AddAboutToSystemMenu();
     void RestoreLastUsed();
+    // ReadCharacterList, telling the player of a list that is there but cannot be read.
+    bool ReadCharacterListTelling(const std::string& account, std::vector<std::string>& characters);
     void LoadSettings();
     void ApplySettings(const store::Settings& settings);
     void RunFirstTimeSetup();
     void ShowExpressCaptionFor(const std::string& character);
-    // Saves the username list in the settings file, with the settings as they stand; change says what
-    // happened to the list, for the player, should the file be left alone or fail.
-    void SaveAccounts(const std::string& change);
+    std::string ExpressToolTipNow();
+    store::Settings CurrentSettings() const;
+    std::vector<std::string> ListedAccounts() const;
+    // Saves the username list's changes in the settings file, merged with what another ORVELIN may have
+    // saved there; change says what happened to the list, for the player, should the file be left alone
+    // or fail, and kept what stays saved all the same.
+    void SaveAccounts(const std::string& change, const std::string& kept = {});
+    // A save of the settings and the username list, which takes in the accounts another ORVELIN added or
+    // removed meanwhile; OV.ini is written in the list's sorted order.
+    store::SettingsSave ListSave();
+    void TellAccountNameRefused(const std::string& why);
 
     void AddRememberPasswordsToMenu();
     // The keyring is used while the option is on and it has not failed this run.
@@ -95,19 +109,26 @@ private:
     void TellKeyringUnavailable(const platform::KeyringResult& result);
     std::string PasswordBoxText();
     void SetPasswordBox(std::string password);
+    void FocusPasswordBox();
     void RunCommandLinePlay();
     void RefuseCommandLine(const std::string& why);
 
     // Set while the settings file is there but has not been read: SETTINGS then writes only on OK.
     bool m_keepSettingsFile = false;
+    // The account list as OV.ini held it when this dialog last read or wrote it, against which another
+    // ORVELIN's changes to the file are told from this one's.
+    std::vector<std::string> m_readAccounts;
+    // What the player is told of a prefs capture that wrote nothing; empty when it wrote its template.
+    std::string m_captureFailure;
     // The account whose character list file the character list was last filled from; empty when none.
     std::string m_listedAccount;
     std::optional<PlayRequest> m_play;
     // Set once the keyring has been said to fail; it is left alone for the rest of the run.
     bool m_keyringTold = false;
-    // What the keyring put in the password box, so choosing an account it knows nothing of clears
-    // only that, never what the player typed.
+    // What the keyring gave for the account last chosen, and that account: the password box holds
+    // nothing of another account's.
     std::optional<std::string> m_passwordFilled;
+    std::string m_passwordAccount;
 };
 
 }  // namespace app

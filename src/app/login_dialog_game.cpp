@@ -12,19 +12,21 @@ namespace app {
 bool LoginDialog::IsGameRunning() { return game::IsGameRunning(m_services.processes, m_closeBrowser); }
 
 void LoginDialog::CaptureCharacterPrefs() {
-    game::CaptureCharacterPrefs(m_services.drives, m_character, m_lastUsername, m_discoveryMode);
+    game::CaptureResult captured =
+        game::CaptureCharacterPrefs(m_services.drives, m_character, m_lastUsername, m_discoveryMode);
+    m_captureFailure = captured.written() ? std::string()
+                                          : game::CaptureFailureText(captured, m_character,
+                                                                     store::TemplateExists(m_character));
 }
 
 void LoginDialog::OnExpressLogin() {
     UpdateData(true);
     m_work = m_character;
     UpdateData(false);
-    if (m_expressMode == 0) {
-        m_btnExpress.SetWindowText(kExpressDeactivated);
-        return;
-    }
-    if (!store::TemplateExists(m_work)) {
-        m_btnExpress.SetWindowText(kExpressUnavailable);
+    // A press that cannot start the game says why at once, below the button.
+    if (m_expressMode == 0 || !store::TemplateExists(m_work)) {
+        m_btnExpress.SetWindowText(ExpressRefusalCaption(m_expressMode != 0));
+        m_btnExpress.ShowToolTip();
         return;
     }
     m_btnExpress.SetWindowText(kExpressLogin);

@@ -24,9 +24,10 @@ public:
           }) {}
     ~LoginRunFeedback() override { m_clock.SetInterrupted(false); }
 
-    void Attempt(login::Stage stage, int32_t attempt, int32_t attempts) override {
+    void Attempt(login::Stage stage, int32_t attempt, int32_t attempts, const std::string& notice) override {
         m_busy.SetCaption(std::string("ORVELIN - ") + login::StageDescription(stage) + ", attempt " +
-                          std::to_string(attempt) + " of " + std::to_string(attempts));
+                          std::to_string(attempt) + " of " + std::to_string(attempts) +
+                          (notice.empty() ? "" : " - " + notice));
     }
     bool CancelRequested() override { return m_cancelled; }
 
@@ -36,18 +37,18 @@ private:
     bool m_cancelled = false;
 };
 
-std::vector<std::string> SplitHosts(const std::string& list) {
-    std::vector<std::string> hosts;
+std::vector<std::string> SplitList(const std::string& list) {
+    std::vector<std::string> items;
     size_t start = 0;
     while (start <= list.size()) {
         size_t end = std::min(list.find(',', start), list.size());
-        std::string host = list.substr(start, end - start);
-        host.erase(0, std::min(host.find_first_not_of(' '), host.size()));
-        host.erase(host.find_last_not_of(' ') + 1);
-        if (!host.empty()) hosts.push_back(host);
+        std::string item = list.substr(start, end - start);
+        item.erase(0, std::min(item.find_first_not_of(' '), item.size()));
+        item.erase(item.find_last_not_of(' ') + 1);
+        if (!item.empty()) items.push_back(item);
         start = end + 1;
     }
-    return hosts;
+    return items;
 }
 
 }  // namespace
@@ -61,7 +62,9 @@ void LoginDialog::OnOK() {
     m_lastUsername = m_username;
     m_lastCharacter = m_character;
     UpdateData(false);
-    store::WriteLastUsed(m_lastUsername, m_lastCharacter);
+    // The login goes on whatever becomes of it: the file only chooses the account at the next start.
+    store::WriteResult lastUsed = store::WriteLastUsed(m_lastUsername, m_lastCharacter);
+    m_captureFailure.clear();
 
     login::WebLoginRequest request;
     request.siteAddress = ORVELIN_SITE_ADDRESS;
@@ -71,7 +74,7 @@ void LoginDialog::OnOK() {
     request.timingDelay = m_timingDelay;
     request.retries = m_retries;
     request.closeBrowser = m_closeBrowser;
-    request.extraCredentialHosts = SplitHosts(ORVELIN_EXTRA_SITE_HOSTS);
+    request.extraCredentialOrigins = SplitList(ORVELIN_EXTRA_SITE_ORIGINS);
     request.isGameRunning = [this] { return IsGameRunning(); };
     request.captureCharacterPrefs = [this] { CaptureCharacterPrefs(); };
     login::RunOutcome outcome;
@@ -82,12 +85,22 @@ void LoginDialog::OnOK() {
     if (outcome.end == login::RunOutcome::End::GameStarted) RememberPassword(m_lastUsername, m_lastPassword);
     // Told once the run's hold on the dialog is gone, so the box takes the keyboard as usual.
     std::string failure = login::RunFailureText(outcome, request);
+    // A template that could not be saved leaves the login unfinished: express login needs it.
+    bool captureFailed = !m_captureFailure.empty();
+    if (captureFailed) failure = m_captureFailure;
+    // Only a note where there is a box anyway: a box of its own would stand over the game just started,
+    // and the next start merely shows another account, which the player sees and changes at once.
+    if (!failure.empty() && !lastUsed)
+        failure +=
+            "\n\nNor could ORVELIN save this account and character as the last used, in "
+            "OVlastused.hal: " +
+            lastUsed.reason + ".";
     if (!failure.empty()) {
         bool noBrowser = outcome.end == login::RunOutcome::End::BrowserNotStarted;
         messageBox().Show(failure, "ORVELIN",
                           noBrowser ? platform::MessageIcon::Error : platform::MessageIcon::Warning);
     }
-    m_exitStatus = login::ExitStatusOf(outcome);
+    m_exitStatus = captureFailed ? login::kExitGaveUp : login::ExitStatusOf(outcome);
     framework::Dialog::OnOK();
 }
 

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "app/desktop_shortcut.h"
+#include "app/express_captions.h"
 #include "app/login_dialog.h"
 #include "app/remembered_passwords.h"
 #include "framework/data_exchange.h"
 #include "res/resource.h"
+#include "store/store.h"
 
 namespace app {
 namespace {
@@ -34,8 +37,59 @@ std::string Quoted(const std::string& name) { return "'" + name + "'"; }
 
 void LoginDialog::AddRememberPasswordsToMenu() {
     m_rememberPasswords = ReadRememberPasswords();
-    if (framework::SystemMenu* menu = GetSystemMenu(false))
+    if (framework::SystemMenu* menu = GetSystemMenu(false)) {
         menu->AppendCheckItem(kRememberPasswordsCommand, kRememberPasswordsText, m_rememberPasswords);
+        menu->AppendString(kMakeShortcutCommand, kMakeShortcutText);
+    }
+}
+
+void LoginDialog::OnMakeShortcut() {
+    UpdateData(true);
+    const int account = FindListed(m_cbUsername, m_username);
+    const std::string accountName =
+        account == framework::CB_ERR ? std::string() : m_cbUsername.GetLBText(account);
+    const int character = !accountName.empty() && m_listedAccount == accountName
+                              ? FindListed(m_cbCharacter, m_character)
+                              : framework::CB_ERR;
+    if (character == framework::CB_ERR) {
+        messageBox().Show(
+            "Choose an account of the Username list and one of its characters first: the "
+            "shortcut opens ORVELIN on them.",
+            kCaption, platform::MessageIcon::Information);
+        return;
+    }
+    ShortcutRequest request{m_services.shortcuts.ProgramPath(), m_services.launcher.CurrentDirectory(),
+                            accountName, m_cbCharacter.GetLBText(character)};
+    std::string cannot;
+    if (!IsUtf8(request.account) || !IsUtf8(request.character))
+        cannot =
+            "the names of the account and the character are not UTF-8 text, which a desktop "
+            "shortcut must be";
+    else if (request.program.empty() || request.folder.empty())
+        cannot = "the system does not tell where ORVELIN or its folder is";
+    platform::ShortcutResult written;
+    if (cannot.empty()) {
+        written = m_services.shortcuts.Write(ShortcutFileName(request.account, request.character),
+                                             ShortcutEntry(request));
+        cannot = written.reason;
+    }
+    const std::string what =
+        "the shortcut for " + Quoted(request.character) + " of " + Quoted(request.account);
+    if (!cannot.empty()) {
+        messageBox().Show("ORVELIN could not make " + what + ": " + cannot + "." +
+                              (written.path.empty() ? std::string()
+                                                    : "\n\nThe file was to be\n" + written.path +
+                                                          "\n\nCheck that you may write its folder, then try "
+                                                          "again."),
+                          kCaption, platform::MessageIcon::Warning);
+        return;
+    }
+    messageBox().Show("ORVELIN made " + what + ":\n" + written.path + "\n\nIt is \"" + ShortcutName(request) +
+                          "\" among the games of your desktop's menu (some desktops show it after the next "
+                          "login). It starts the game at once when express login can (Enable Express Mode "
+                          "in SETTINGS, a prefs template, and the password remembered), and otherwise opens "
+                          "ORVELIN on that account and character, ready for the password.",
+                      kCaption, platform::MessageIcon::Information);
 }
 
 void LoginDialog::OnRememberPasswords() {
@@ -59,6 +113,7 @@ void LoginDialog::OnRememberPasswords() {
         // A keyring that cannot be used is told now rather than after the next login.
         m_keyringTold = false;
         UpdateData(true);
+        m_passwordAccount = m_lastUsername;
         if (platform::KeyringResult probe = m_services.keyring.Lookup(m_username);
             probe.unavailable() || probe.status == platform::KeyringResult::Status::Failed)
             TellKeyringUnavailable(probe);
@@ -77,18 +132,24 @@ void LoginDialog::OnRememberPasswords() {
             kCaption, platform::MessageIcon::Warning);
 }
 
+// With the option on, the box holds only the chosen account's password: another account's, whether the
+// keyring filled it or the player typed it, goes when this one is chosen. Chosen again, the account keeps
+// what the player typed.
 void LoginDialog::FillPasswordFromKeyring(const std::string& account) {
-    if (!KeyringInUse()) return;
-    platform::KeyringResult found = m_services.keyring.Lookup(account);
-    if (found.ok()) {
-        SetPasswordBox(found.password);
-        m_passwordFilled = found.password;
-        return;
+    if (!m_rememberPasswords) return;
+    const bool anotherAccount = account != m_passwordAccount;
+    m_passwordAccount = account;
+    const bool typedByHand = !PasswordBoxText().empty() && PasswordBoxText() != m_passwordFilled;
+    std::optional<std::string> stored;
+    if (KeyringInUse()) {
+        platform::KeyringResult found = m_services.keyring.Lookup(account);
+        if (found.ok())
+            stored = found.password;
+        else if (found.status != platform::KeyringResult::Status::NotFound)
+            TellKeyringUnavailable(found);
     }
-    if (found.status != platform::KeyringResult::Status::NotFound) TellKeyringUnavailable(found);
-    // Another account's password, filled in for it, is not left for this one.
-    if (m_passwordFilled && PasswordBoxText() == *m_passwordFilled) SetPasswordBox({});
-    m_passwordFilled.reset();
+    if (anotherAccount || !typedByHand) SetPasswordBox(stored.value_or(std::string()));
+    m_passwordFilled = stored;
 }
 
 void LoginDialog::RememberPassword(const std::string& account, const std::string& password) {
@@ -135,9 +196,21 @@ void LoginDialog::RunCommandLinePlay() {
                                  Quoted(play.character) + " in its list; add it in the dialog first");
     m_cbCharacter.SetCurSel(character);
     OnCharacterChange();
+    const std::string characterName = m_cbCharacter.GetLBText(character);
+    const std::string obstacle =
+        ExpressObstacle(m_expressMode != 0, characterName, store::ReadTemplateState(characterName));
+    if (play.kind == PlayRequest::Kind::Express && !obstacle.empty())
+        return RefuseCommandLine("express login cannot start the game for " + Quoted(characterName) +
+                                 " now. " + obstacle);
 
     // Picking the account filled the box from the keyring, when the keyring has its password.
     std::optional<std::string> password = play.passwordFromStdin ? play.password : m_passwordFilled;
+    if (play.kind == PlayRequest::Kind::Play && (!password || !obstacle.empty())) {
+        // The player takes it from here, the tooltip of the express button saying what it lacks.
+        if (password) SetPasswordBox(*password);
+        FocusPasswordBox();
+        return;
+    }
     if (!password) {
         if (play.passwordFromStdin) return RefuseCommandLine("no password on standard input");
         return RefuseCommandLine(
@@ -148,10 +221,17 @@ void LoginDialog::RunCommandLinePlay() {
             "password with --password-stdin");
     }
     SetPasswordBox(*password);
-    if (play.kind == PlayRequest::Kind::Express)
-        OnExpressLogin();
-    else
+    if (play.kind == PlayRequest::Kind::Login)
         OnOK();
+    else
+        OnExpressLogin();
+}
+
+void LoginDialog::FocusPasswordBox() {
+    framework::Edit box;
+    framework::DataExchange dx(*this, false);
+    dx.Control(res::IDC_PASSWORD, box);
+    box.SetFocus();
 }
 
 void LoginDialog::RefuseCommandLine(const std::string& why) {

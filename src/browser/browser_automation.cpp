@@ -115,6 +115,22 @@ std::unique_ptr<platform::Document> BrowserAutomation::GetDocument() {
     return document;
 }
 
+std::optional<platform::LoadFailure> BrowserAutomation::GetLoadFailure() {
+    platform::LoadFailure failure;
+    if (m_browser == nullptr || !m_browser->GetLoadFailure(failure)) return std::nullopt;
+    return failure;
+}
+
+std::string BrowserAutomation::GetHeadings() {
+    std::unique_ptr<platform::Document> document = GetDocument();
+    std::unique_ptr<platform::HtmlDocument> html;
+    std::string text;
+    if (document == nullptr || !document->QueryHtmlDocument(html) || html == nullptr ||
+        !html->GetHeadings(text))
+        return {};
+    return text;
+}
+
 void BrowserAutomation::Quit() {
     if (m_browser == nullptr) return;
     m_browser->Quit();

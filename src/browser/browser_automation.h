@@ -53,8 +53,14 @@ public:
     void GoForward();
     bool IsBusy();
     int32_t GetReadyState();
+    // What the browser's own error page says, while it shows one in place of a page it could not load.
+    std::optional<platform::LoadFailure> GetLoadFailure();
+    // The first h1 and h2 headings of the HTML page shown, one a line; empty when there is none.
+    std::string GetHeadings();
     // False when the held browser no longer answers its requests; true without a browser.
     bool IsAnswering() const { return m_browser == nullptr || m_browser->IsAnswering(); }
+    // True while the held browser's page shows a dialog (alert, confirm, prompt) that waits for the user.
+    bool ShowsPageDialog() { return m_browser != nullptr && m_browser->ShowsPageDialog(); }
 
     // While set, the element operations act only on a document whose address passes the check; on any
     // other they find nothing, as on a page without elements. An empty function admits every page.

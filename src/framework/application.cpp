@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "framework/resources.h"
+#include "orvelin_config.h"
 #include "res/version.h"
 
 namespace framework {
@@ -29,7 +30,7 @@ int Application::Run(int argc, char** argv) {
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName(QString::fromStdString(m_name));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(res::kVersionText));
-    QGuiApplication::setDesktopFileName(QStringLiteral("orvelin"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(ORVELIN_APP_ID));  // its desktop entry's name
     m_exitCode = 0;
     InitInstance();
     return m_exitCode;

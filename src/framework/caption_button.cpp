@@ -1,6 +1,8 @@
 #include "framework/caption_button.h"
 
+#include <QHelpEvent>
 #include <QRegularExpression>
+#include <QToolTip>
 
 namespace framework {
 
@@ -12,6 +14,23 @@ CaptionButton::CaptionButton(const QString& caption, bool multiLine, QWidget* pa
 void CaptionButton::setCaption(const QString& caption) {
     m_caption = caption;
     Rewrap();
+}
+
+bool CaptionButton::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && m_toolTipSource) {
+        const QString text = m_toolTipSource();
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, this);
+        return true;
+    }
+    return QPushButton::event(event);
+}
+
+void CaptionButton::showToolTipNow() {
+    const QString text = currentToolTip();
+    if (!text.isEmpty()) QToolTip::showText(mapToGlobal(QPoint(0, height())), text, this);
 }
 
 void CaptionButton::resizeEvent(QResizeEvent* event) {

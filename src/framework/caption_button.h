@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPushButton>
+#include <functional>
 
 namespace framework {
 
@@ -11,14 +12,20 @@ public:
     CaptionButton(const QString& caption, bool multiLine, QWidget* parent);
     QString caption() const { return m_caption; }
     void setCaption(const QString& caption);
+    // The tooltip, asked for each time it is about to show; none while it is unset.
+    void setToolTipSource(std::function<QString()> source) { m_toolTipSource = std::move(source); }
+    QString currentToolTip() const { return m_toolTipSource ? m_toolTipSource() : QString(); }
+    void showToolTipNow();
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Rewrap();
     QString m_caption;
     bool m_multiLine;
+    std::function<QString()> m_toolTipSource;
 };
 
 }  // namespace framework

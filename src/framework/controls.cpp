@@ -43,6 +43,25 @@ void Button::SetWindowText(const std::string& caption) {
     if (auto* button = WidgetOf<CaptionButton>(m_dialog, m_id)) button->setCaption(Q(caption));
 }
 
+void Button::SetToolTip(std::function<std::string()> source) {
+    auto* button = WidgetOf<CaptionButton>(m_dialog, m_id);
+    if (!button) return;
+    if (!source) {
+        button->setToolTipSource({});
+        return;
+    }
+    button->setToolTipSource([source = std::move(source)] { return Q(source()); });
+}
+
+std::string Button::GetToolTip() const {
+    auto* button = WidgetOf<CaptionButton>(m_dialog, m_id);
+    return button ? BytesFromText(button->currentToolTip()) : std::string();
+}
+
+void Button::ShowToolTip() {
+    if (auto* button = WidgetOf<CaptionButton>(m_dialog, m_id)) button->showToolTipNow();
+}
+
 std::string Edit::GetWindowText() const {
     auto* edit = WidgetOf<QLineEdit>(m_dialog, m_id);
     return edit ? BytesFromText(edit->text()) : std::string();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace framework {
@@ -24,6 +25,11 @@ class Button : public Control {
 public:
     std::string GetWindowText() const;
     void SetWindowText(const std::string& caption);
+    // The text shown while the pointer rests on the button. It is asked for each time it is shown, so it
+    // tells how things stand then.
+    void SetToolTip(std::function<std::string()> source);
+    std::string GetToolTip() const;  // what it would show now; empty without a source
+    void ShowToolTip();              // shows it at once below the button, as a resting pointer would
 };
 
 class Edit : public Control {

@@ -9,13 +9,19 @@
 #include <cstring>
 #include <exception>
 
+#include "framework/write_target.h"
+
 namespace framework {
 
 namespace {
 
 constexpr size_t kChunk = 64 * 1024;
-// Not an errno: a pipe, a device or a socket where a plain file was expected.
+// Not errnos: a pipe, a device or a socket where a plain file was expected; a file beyond the size limit;
+// a write refused for a link of another user or for a folder open to others.
 constexpr int kNotRegularFile = -1;
+constexpr int kTooLarge = -2;
+constexpr int kForeignLink = -3;
+constexpr int kOpenFolder = -4;
 
 std::string FolderOf(const std::string& name) {
     size_t slash = name.rfind('/');
@@ -26,16 +32,6 @@ std::string FolderOf(const std::string& name) {
 std::string BaseOf(const std::string& name) {
     size_t slash = name.rfind('/');
     return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-// The file a name stands for, links followed, so that a link stays a link.
-std::string Resolved(const std::string& name) {
-    std::string target = name;
-    if (char* real = realpath(name.c_str(), nullptr)) {
-        target = real;
-        free(real);
-    }
-    return target;
 }
 
 // 0 for a regular file, else why it is not one.
@@ -49,7 +45,7 @@ mode_t CreationMode(TextFile::Access access) {
     if (access == TextFile::Access::OwnerOnly) return 0600;
     mode_t mask = umask(0);
     umask(mask);
-    return 0666 & ~mask;
+    return (0666 & ~mask) | (access == TextFile::Access::OwnerReadWrite ? 0600 : 0);
 }
 
 // Opened with O_NONBLOCK so that nothing waits on a pipe; a regular file then reads and writes as usual.
@@ -103,7 +99,8 @@ bool WriteAllAt(int fd, const std::string& bytes, int& error) {
     return true;
 }
 
-bool ReadAll(int fd, std::string& bytes) {
+// False also when the file holds more than limit bytes.
+bool ReadAll(int fd, std::string& bytes, long long limit) {
     bytes.clear();
     char chunk[8192];
     for (;;) {
@@ -112,7 +109,24 @@ bool ReadAll(int fd, std::string& bytes) {
         if (n < 0) return false;
         if (n == 0) return true;
         bytes.append(chunk, static_cast<size_t>(n));
+        if (static_cast<long long>(bytes.size()) > limit) return false;
     }
+}
+
+// How far a line runs from start: up to its first CR or LF.
+size_t LineLength(const char* start, size_t left) {
+    const void* lf = memchr(start, '\n', left);
+    size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - start) : left;
+    const void* cr = memchr(start, '\r', end);
+    return cr ? static_cast<size_t>(static_cast<const char*>(cr) - start) : end;
+}
+
+std::string SizeText(long long bytes) {
+    constexpr long long kKiB = 1024;
+    if (bytes >= kKiB * kKiB && bytes % (kKiB * kKiB) == 0)
+        return std::to_string(bytes / kKiB / kKiB) + " MiB";
+    if (bytes >= kKiB && bytes % kKiB == 0) return std::to_string(bytes / kKiB) + " KiB";
+    return std::to_string(bytes) + " bytes";
 }
 
 }  // namespace
@@ -144,8 +158,11 @@ bool TextFile::Open(const std::string& name, Mode mode, Access access) {
     m_buffer.clear();
     m_bufferPos = 0;
     m_eof = false;
+    m_bytesRead = 0;
+    m_loneCrs = 0;
     m_exceptionsAtOpen = std::uncaught_exceptions();
     m_openError = 0;
+    m_openCulprit.clear();
     m_created = false;
     m_appendFrom = 0;
     m_inPlace = false;
@@ -173,37 +190,63 @@ bool TextFile::OpenToRead() {
     int error = 0;
     int fd = OpenRegular(m_name, O_RDONLY, 0, st, error);
     if (fd < 0) return Refuse(error);
+    if (st.st_size > m_sizeLimit) {
+        close(fd);
+        return Refuse(kTooLarge);
+    }
     m_fd = fd;
     return true;
 }
 
+// Where a rewrite or an append lands, links followed; false when someone else could have chosen it.
+bool TextFile::FindTarget() {
+    WriteTarget target = FindWriteTarget(m_name);
+    switch (target.refusal) {
+        case WriteTarget::Refusal::None:
+            m_target = target.path;
+            return true;
+        case WriteTarget::Refusal::SystemError:
+            return Refuse(target.error);
+        case WriteTarget::Refusal::ForeignLink:
+            return Refuse(kForeignLink, target.culprit);
+        case WriteTarget::Refusal::OpenFolder:
+            return Refuse(kOpenFolder, target.culprit);
+    }
+    return false;
+}
+
 bool TextFile::OpenToAppend(Access access) {
+    if (!FindTarget()) return false;
     struct stat st {};
-    bool exists = stat(m_name.c_str(), &st) == 0;
+    bool exists = stat(m_target.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) return Refuse(errno);
-    if (exists)
+    if (exists) {
         if (int error = NotRegular(st)) return Refuse(error);
+        if (st.st_size > m_sizeLimit) return Refuse(kTooLarge);
+    }
     int error = 0;
-    int fd =
-        OpenRegular(m_name, O_WRONLY | O_APPEND | (exists ? 0 : O_CREAT), CreationMode(access), st, error);
+    // The target holds no link; one put in its place since is not followed.
+    int fd = OpenRegular(m_target, O_WRONLY | O_APPEND | O_NOFOLLOW | (exists ? 0 : O_CREAT),
+                         CreationMode(access), st, error);
     if (fd < 0) return Refuse(error);
     m_fd = fd;
     m_created = !exists;
     m_appendFrom = st.st_size;
-    m_target = Resolved(m_name);
     return true;
 }
 
 bool TextFile::OpenToRewrite(Access access) {
+    // The target is the file a link points to, so that a link stays a link.
+    if (!FindTarget()) return false;
     struct stat st {};
-    bool exists = stat(m_name.c_str(), &st) == 0;
+    bool exists = stat(m_target.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) return Refuse(errno);
     if (exists) {
         // A device or a pipe would be replaced by a plain file (as root even /dev/null, through a link).
         if (int error = NotRegular(st)) return Refuse(error);
-        if (faccessat(AT_FDCWD, m_name.c_str(), W_OK, AT_EACCESS) != 0) return Refuse(errno);
+        if (st.st_size > m_sizeLimit) return Refuse(kTooLarge);
+        if (faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0) return Refuse(errno);
     }
-    m_target = exists ? Resolved(m_name) : m_name;
     std::string pattern = FolderOf(m_target) + "/." + BaseOf(m_target) + ".XXXXXX";
     int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -217,8 +260,8 @@ bool TextFile::OpenToRewrite(Access access) {
         if (fchown(fd, st.st_uid, st.st_gid) != 0) (void)!fchown(fd, static_cast<uid_t>(-1), st.st_gid);
     }
     mode_t fileMode = access == Access::OwnerOnly ? 0600
-                      : exists                    ? (st.st_mode & 0777)
-                                                  : CreationMode(access);
+                      : exists ? (st.st_mode & 0777) | (access == Access::OwnerReadWrite ? 0600 : 0)
+                               : CreationMode(access);
     fchmod(fd, fileMode);
     m_fd = fd;
     m_tempName = pattern;
@@ -227,9 +270,9 @@ bool TextFile::OpenToRewrite(Access access) {
 
 bool TextFile::OpenInPlace(Access access) {
     // With read access too where it is given, so that a rewrite that fails can put the old content back.
-    int fd = open(m_target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    int fd = open(m_target.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     bool readable = fd >= 0;
-    if (!readable) fd = open(m_target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (!readable) fd = open(m_target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return Refuse(errno);
     struct stat st {};
     if (fstat(fd, &st) != 0 || NotRegular(st)) {
@@ -242,8 +285,10 @@ bool TextFile::OpenInPlace(Access access) {
         close(fd);
         return Refuse(error);
     }
+    if (access == Access::OwnerReadWrite && (st.st_mode & 0600) != 0600)
+        (void)!fchmod(fd, (st.st_mode & 0777) | 0600);
     MakeBlocking(fd);
-    m_haveOldContent = readable && ReadAll(fd, m_oldContent);
+    m_haveOldContent = readable && ReadAll(fd, m_oldContent, m_sizeLimit);
     m_fd = fd;
     m_inPlace = true;
     return true;
@@ -252,40 +297,64 @@ bool TextFile::OpenInPlace(Access access) {
 bool TextFile::ReadLine(std::string& line) {
     line.clear();
     if (!IsOpen() || m_mode != Mode::Read) return false;
+    if (m_loneCrs > 0) {
+        --m_loneCrs;
+        ++m_bufferPos;
+        return true;
+    }
     bool any = false;
     for (;;) {
-        if (m_bufferPos >= m_buffer.size()) {
-            if (m_eof) break;
-            m_buffer.resize(kChunk);
-            ssize_t n;
-            do {
-                n = read(m_fd, m_buffer.data(), kChunk);
-            } while (n < 0 && errno == EINTR);
-            if (n < 0) Fail(errno);
-            m_buffer.resize(static_cast<size_t>(n));
-            m_bufferPos = 0;
-            if (n == 0) {
-                m_eof = true;
-                break;
-            }
-        }
+        // A last line without an end is still a line.
+        if (m_bufferPos >= m_buffer.size() && !More()) return any;
         any = true;
         const char* start = m_buffer.data() + m_bufferPos;
         size_t left = m_buffer.size() - m_bufferPos;
-        const void* lf = memchr(start, '\n', left);
-        if (lf) {
-            size_t count = static_cast<const char*>(lf) - start;
-            line.append(start, count);
-            m_bufferPos += count + 1;
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            return true;
-        }
-        line.append(start, left);
-        m_bufferPos = m_buffer.size();
+        size_t count = LineLength(start, left);
+        line.append(start, count);
+        m_bufferPos += count;
+        if (count == left) continue;
+        if (m_buffer[m_bufferPos] == '\n')
+            ++m_bufferPos;
+        else
+            EndAtCr();
+        return true;
     }
-    // A last line without an end is still a line; a CR before the end of the file goes with it.
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return any;
+}
+
+// At a CR: the CRs that run up to an LF end the line with it; otherwise this one ends it, and each of
+// the others ends an empty line.
+void TextFile::EndAtCr() {
+    size_t run = 1;
+    for (;;) {
+        while (m_bufferPos + run < m_buffer.size() && m_buffer[m_bufferPos + run] == '\r') ++run;
+        if (m_bufferPos + run < m_buffer.size() || !More()) break;
+    }
+    if (m_bufferPos + run < m_buffer.size() && m_buffer[m_bufferPos + run] == '\n') {
+        m_bufferPos += run + 1;
+        return;
+    }
+    ++m_bufferPos;
+    m_loneCrs = run - 1;
+}
+
+// Reads on after what is left unread, which stays at the front of the buffer; false at the end.
+bool TextFile::More() {
+    if (m_eof) return false;
+    m_buffer.erase(0, m_bufferPos);
+    m_bufferPos = 0;
+    size_t kept = m_buffer.size();
+    m_buffer.resize(kept + kChunk);
+    ssize_t n;
+    do {
+        n = read(m_fd, m_buffer.data() + kept, kChunk);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) Fail(errno);
+    m_buffer.resize(kept + static_cast<size_t>(n));
+    // A file that grew since it was opened, or one whose size says nothing (as in /proc).
+    m_bytesRead += n;
+    if (m_bytesRead > m_sizeLimit) Fail(kTooLarge);
+    m_eof = n == 0;
+    return !m_eof;
 }
 
 void TextFile::WriteString(std::string_view text) {
@@ -368,17 +437,36 @@ void TextFile::TakeBack() {
     }
 }
 
-bool TextFile::Refuse(int error) {
+bool TextFile::Refuse(int error, std::string culprit) {
     m_openError = error;
+    m_openCulprit = std::move(culprit);
     return false;
 }
 
-std::string TextFile::OpenErrorText() const {
-    if (m_openError == kNotRegularFile) return "Not a regular file";
-    return m_openError ? strerror(m_openError) : std::string();
+std::string TextFile::ErrorText(int error) const {
+    switch (error) {
+        case 0:
+            return {};
+        case kNotRegularFile:
+            return "Not a regular file";
+        case kTooLarge:
+            return "Larger than " + SizeText(m_sizeLimit) + ", far more than such a file ever holds";
+        case kForeignLink:
+            return "Reached through the symbolic link " + m_openCulprit +
+                   ", which belongs to another user; files are written only through your own links";
+        case kOpenFolder:
+            return "In the folder " + m_openCulprit +
+                   ", where other users may put files, so this one may be theirs; make the folder writable "
+                   "by you only (chmod go-w)";
+    }
+    return strerror(error);
 }
 
+std::string TextFile::OpenErrorText() const { return ErrorText(m_openError); }
+
 bool TextFile::OpenFoundNoFile() const { return m_openError == ENOENT || m_openError == ENOTDIR; }
+
+bool TextFile::OpenFoundTooLarge() const { return m_openError == kTooLarge; }
 
 void TextFile::Abandon() {
     TakeBack();
@@ -391,7 +479,7 @@ void TextFile::Abandon() {
 
 void TextFile::Fail(int error) {
     Abandon();
-    throw FileError(m_name, strerror(error));
+    throw FileError(m_name, ErrorText(error));
 }
 
 }  // namespace framework

@@ -21,9 +21,15 @@ private:
 
 // A text file read line by line and written with CR LF line ends.
 //
-// Reading: CR LF or a lone LF ends a line, the end is not part of the line, a last line without an end
-// is still a line. Only a regular file (or a link to one) is opened; a pipe or a device is refused
-// without ever waiting on it. Writing: every "\n" becomes CR LF.
+// Reading: CR LF, a lone LF or a lone CR ends a line, so that files of any system's line ends read
+// alike; CRs just before an LF are one line end with it (CR CR LF is CR LF converted twice). The end is
+// not part of the line, a last line without an end is still a line. Only a regular file (or a link to
+// one) is opened; a pipe or a device is refused without ever waiting on it. Writing: every "\n" becomes
+// CR LF, and nothing is written through a link of another user or into a folder that others may add
+// files to (see WriteTarget).
+//
+// A file larger than the size limit is neither read nor written: far beyond what the program's files
+// ever hold, it is not one of them, and reading it would take the memory and time of a whole file.
 //
 // Rewrite is atomic where it can be: the content goes to a temporary file beside the target, which
 // replaces the target only when Close() has written every byte, keeping the target's mode and, where the
@@ -33,10 +39,12 @@ private:
 class TextFile {
 public:
     enum class Mode { Read, Rewrite, Append };
-    enum class Access {
-        Default,
-        OwnerOnly
-    };  // OwnerOnly: the file is created or left readable by its owner only
+    // OwnerOnly: the file is created or left readable by its owner only. OwnerReadWrite: a rewrite leaves
+    // the file readable and writable by its owner, whatever mode it had, so the program can read it back.
+    enum class Access { Default, OwnerOnly, OwnerReadWrite };
+
+    // Far above any file the program reads: its stored files and the game's preferences hold kilobytes.
+    static constexpr long long kDefaultSizeLimit = 16LL << 20;
 
     TextFile() = default;
     ~TextFile();
@@ -45,6 +53,8 @@ public:
 
     // False when the file cannot be opened in that mode; nothing is created or changed then.
     bool Open(const std::string& name, Mode mode, Access access = Access::Default);
+    // The limit of the files opened from now on; a file that grows beyond it while read fails the read.
+    void SetSizeLimit(long long bytes) { m_sizeLimit = bytes; }
     bool IsOpen() const { return m_fd >= 0; }
 
     // False at the end of the file. Throws FileError on a read error.
@@ -59,17 +69,23 @@ public:
     std::string OpenErrorText() const;
     // True when the last Open() failed because there is no such file, rather than one that was refused.
     bool OpenFoundNoFile() const;
+    // True when the last Open() found the file larger than the size limit.
+    bool OpenFoundTooLarge() const;
 
 private:
     bool OpenToRead();
     bool OpenToAppend(Access access);
     bool OpenToRewrite(Access access);
     bool OpenInPlace(Access access);
+    bool FindTarget();
+    bool More();
+    void EndAtCr();
     void Flush();
     void WriteInPlace();
     void Abandon();
     void TakeBack();
-    bool Refuse(int error);
+    bool Refuse(int error, std::string culprit = {});
+    std::string ErrorText(int error) const;
     [[noreturn]] void Fail(int error);
 
     std::string m_name;
@@ -81,7 +97,11 @@ private:
     std::string m_buffer;
     size_t m_bufferPos = 0;
     bool m_eof = false;
+    long long m_sizeLimit = kDefaultSizeLimit;
+    long long m_bytesRead = 0;
+    size_t m_loneCrs = 0;  // CRs ahead in the buffer known to be followed by no LF, each an empty line
     int m_openError = 0;
+    std::string m_openCulprit;   // the link or the folder a write was refused for
     bool m_created = false;      // an append that made the file
     long long m_appendFrom = 0;  // the size before an append
     bool m_inPlace = false;      // a rewrite of the target itself; m_buffer then holds the whole content

@@ -18,23 +18,58 @@ std::string CaptureLine(const std::string& prefsLine, const std::string& lastUse
     return prefsLine;
 }
 
-void CaptureCharacterPrefs(platform::DriveMap& drives, const std::string& character,
-                           const std::string& lastUsername, int32_t discoveryMode) {
+CaptureResult CaptureCharacterPrefs(platform::DriveMap& drives, const std::string& character,
+                                    const std::string& lastUsername, int32_t discoveryMode) {
+    using Outcome = CaptureResult::Outcome;
     const std::string templateName = store::TemplateName(character);
-    if (!store::CanBeFileName(templateName)) return;
+    if (std::string why = store::WhyNotFileName(templateName); !why.empty())
+        return {Outcome::TemplateNotWritten, templateName, why};
 
     // Of several prefixes holding the game none is chosen, as none can be told to be the one the site's
     // start used, and then nothing is captured.
     ChooseGamePrefix(drives);
-    framework::TextFile prefs;
-    if (!prefs.Open(drives.Resolve(kPrefsPath), framework::TextFile::Mode::Read)) return;
-    framework::TextFile target;
-    if (!target.Open(templateName, framework::TextFile::Mode::Rewrite)) return;
+    const std::string prefsName = drives.Resolve(kPrefsPath);
+    try {
+        // Inside the try, so that an error leaves through their destructors: the unfinished template is
+        // dropped and the previous one stays whole.
+        framework::TextFile prefs;
+        if (!prefs.Open(prefsName, framework::TextFile::Mode::Read))
+            return {Outcome::PrefsNotRead, prefsName, prefs.OpenErrorText()};
+        framework::TextFile target;
+        if (!target.Open(templateName, framework::TextFile::Mode::Rewrite))
+            return {Outcome::TemplateNotWritten, templateName, target.OpenErrorText()};
+        std::string line;
+        while (prefs.ReadLine(line))
+            target.WriteString(CaptureLine(line, lastUsername, discoveryMode) + "\n");
+        prefs.Close();
+        target.Close();
+    } catch (const framework::FileError& error) {
+        bool reading = error.fileName() == prefsName;
+        return {reading ? Outcome::PrefsNotRead : Outcome::TemplateNotWritten, error.fileName(),
+                error.reason()};
+    }
+    return {};
+}
 
-    std::string line;
-    while (prefs.ReadLine(line)) target.WriteString(CaptureLine(line, lastUsername, discoveryMode) + "\n");
-    prefs.Close();
-    target.Close();
+std::string CaptureFailureText(const CaptureResult& result, const std::string& character, bool templateKept) {
+    const std::string quoted = "\"" + character + "\"";
+    std::string text =
+        "The game was started, but ORVELIN could not save the prefs template of the character " + quoted +
+        ": ";
+    if (result.outcome == CaptureResult::Outcome::PrefsNotRead)
+        text += "it could not read the game's preference file\n" + result.file + "\n" + result.reason + ".";
+    else
+        text += "the file \"" + result.file + "\" could not be written: " + result.reason + ".";
+    text += templateKept ? "\n\nThe template saved before stays as it was, and express login uses it."
+                         : "\n\nUntil it is saved, express login cannot start this character.";
+    if (result.outcome == CaptureResult::Outcome::PrefsNotRead)
+        return text +
+               " Check that the game is installed where ORVELIN looks for it, then log in with LOGIN ! "
+               "once more.";
+    return text +
+           " Check that you may write in ORVELIN's folder (its owner and permissions, and free space) "
+           "and that the character's name is short enough to be a file name, then log in with "
+           "LOGIN ! once more.";
 }
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #include "login/run_report.h"
 
 #include "game/game_client.h"
-#include "login/credential_hosts.h"
+#include "login/credential_origins.h"
 
 namespace login {
 namespace {
@@ -36,6 +36,25 @@ std::string BrowserNotStartedText(const std::string& error) {
            "\n\nInstall a Chromium-family browser (Debian's package chromium), or set CHROME_PATH to the "
            "full "
            "path of the browser's program, then try again.";
+}
+
+// The host of an address the browser could not load, with its port when that is not the scheme's own.
+std::string UnreachableHost(const std::string& address) {
+    std::optional<Origin> origin = OriginOf(address);
+    if (!origin) return address;
+    std::string text = OriginText(*origin);
+    return text.substr(text.find("://") + 3);
+}
+
+std::string UnreachableReason(const platform::LoadFailure& failure) {
+    if (!failure.reason.empty()) return failure.reason;
+    if (!failure.error.empty()) return "the browser's error " + failure.error;
+    return "the browser shows its error page";
+}
+
+std::string SiteOrigin(const WebLoginRequest& request) {
+    std::optional<Origin> origin = OriginOf(request.siteAddress);
+    return origin ? OriginText(*origin) : request.siteAddress;
 }
 
 std::string WhatWasMissing(const RunOutcome& outcome, const WebLoginRequest& request) {
@@ -81,18 +100,36 @@ std::string StageGaveUpText(const RunOutcome& outcome, const WebLoginRequest& re
             "the browser no longer answers (it hangs, was stopped, or was closed), so the page could not be "
             "searched; the run gave up after " +
             attempts + ".\n\nClose the browser window, or end the browser if it is stuck, then try again.";
-    } else if (!outcome.foreignHost.empty()) {
+    } else if (outcome.pageDialog) {
         text +=
-            "the page is on " + outcome.foreignHost + ", not on the account site " +
-            HostOf(request.siteAddress) + ", after " + attempts +
-            ".\n\nORVELIN types your account name and password only into the account site's own pages, so "
-            "nothing was typed there. If the site really moved, a build of ORVELIN for its new address is "
-            "needed.";
+            "the page shows a dialog (alert, confirm or prompt) that waits for an answer, so the page "
+            "could not be searched; the run gave up after " +
+            attempts + ".\n\nAnswer the dialog in the browser window, then try again.";
+    } else if (outcome.loadFailure) {
+        const platform::LoadFailure& failure = *outcome.loadFailure;
+        // What the player needs first; the technical line after it.
+        text = "The browser could not reach the account site " + UnreachableHost(failure.address) + ": " +
+               UnreachableReason(failure) + ". Check the network connection; nothing was typed.\n\n" + text +
+               WhatWasMissing(outcome, request) + " after " + attempts +
+               "; the browser shows its error page for " + failure.address +
+               (failure.error.empty() ? "" : " (" + failure.error + ")") + ".";
+    } else if (!outcome.foreignOrigin.empty()) {
+        text +=
+            "the page is on " + outcome.foreignOrigin + ", not on the account site " + SiteOrigin(request) +
+            ", after " + attempts +
+            ".\n\nORVELIN types your account name and password only into the account site's own pages (its "
+            "scheme, host and port), so nothing was typed there. If the site really moved, a build of "
+            "ORVELIN for its new address is needed.";
     } else {
-        text += WhatWasMissing(outcome, request) + " after " + attempts + ".";
+        std::string missing = WhatWasMissing(outcome, request) + " after " + attempts + ".";
         if (!outcome.pageTitle.empty())
-            text += "\nThe page's title: " + Quoted(outcome.pageTitle.substr(0, 200));
-        text += "\n\n" + WhatToDo(outcome, request);
+            missing += "\nThe page's title: " + Quoted(outcome.pageTitle.substr(0, 200));
+        if (outcome.loginRefused) {
+            text = "The account site did not accept the login for " + request.username +
+                   ": check the account name and the password.\n\n" + text + missing;
+        } else {
+            text += missing + "\n\n" + WhatToDo(outcome, request);
+        }
     }
     return text + "\n\n" + kBrowserLeftOpen;
 }
@@ -107,6 +144,16 @@ std::string GameNotSeenText(const RunOutcome& outcome) {
 }
 
 }  // namespace
+
+std::string AttemptNotice(const RunOutcome& sofar) {
+    if (sofar.loadFailure)
+        return "could not reach " + UnreachableHost(sofar.loadFailure->address) + ": " +
+               UnreachableReason(*sofar.loadFailure);
+    if (!sofar.foreignOrigin.empty())
+        return "the page is on " + sofar.foreignOrigin + ", so nothing is typed";
+    if (sofar.loginRefused) return "the site did not accept the login";
+    return {};
+}
 
 ExitStatus ExitStatusOf(const RunOutcome& outcome) {
     if (outcome.succeeded()) return kExitDone;

@@ -16,4 +16,8 @@ ExitStatus ExitStatusOf(const RunOutcome& outcome);
 // the player asked for.
 std::string RunFailureText(const RunOutcome& outcome, const WebLoginRequest& request);
 
+// What the page told of a run still going, for the caption: the browser could not reach the site, the
+// site did not accept the login, or the page is elsewhere; empty when it told nothing.
+std::string AttemptNotice(const RunOutcome& sofar);
+
 }  // namespace login

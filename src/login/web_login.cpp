@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "browser/browser_automation.h"
-#include "login/credential_hosts.h"
+#include "login/credential_origins.h"
+#include "login/login_refusal.h"
+#include "login/run_report.h"
 #include "platform/clock.h"
 
 namespace login {
@@ -24,7 +26,7 @@ public:
           m_clock(clock),
           m_request(request),
           m_observer(observer),
-          m_hosts(request.siteAddress, request.extraCredentialHosts) {}
+          m_origins(request.siteAddress, request.extraCredentialOrigins) {}
 
     RunOutcome Execute() {
         if (!m_browser.OpenBrowser()) {
@@ -68,19 +70,22 @@ private:
     bool RunStage(Stage stage, Attempt attempt) {
         m_counter = 0;
         m_outcome.stage = stage;
-        m_outcome.foreignHost.clear();
+        ForgetWhatThePageSaid();
         for (;;) {
             if (Cancelled()) return Stopped(RunOutcome::End::Cancelled);
             Report(stage);
+            m_outcome.foreignOrigin.clear();  // said again by this attempt if the page is still elsewhere
             if (attempt()) {
                 m_counter = 0;
-                m_outcome.foreignHost.clear();
+                ForgetWhatThePageSaid();
                 return true;
             }
             ++m_counter;
+            LookAtThePage(stage);
             m_clock.Sleep(kFailedAttemptPauseMs);
             if (m_counter > m_request.retries) {
                 m_outcome.browserAnswering = m_browser.IsAnswering();
+                m_outcome.pageDialog = m_outcome.browserAnswering && m_browser.ShowsPageDialog();
                 if (m_outcome.browserAnswering) m_outcome.pageTitle = m_browser.GetLocationName();
                 return Stopped(RunOutcome::End::StageGaveUp);
             }
@@ -115,13 +120,34 @@ private:
         }
     }
 
+    void ForgetWhatThePageSaid() {
+        m_outcome.foreignOrigin.clear();
+        m_outcome.loadFailure.reset();
+        m_outcome.loginRefused = false;
+    }
+
+    // What the page shows besides the missing element, for the caption and the run's end: the browser's
+    // own error page (which is on no site, so never a foreign one), or, once the credentials were sent,
+    // a title or heading that says the login failed. Both are read from what the browser already has.
+    void LookAtThePage(Stage stage) {
+        if (!m_browser.IsAnswering()) return;
+        m_outcome.loadFailure = m_browser.GetLoadFailure();
+        if (m_outcome.loadFailure) {
+            m_outcome.foreignOrigin.clear();
+            m_outcome.loginRefused = false;
+            return;
+        }
+        if (stage == Stage::Submit || stage == Stage::Character || stage == Stage::Start)
+            m_outcome.loginRefused =
+                SaysLoginFailed(m_browser.GetLocationName()) || SaysLoginFailed(m_browser.GetHeadings());
+    }
+
     // The account name and password go only into a page of the site; on another the input counts as
-    // absent, and the host is kept for the run's failure message.
+    // absent, and where it was is kept for the run's failure message.
     bool FillCredential(const char* name, const std::string& value) {
         m_browser.SetPageCheck([this](const std::string& url) {
-            if (m_hosts.Admits(url)) return true;
-            m_outcome.foreignHost = HostOf(url);
-            if (m_outcome.foreignHost.empty()) m_outcome.foreignHost = url.substr(0, url.find(':'));
+            if (m_origins.Admits(url)) return true;
+            m_outcome.foreignOrigin = PlaceOf(url);
             return false;
         });
         bool filled = SetInputByName(name, value);
@@ -154,7 +180,8 @@ private:
         if (!m_observer) return;
         int64_t attempts = m_request.retries < 0 ? 1 : int64_t{m_request.retries} + 1;
         m_observer->Attempt(stage, static_cast<int32_t>(std::min<int64_t>(m_counter + 1, INT32_MAX)),
-                            static_cast<int32_t>(std::min<int64_t>(attempts, INT32_MAX)));
+                            static_cast<int32_t>(std::min<int64_t>(attempts, INT32_MAX)),
+                            AttemptNotice(m_outcome));
     }
 
     bool Cancelled() { return m_observer && m_observer->CancelRequested(); }
@@ -173,7 +200,7 @@ private:
     platform::Clock& m_clock;
     const WebLoginRequest& m_request;
     RunObserver* m_observer;
-    CredentialHosts m_hosts;
+    CredentialOrigins m_origins;
     RunOutcome m_outcome;
     int64_t m_counter = 0;  // wide, so a huge retries setting cannot overflow it
     // Scratch strings the character search fills and empties again; never read.

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/browser.h"
 
 namespace browser {
 class BrowserAutomation;
@@ -24,8 +27,10 @@ const char* StageDescription(Stage stage);
 class RunObserver {
 public:
     virtual ~RunObserver() = default;
-    // Before each attempt; attempt counts from 1, attempts is how many the stage may make.
-    virtual void Attempt(Stage stage, int32_t attempt, int32_t attempts) = 0;
+    // Before each attempt; attempt counts from 1, attempts is how many the stage may make. notice is what
+    // the page shown told of the run at the attempt before, for the player to see while the stage goes
+    // on; empty when it told nothing.
+    virtual void Attempt(Stage stage, int32_t attempt, int32_t attempts, const std::string& notice) = 0;
     // True once the user asked to stop; the run then ends as if the stage had run out of attempts.
     virtual bool CancelRequested() = 0;
 };
@@ -44,17 +49,21 @@ struct RunOutcome {
     Stage stage = Stage::Credentials;  // where it stopped
     int64_t attempts = 0;              // attempts the stage made, or polls of the game wait
     std::string browserError;          // BrowserNotStarted: the cause, as the browser layer put it
-    std::string foreignHost;           // a credential page was refused because it was on this host
-    std::string pageTitle;             // what the browser showed when a stage gave up
-    bool browserAnswering = true;      // false: the stage gave up because the browser no longer answered
+    std::string foreignOrigin;         // a credential page was refused because it was there
+    std::optional<platform::LoadFailure> loadFailure;  // the browser showed its error page instead
+    bool loginRefused = false;                         // the page said that the login failed
+    std::string pageTitle;                             // what the browser showed when a stage gave up
+    bool browserAnswering = true;  // false: the stage gave up because the browser no longer answered
+    bool pageDialog = false;       // the stage gave up while the page showed a dialog of its own
 
     bool succeeded() const { return end == End::GameStarted || end == End::SequenceDone; }
 };
 
 struct WebLoginRequest {
     std::string siteAddress;
-    // Hosts besides the site address's own (and its subdomains) that may receive the credentials.
-    std::vector<std::string> extraCredentialHosts;
+    // Origins besides the site address's own (and its subdomains) that may receive the credentials, as
+    // CredentialOrigins reads them: "https://host:port", or a bare "host:port" or "host".
+    std::vector<std::string> extraCredentialOrigins;
     std::string username;
     std::string password;
     std::string character;
@@ -69,8 +78,10 @@ struct WebLoginRequest {
 // character, press start, then wait for the game client and capture its preferences. The browser is
 // opened by the caller's object and is left open on every path but the one where the game was found with
 // closeBrowser on. A browser that cannot be started ends the run before its first attempt. The account
-// name and password go only into pages of the site's host (or its subdomains, or the extra hosts); on
-// any other page their search fails as if the input were not there.
+// name and password go only into pages of the site's origin (or its subdomains on the same scheme and
+// port, or the extra origins); on any other page their search fails as if the input were not there.
+// After each failed attempt the run looks at what the page says: the browser's own error page, or a site
+// page that says the login failed; the stages still make all their attempts.
 RunOutcome RunWebLogin(browser::BrowserAutomation& browser, platform::Clock& clock,
                        const WebLoginRequest& request, RunObserver* observer);
 

@@ -21,6 +21,14 @@ struct NavigateArguments {
     std::optional<std::vector<uint8_t>> postData;  // none: no post data at all
 };
 
+// What the browser shows in place of a page it could not load: its own error page.
+struct LoadFailure {
+    std::string address;  // the address that could not be loaded
+    std::string error;   // the browser's own name for the cause ("net::ERR_CONNECTION_REFUSED"); may be empty
+    std::string reason;  // the same in plain words, said of the site ("nothing accepts connections at that
+                         // address and port"); may be empty
+};
+
 class WebBrowser {
 public:
     virtual ~WebBrowser() = default;
@@ -44,6 +52,15 @@ public:
     // False once the browser has let a request go unanswered (it hangs, is stopped or is gone) and has
     // not answered since; it asks the browser nothing.
     virtual bool IsAnswering() { return true; }
+    // True, with what it says, while the page shown is the browser's own error page for an address it
+    // could not load; false for any other page and when the browser cannot tell.
+    virtual bool GetLoadFailure(LoadFailure& failure) {
+        (void)failure;
+        return false;
+    }
+    // True while the page shows a dialog of its own (alert, confirm, prompt) that waits for the user, so
+    // that requests on the page fail; it asks the browser nothing.
+    virtual bool ShowsPageDialog() { return false; }
 };
 
 // One entry of the list of open shell windows; not every one is a web browser.

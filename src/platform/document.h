@@ -109,6 +109,12 @@ public:
     // The address of this very document; its element list acts on this document only.
     virtual bool GetURL(std::string& url) = 0;
     virtual bool GetAll(std::unique_ptr<ElementCollection>& all) = 0;
+    // The texts of the document's first h1 and first h2 elements, one a line, each as the page shows it
+    // (at most 200 characters): the words a page puts above all others. False when it cannot say.
+    virtual bool GetHeadings(std::string& text) {
+        (void)text;
+        return false;
+    }
     // The whole input search of the automation object done by the document itself, for a platform that
     // can do it in far fewer requests than one walk over the elements: the same order, criteria and
     // actions. No value when it cannot, and the caller walks the elements.

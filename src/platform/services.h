@@ -2,6 +2,7 @@
 
 #include "platform/browser.h"
 #include "platform/clock.h"
+#include "platform/desktop_shortcuts.h"
 #include "platform/drive_map.h"
 #include "platform/keyring.h"
 #include "platform/launcher.h"
@@ -20,6 +21,7 @@ struct Services {
     AutomationRuntime& automation;
     MessageBox& messageBox;
     Keyring& keyring = NoKeyring::Instance();
+    DesktopShortcuts& shortcuts = NoDesktopShortcuts::Instance();
 };
 
 }  // namespace platform

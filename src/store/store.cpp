@@ -1,9 +1,12 @@
 #include "store/store.h"
 
+#include <chrono>
 #include <climits>
 #include <string_view>
 
+#include "framework/folder_lock.h"
 #include "framework/text_file.h"
+#include "store/account_merge.h"
 
 namespace store {
 
@@ -11,8 +14,10 @@ using framework::TextFile;
 
 namespace {
 
-bool OpenToRead(TextFile& file, const std::string& name) {
-    return CanBeFileName(name) && file.Open(name, TextFile::Mode::Read);
+ReadResult OpenToRead(TextFile& file, const std::string& name) {
+    if (file.Open(name, TextFile::Mode::Read)) return {ReadResult::Outcome::Found, {}};
+    if (file.OpenFoundNoFile()) return {};
+    return {ReadResult::Outcome::Unreadable, file.OpenErrorText()};
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -28,23 +33,62 @@ LineSource LinesOf(TextFile& file) {
     return [&file](std::string& line) { return file.ReadLine(line); };
 }
 
-}  // namespace
+// The stored files' saves take turns with other ORVELINs on the folder: a save that reads a file again
+// and rewrites it must not lose what another wrote in between. The lock is held for milliseconds.
+constexpr std::chrono::seconds kSaveLockWait{3};
 
-bool CanBeFileName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (unsigned char c : name) {
-        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F) return false;
+// Held for the length of one save. A folder or file system that takes no lock does not stop the save;
+// only a lock that another program kept does.
+class SaveLock {
+public:
+    SaveLock() : m_lock(".", kSaveLockWait) {}
+    bool refused() const { return m_lock.busy(); }
+    static WriteResult Refusal() {
+        return {false, "another ORVELIN in this folder was saving and did not finish within " +
+                           std::to_string(kSaveLockWait.count()) + " seconds"};
     }
-    return true;
+
+private:
+    framework::FolderLock m_lock;
+};
+
+// Runs a write, turning a write error after the open into its WriteResult; the file keeps what it held.
+template <typename Write>
+WriteResult Written(Write write) {
+    try {
+        return write();
+    } catch (const framework::FileError& error) {
+        return {false, error.reason()};
+    }
 }
 
-bool CanBeAccountFileName(const std::string& name) {
-    if (!CanBeFileName(name)) return false;
+}  // namespace
+
+std::string WhyNotFileName(const std::string& name) {
+    if (name.empty()) return "the name is empty";
+    if (name == "." || name == "..") return "\".\" and \"..\" stand for folders";
+    for (unsigned char c : name) {
+        if (c == '/' || c == '\\') return "a name with / or \\ in it would be a file in another folder";
+        if (c < 0x20 || c == 0x7F) return "it holds a control character, such as a tab";
+    }
+    return {};
+}
+
+bool CanBeFileName(const std::string& name) { return WhyNotFileName(name).empty(); }
+
+bool CanBeAccountFileName(const std::string& name) { return WhyNotAccountFileName(name).empty(); }
+
+std::string WhyNotAccountFileName(const std::string& name) {
+    if (std::string why = WhyNotFileName(name); !why.empty()) return why;
     std::string_view suffix = kTemplateSuffix;
-    bool isTemplate = name.size() >= suffix.size() &&
-                      EqualsNoCase(std::string_view(name).substr(name.size() - suffix.size()), suffix);
-    return !isTemplate && !EqualsNoCase(name, kSettingsFileName) && !EqualsNoCase(name, kLastUsedFileName) &&
-           !EqualsNoCase(name, kRememberPasswordsFileName);
+    if (name.size() >= suffix.size() &&
+        EqualsNoCase(std::string_view(name).substr(name.size() - suffix.size()), suffix))
+        return std::string("a name that ends in ") + kTemplateSuffix + " is a character's prefs template";
+    for (const char* own : {kSettingsFileName, kLastUsedFileName, kRememberPasswordsFileName}) {
+        if (EqualsNoCase(name, own))
+            return std::string(own) + " is one of ORVELIN's own files (letter case aside)";
+    }
+    return {};
 }
 
 int32_t ParseSettingsNumber(const std::string& line) {
@@ -63,13 +107,11 @@ int32_t ParseSettingsNumber(const std::string& line) {
 
 ReadResult ReadSettings(Settings& settings, std::vector<std::string>& accounts) {
     TextFile file;
-    if (!file.Open(kSettingsFileName, TextFile::Mode::Read)) {
-        if (file.OpenFoundNoFile()) return {};
-        return {ReadResult::Outcome::Unreadable, file.OpenErrorText()};
-    }
+    ReadResult read = OpenToRead(file, kSettingsFileName);
+    if (!read) return read;
     ReadSettings(LinesOf(file), settings, accounts);
     file.Close();
-    return {ReadResult::Outcome::Found, {}};
+    return read;
 }
 
 void ReadSettings(const LineSource& lines, Settings& settings, std::vector<std::string>& accounts) {
@@ -86,23 +128,54 @@ void ReadSettings(const LineSource& lines, Settings& settings, std::vector<std::
 }
 
 WriteResult WriteSettings(const Settings& settings, const std::vector<std::string>& accounts) {
-    TextFile file;
-    if (!file.Open(kSettingsFileName, TextFile::Mode::Rewrite)) return {false, file.OpenErrorText()};
-    for (int32_t value : {settings.timingDelay, settings.retries, settings.discoveryMode,
-                          settings.expressMode, settings.closeBrowser}) {
-        file.WriteString(std::to_string(value) + "\n");
-    }
-    for (const std::string& account : accounts) file.WriteString(account + "\n");
-    file.Close();
-    return {true, {}};
+    return Written([&]() -> WriteResult {
+        TextFile file;
+        // A file the player could not read back would stop the next start.
+        if (!file.Open(kSettingsFileName, TextFile::Mode::Rewrite, TextFile::Access::OwnerReadWrite))
+            return {false, file.OpenErrorText()};
+        for (int32_t value : {settings.timingDelay, settings.retries, settings.discoveryMode,
+                              settings.expressMode, settings.closeBrowser}) {
+            file.WriteString(std::to_string(value) + "\n");
+        }
+        for (const std::string& account : accounts) file.WriteString(account + "\n");
+        file.Close();
+        return {true, {}};
+    });
 }
 
-bool ReadLastUsed(std::string& username, std::string& character) {
+SettingsSaved SaveSettings(const SettingsSave& save) {
+    SaveLock lock;
+    if (lock.refused()) return {SaveLock::Refusal(), save.accounts};
+    Settings settings = save.settings;
+    Settings held;
+    std::vector<std::string> accounts = save.accounts, heldAccounts;
+    ReadResult now;
+    try {
+        now = ReadSettings(held, heldAccounts);
+    } catch (const framework::FileError& error) {
+        now = {ReadResult::Outcome::Unreadable, error.reason()};
+    }
+    if (now.found()) {
+        if (save.keepFileNumbers) settings = held;
+        accounts = MergeAccounts(save.readAccounts, save.accounts, heldAccounts);
+        if (save.arrange) accounts = save.arrange(accounts);
+    } else if (now.outcome != ReadResult::Outcome::Missing && !save.replaceUnreadable) {
+        return {
+            {false, "it could not be read again before saving, to keep what another ORVELIN saved in it: " +
+                        now.reason},
+            accounts};
+    }
+    return {WriteSettings(settings, accounts), accounts};
+}
+
+ReadResult ReadLastUsed(std::string& username, std::string& character) {
     TextFile file;
-    if (!file.Open(kLastUsedFileName, TextFile::Mode::Read)) return false;
+    file.SetSizeLimit(kLastUsedSizeLimit);
+    ReadResult read = OpenToRead(file, kLastUsedFileName);
+    if (!read) return read;
     ReadLastUsed(LinesOf(file), username, character);
     file.Close();
-    return true;
+    return read;
 }
 
 void ReadLastUsed(const LineSource& lines, std::string& username, std::string& character) {
@@ -110,20 +183,26 @@ void ReadLastUsed(const LineSource& lines, std::string& username, std::string& c
     if (!lines(character)) character.clear();
 }
 
-void WriteLastUsed(const std::string& username, const std::string& character) {
-    TextFile file;
-    if (!file.Open(kLastUsedFileName, TextFile::Mode::Rewrite)) return;
-    file.WriteString(username + "\n");
-    file.WriteString(character + "\n");
-    file.Close();
+WriteResult WriteLastUsed(const std::string& username, const std::string& character) {
+    return Written([&]() -> WriteResult {
+        TextFile file;
+        file.SetSizeLimit(kLastUsedSizeLimit);
+        if (!file.Open(kLastUsedFileName, TextFile::Mode::Rewrite)) return {false, file.OpenErrorText()};
+        file.WriteString(username + "\n");
+        file.WriteString(character + "\n");
+        file.Close();
+        return {true, {}};
+    });
 }
 
-bool ReadCharacterList(const std::string& account, std::vector<std::string>& characters) {
+ReadResult ReadCharacterList(const std::string& account, std::vector<std::string>& characters) {
+    if (!CanBeAccountFileName(account)) return {};
     TextFile file;
-    if (!CanBeAccountFileName(account) || !file.Open(account, TextFile::Mode::Read)) return false;
+    ReadResult read = OpenToRead(file, account);
+    if (!read) return read;
     ReadCharacterList(LinesOf(file), characters);
     file.Close();
-    return true;
+    return read;
 }
 
 void ReadCharacterList(const LineSource& lines, std::vector<std::string>& characters) {
@@ -132,35 +211,54 @@ void ReadCharacterList(const LineSource& lines, std::vector<std::string>& charac
     while (lines(line)) characters.push_back(line);
 }
 
-void AppendCharacter(const std::string& account, const std::string& character) {
-    if (!CanBeAccountFileName(account)) return;
-    TextFile file;
-    if (!file.Open(account, TextFile::Mode::Append)) return;
-    file.WriteString(character + "\n");
-    file.Close();
+WriteResult AppendCharacter(const std::string& account, const std::string& character) {
+    if (std::string why = WhyNotAccountFileName(account); !why.empty()) return {false, why};
+    SaveLock lock;
+    if (lock.refused()) return SaveLock::Refusal();
+    return Written([&]() -> WriteResult {
+        TextFile file;
+        if (!file.Open(account, TextFile::Mode::Append)) return {false, file.OpenErrorText()};
+        file.WriteString(character + "\n");
+        file.Close();
+        return {true, {}};
+    });
 }
 
 WriteResult RemoveCharacter(const std::string& account, const std::string& character) {
-    if (!CanBeAccountFileName(account)) return {false, "it cannot be a file name"};
-    std::vector<std::string> lines;
-    TextFile list;
-    if (!list.Open(account, TextFile::Mode::Read)) return {false, list.OpenErrorText()};
-    std::string line;
-    while (list.ReadLine(line)) lines.push_back(line);
-    list.Close();
-    TextFile file;
-    if (!file.Open(account, TextFile::Mode::Rewrite)) return {false, file.OpenErrorText()};
-    for (const std::string& kept : lines)
-        if (kept != character) file.WriteString(kept + "\n");
-    file.Close();
-    return {true, {}};
+    if (std::string why = WhyNotAccountFileName(account); !why.empty()) return {false, why};
+    SaveLock lock;
+    if (lock.refused()) return SaveLock::Refusal();
+    return Written([&]() -> WriteResult {
+        std::vector<std::string> lines;
+        TextFile list;
+        if (!list.Open(account, TextFile::Mode::Read)) return {false, list.OpenErrorText()};
+        std::string line;
+        while (list.ReadLine(line)) lines.push_back(line);
+        list.Close();
+        TextFile file;
+        if (!file.Open(account, TextFile::Mode::Rewrite)) return {false, file.OpenErrorText()};
+        for (const std::string& kept : lines)
+            if (kept != character) file.WriteString(kept + "\n");
+        file.Close();
+        return {true, {}};
+    });
 }
 
 std::string TemplateName(const std::string& character) { return character + kTemplateSuffix; }
 
 bool TemplateExists(const std::string& character) {
+    const std::string name = TemplateName(character);
+    if (!CanBeFileName(name)) return false;
     TextFile file;
-    return OpenToRead(file, TemplateName(character));
+    // One too large to be read is there all the same, so that express login tells why it cannot use it.
+    return file.Open(name, TextFile::Mode::Read) || file.OpenFoundTooLarge();
+}
+
+ReadResult ReadTemplateState(const std::string& character) {
+    TextFile file;
+    if (OpenToRead(file, TemplateName(character))) return {ReadResult::Outcome::Found, {}};
+    if (!CanBeFileName(TemplateName(character)) || file.OpenFoundNoFile()) return {};
+    return {ReadResult::Outcome::Unreadable, file.OpenErrorText()};
 }
 
 }  // namespace store

@@ -26,6 +26,7 @@ const char* SiteUsage() {
            "  --no-start        the start button never starts the client\n"
            "  --submit-name S   name of the login form's submit input (default submit; \"\" for none)\n"
            "  --padding N       put N empty elements before everything on every page (default 0)\n"
+           "  --redirect-to URL the login page sends the browser on to URL instead\n"
            "  --log FILE        append the request log to FILE (default standard error)\n";
 }
 
@@ -74,13 +75,14 @@ std::optional<SiteOptions> ParseSiteOptions(const std::vector<std::string>& argu
                 return std::nullopt;
             }
         } else if (option == "--accounts" || option == "--game-dir" || option == "--log" ||
-                   option == "--submit-name") {
+                   option == "--submit-name" || option == "--redirect-to") {
             const auto text = value();
             if (!text) return std::nullopt;
-            std::string& target = option == "--accounts"   ? options.accountsFile
-                                  : option == "--game-dir" ? options.gameDir
-                                  : option == "--log"      ? options.logFile
-                                                           : options.submitName;
+            std::string& target = option == "--accounts"      ? options.accountsFile
+                                  : option == "--game-dir"    ? options.gameDir
+                                  : option == "--log"         ? options.logFile
+                                  : option == "--redirect-to" ? options.redirectTo
+                                                              : options.submitName;
             target = *text;
         } else if (option == "--no-form") {
             if (!flag(options.noForm)) return std::nullopt;

@@ -16,6 +16,7 @@ struct SiteOptions {
     std::string logFile;                // empty: standard error
     std::string submitName = "submit";  // name of the login form's submit input; empty for none
     int padding = 0;                    // empty elements every page puts before all of its content
+    std::string redirectTo;             // not empty: "/" sends the browser to this address instead
 };
 
 // Reads the command line (without argument zero); on a mistake gives nothing and says why in error.

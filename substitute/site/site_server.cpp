@@ -138,7 +138,9 @@ void SiteServer::AddRoutes() {
 }
 
 void SiteServer::ShowLogin(httplib::Response& res) {
-    if (m_options.noForm) {
+    if (!m_options.redirectTo.empty()) {
+        res.set_redirect(m_options.redirectTo, 302);
+    } else if (m_options.noForm) {
         Reply(res, 503, MaintenancePage(m_options.padding));
     } else {
         Reply(res, 200, LoginPage(m_options.submitName, m_options.padding));

@@ -39,9 +39,14 @@ TEST(CommandLine, ParsesEachOptionAndRefusesWhatItDoesNotKnow) {
         {{"--express", "a", "b", "--login", "a", "b"},
          Action::Refuse,
          false,
-         "give one of --express and --login"},
+         "give one of --express, --login and --play"},
         {{"--express", "a", "b", "--express", "a", "c"}, Action::Refuse, false, "give one of --express"},
-        {{"--password-stdin"}, Action::Refuse, false, "'--password-stdin' goes with --express or --login"},
+        {{"--play", "a", "b", "--login", "a", "b"}, Action::Refuse, false, "give one of --express"},
+        {{"--play", "a"}, Action::Refuse, false, "option '--play' needs ACCOUNT CHARACTER"},
+        {{"--password-stdin"},
+         Action::Refuse,
+         false,
+         "'--password-stdin' goes with --express, --login or --play"},
         {{"--folder", "x", "--user-folder"}, Action::Refuse, true, "give one of --folder and --user-folder"},
         {{"--express", "a", "b", "extra"}, Action::Refuse, false, "unexpected argument 'extra'"},
     };
@@ -84,6 +89,12 @@ TEST(CommandLine, TakesTheAccountCharacterAndFolderOfALogin) {
          true,
          "/games/o"},
         {{"--login", "a", "b", "--password-stdin"}, Kind::Login, "a", "b", true, ""},
+        {{"--folder", "/f", "--play", "Jo's", "Mira \"the\" Wise"},
+         Kind::Play,
+         "Jo's",
+         "Mira \"the\" Wise",
+         false,
+         "/f"},
     };
     for (const PlayCase& c : cases) {
         const app::CommandLine line = app::ParseCommandLine(c.arguments);
@@ -106,14 +117,23 @@ TEST(CommandLine, UsageNamesEveryOptionAndTheFolders) {
          {"\n  --user-folder  ", "\n  --help         ", "\n  --version      ", "$XDG_DATA_HOME/orvelin",
           "~/.local/share/orvelin", "$WINEPREFIX", "~/.wine",
           "c:\\Program Files\\Artifact Entertainment\\Horizons", "\n  --express ACCOUNT CHARACTER\n",
-          "\n  --login ACCOUNT CHARACTER\n", "\n  --password-stdin\n", "\n  --folder DIR   keep",
-          "2 cancelled, or refused: a wrong option"})
+          "\n  --login ACCOUNT CHARACTER\n", "\n  --play ACCOUNT CHARACTER\n", "\n  --password-stdin\n",
+          "\n  --folder DIR   keep", "2 cancelled, or refused: a wrong option"})
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     size_t start = 0;
     for (size_t end = usage.find('\n'); end != std::string::npos;
          start = end + 1, end = usage.find('\n', start))
         EXPECT_LE(end - start, 100u) << usage.substr(start, end - start);
     EXPECT_EQ(app::VersionText(), "ORVELIN 1.0.0.1\n");
+}
+
+// The box names the command line, so the player knows which shortcut spoke.
+TEST(CommandLine, RefusalBoxSaysWhyAndShowsTheCommandLine) {
+    EXPECT_EQ(
+        app::RefusalBoxText("there is no account 'x' in the Username list",
+                            {"--folder", "/my games", "--play", "x", "Mira \"the\" Wise"}),
+        "ORVELIN did not do what its command line asks:\n\nThere is no account 'x' in the Username "
+        "list.\n\nThe command line was:\n    orvelin --folder '/my games' --play x 'Mira \"the\" Wise'");
 }
 
 TEST(CommandLine, FolderFailureSaysWhatToDo) {

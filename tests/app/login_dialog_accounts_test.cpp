@@ -51,12 +51,13 @@ protected:
 TEST_F(AccountsTest, AddOfANewAccountJoinsTheListAndTheSettingsFileAndIsThereAtTheNextStart) {
     Write("OV.ini", "250\r\n5\r\n1\r\n1\r\n0\r\nZed\r\nAlexander\r\nALEX\r\n");
     Open();
-    dialog->m_retries = 7;  // the settings are written as they stand in the dialog
-    Add("alex", "Hero");    // not ALEX: another file, another account
+    // An account change keeps the numbers the file holds, which another ORVELIN may have saved.
+    dialog->m_retries = 7;
+    Add("alex", "Hero");  // not ALEX: another file, another account
     EXPECT_EQ(Read("alex"), "Hero\r\n");
     EXPECT_FALSE(Exists("ALEX"));
     // In the list's order.
-    EXPECT_EQ(Read("OV.ini"), "250\r\n7\r\n1\r\n1\r\n0\r\nALEX\r\nalex\r\nAlexander\r\nZed\r\n");
+    EXPECT_EQ(Read("OV.ini"), "250\r\n5\r\n1\r\n1\r\n0\r\nALEX\r\nalex\r\nAlexander\r\nZed\r\n");
     EXPECT_EQ(Items(dialog->m_cbUsername), (std::vector<std::string>{"ALEX", "alex", "Alexander", "Zed"}));
     // The account added is the one shown, not another that its name begins, letter case ignored.
     EXPECT_EQ(dialog->m_cbUsername.GetCurSel(), 1);
@@ -68,6 +69,8 @@ TEST_F(AccountsTest, AddOfANewAccountJoinsTheListAndTheSettingsFileAndIsThereAtT
     Add("alex", "Sidekick");
     EXPECT_EQ(Read("alex"), "Hero\r\nSidekick\r\n");
     EXPECT_EQ(Read("OV.ini"), "250\r\n7\r\n1\r\n1\r\n0\r\nalex\r\nZed\r\nExtra\r\n");
+    // The list is not refreshed: the character shows once the account is picked again.
+    EXPECT_TRUE(Items(dialog->m_cbCharacter).empty());
 
     Restart();
     EXPECT_EQ(Items(dialog->m_cbUsername), (std::vector<std::string>{"alex", "Extra", "Zed"}));
@@ -76,19 +79,64 @@ TEST_F(AccountsTest, AddOfANewAccountJoinsTheListAndTheSettingsFileAndIsThereAtT
     EXPECT_EQ(Items(dialog->m_cbCharacter), (std::vector<std::string>{"Hero", "Sidekick"}));
 }
 
-TEST_F(AccountsTest, NamesThatCannotBeTheAccountsFileAreRefusedWithNothingWritten) {
+// Each refusal says why and which names work.
+TEST_F(AccountsTest, NamesThatCannotBeTheAccountsFileAreRefusedWithNothingWrittenAndSaid) {
     const std::string settings = "1500\r\n30\r\n0\r\n0\r\n0\r\nalice\r\n";
     Write("OV.ini", settings);
     Open();
-    for (const char* name : {"", "OV.ini", "ov.INI", "OVlastused.hal", "Hero.def", "a/b", "..", "\\x"}) {
-        dialog->m_cbUsername.SetWindowText(name);
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"OV.ini", "OV.ini is one of ORVELIN's own files"},
+        {"ov.INI", "OV.ini is one of ORVELIN's own files (letter case aside)"},
+        {"OVlastused.hal", "OVlastused.hal is one of ORVELIN's own files"},
+        {"Hero.def", "a name that ends in .def is a character's prefs template"},
+        {"a/b", "a name with / or \\ in it would be a file in another folder"},
+        {"\\x", "a name with / or \\ in it would be a file in another folder"},
+        {"..", "\".\" and \"..\" stand for folders"},
+    };
+    for (const auto& c : cases) {
+        fakes.messageBox.shown.clear();
+        dialog->m_cbUsername.SetWindowText(c.name);
         testsupport::TypeInto(*dialog, res::IDC_CHARACTER, "Hero");
         Click(res::IDC_ADD);
-        EXPECT_EQ(Files(), std::set<std::string>{"OV.ini"}) << name;
-        EXPECT_EQ(Read("OV.ini"), settings) << name;
-        EXPECT_EQ(Items(dialog->m_cbUsername), std::vector<std::string>{"alice"}) << name;
+        EXPECT_EQ(Files(), std::set<std::string>{"OV.ini"}) << c.name;
+        EXPECT_EQ(Read("OV.ini"), settings) << c.name;
+        EXPECT_EQ(Items(dialog->m_cbUsername), std::vector<std::string>{"alice"}) << c.name;
+        ASSERT_EQ(fakes.messageBox.shown.size(), 1u) << c.name;
+        const std::string& told = fakes.messageBox.shown[0].text;
+        EXPECT_EQ(told.find("ORVELIN cannot add the account \"" + std::string(c.name) + "\": " + c.why), 0u)
+            << told;
+        EXPECT_NE(told.find("without / or \\ or control characters, not . or .., not OV.ini, "
+                            "OVlastused.hal or OVremember.ini, and not ending in .def. Nothing was saved."),
+                  std::string::npos)
+            << told;
     }
-    EXPECT_TRUE(fakes.messageBox.shown.empty());
+    fakes.messageBox.shown.clear();
+    dialog->m_cbUsername.SetWindowText("");
+    Click(res::IDC_ADD);
+    ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
+    EXPECT_EQ(fakes.messageBox.shown[0].text.find("ADD needs an account: the Username box is empty."), 0u);
+    EXPECT_EQ(Files(), std::set<std::string>{"OV.ini"});
+}
+
+// The character list stays as it was loaded: a character added shows up once the account is picked
+// again, or at the next start.
+TEST_F(AccountsTest, AddDoesNotRefreshTheCharacterList) {
+    Write("OV.ini", "1500\r\n30\r\n0\r\n0\r\n0\r\nalice\r\nbob\r\n");
+    Write("OVlastused.hal", "alice\r\nanna\r\n");
+    Write("alice", "anna\r\nBea\r\n");
+    Write("bob", "Carl\r\n");
+    Open();
+    Add("bob", "Dora");  // another account's: the list holds alice's all the same
+    Add("alice", "Cara");
+    EXPECT_EQ(Read("alice"), "anna\r\nBea\r\nCara\r\n");
+    EXPECT_EQ(Read("bob"), "Carl\r\nDora\r\n");
+    EXPECT_EQ(Items(dialog->m_cbCharacter), (std::vector<std::string>{"anna", "Bea"}));
+    EXPECT_EQ(dialog->m_cbCharacter.GetWindowText(), "Cara");
+    PickAccount(0);
+    EXPECT_EQ(Items(dialog->m_cbCharacter), (std::vector<std::string>{"anna", "Bea", "Cara"}));
 }
 
 TEST_F(AccountsTest, AddOfACharacterTheAccountHoldsWritesNothingAndSelectsIt) {
@@ -146,8 +194,13 @@ TEST_F(AccountsTest, ExpressCaptionFollowsTheCharacterChosen) {
     expectCaption(app::kExpressUnavailable, "typed, other letter case");
     dialog->m_expressMode = 0;
     testsupport::PressKey(*dialog, Qt::Key_Down, Qt::AltModifier);
-    testsupport::PressKey(*dialog, Qt::Key_Return);  // anna, a template but express mode off
-    expectCaption(app::kExpressDeactivated, "express mode off");
+    testsupport::PressKey(*dialog, Qt::Key_Down);
+    testsupport::PressKey(*dialog, Qt::Key_Return);  // Bea, no template, express mode off
+    expectCaption(app::kExpressUnavailable, "express mode off, no template");
+    testsupport::PressKey(*dialog, Qt::Key_Down, Qt::AltModifier);
+    testsupport::PressKey(*dialog, Qt::Key_Up);
+    testsupport::PressKey(*dialog, Qt::Key_Return);  // anna: a template, express mode off
+    expectCaption(app::kExpressLogin, "express mode off, a template");
     EXPECT_EQ(Files(), files);
 }
 
@@ -274,11 +327,96 @@ TEST_F(AccountsTest, ListChangesLeaveASettingsFileThatCouldNotBeReadAlone) {
     EXPECT_TRUE(fs::is_empty(dir.path() / "OV.ini"));
 }
 
+// Two dialogs on one folder, as two ORVELINs started there: what one adds or removes is kept by the
+// other's saves, and neither brings back what it removed itself.
+TEST_F(AccountsTest, TwoDialogsOnOneFolderKeepEachOthersChanges) {
+    Write("OV.ini", "1500\r\n30\r\n0\r\n0\r\n0\r\ndemo\r\nold\r\n");
+    Open();
+    std::unique_ptr<app::LoginDialog> other = std::move(dialog);
+    Open();
+    auto inOther = [&](const std::function<void()>& step) {
+        std::swap(dialog, other);
+        testsupport::Activate(*dialog);
+        step();
+        std::swap(dialog, other);
+        testsupport::Activate(*dialog);
+    };
+    Add("acctA", "Anna");
+    inOther([&] { Add("acctB", "Bea"); });
+    EXPECT_EQ(Read("OV.ini"), "1500\r\n30\r\n0\r\n0\r\n0\r\nacctA\r\nacctB\r\ndemo\r\nold\r\n");
+    // The other's list takes in what this one added.
+    EXPECT_EQ(Items(other->m_cbUsername), (std::vector<std::string>{"acctA", "acctB", "demo", "old"}));
+
+    AskToRemove(res::IDC_USERNAME, "old");
+    inOther([&] {
+        Add("acctC", "Cara");
+        AskToRemove(res::IDC_USERNAME, "demo");
+    });
+    EXPECT_EQ(Read("OV.ini"), "1500\r\n30\r\n0\r\n0\r\n0\r\nacctA\r\nacctB\r\nacctC\r\n");
+    // SETTINGS here writes this dialog's numbers with the list as both left it.
+    testsupport::ModalScript ok({{res::IDD_SETTINGS, [](framework::Dialog& d) {
+                                      testsupport::TypeInto(d, res::IDC_TIMING_DELAY, "900");
+                                      testsupport::PressKey(d, Qt::Key_Return);
+                                  }}});
+    Click(res::IDC_SETTINGS);
+    EXPECT_EQ(Read("OV.ini"), "900\r\n30\r\n0\r\n0\r\n0\r\nacctA\r\nacctB\r\nacctC\r\n");
+    EXPECT_EQ(Items(dialog->m_cbUsername), (std::vector<std::string>{"acctA", "acctB", "acctC"}));
+    EXPECT_TRUE(fakes.messageBox.shown.empty());
+    other.reset();
+}
+
+// Saves that fail, for an unprivileged player: each is told, naming the file and the reason, and a new
+// account joins the list and OV.ini only once its character is saved.
+TEST_F(AccountsTest, AddThatCannotSaveItsCharacterSaysSoAndSavesNothing) {
+    const std::string settings = "1500\r\n30\r\n0\r\n0\r\n0\r\nalice\r\n";
+    const struct {
+        const char* what;
+        const char* account;
+        bool folderReadOnly;  // else alice's file is root's (or, not run as root, read-only)
+        const char* told;
+    } cases[] = {
+        {"a new account in a read-only folder", "newbie", true,
+         "ORVELIN could not add the character \"Nova\" to the account \"newbie\": its character list, the "
+         "file \"newbie\", could not be written: Permission denied.\n\nNothing was saved, and the account is "
+         "not added to the list."},
+        {"an account file of another user", "alice", false,
+         "ORVELIN could not add the character \"Nova\" to the account \"alice\": its character list, the "
+         "file \"alice\", could not be written: Permission denied.\n\nNothing was saved. Check"},
+    };
+    for (const auto& c : cases) {
+        testsupport::ScopedTempDir folder;
+        testsupport::WriteBytes("OV.ini", settings);
+        testsupport::WriteBytes("alice", "anna\r\n");
+        testsupport::GiveToChildUser(folder.path() / "OV.ini");
+        testsupport::GiveToChildUser(folder.path());
+        if (c.folderReadOnly) {
+            testsupport::GiveToChildUser(folder.path() / "alice");
+            testsupport::MakeFolderReadOnlyForChildUser(folder.path());
+        } else if (!testsupport::RunningAsRoot()) {
+            chmod("alice", 0444);
+        }
+        testsupport::InChild([&] {
+            ASSERT_TRUE(testsupport::BecomeUnprivileged());
+            Open();
+            Add(c.account, "Nova");
+            EXPECT_EQ(Items(dialog->m_cbUsername), std::vector<std::string>{"alice"}) << c.what;
+            ASSERT_EQ(fakes.messageBox.shown.size(), 1u) << c.what;
+            EXPECT_EQ(fakes.messageBox.shown[0].text.find(c.told), 0u) << fakes.messageBox.shown[0].text;
+            dialog.reset();
+        });
+        EXPECT_EQ(testsupport::ReadBytes("OV.ini"), settings) << c.what;
+        EXPECT_EQ(testsupport::ReadBytes("alice"), "anna\r\n") << c.what;
+        EXPECT_FALSE(std::filesystem::exists("newbie")) << c.what;
+        chmod(folder.path().c_str(), 0700);
+    }
+}
+
+// The character is saved but OV.ini is another user's: the account stays in the list for the session,
+// and the box says what is kept.
 TEST_F(AccountsTest, NewAccountThatCannotBeSavedInTheSettingsFileIsTold) {
     Write("OV.ini", "1500\r\n30\r\n0\r\n0\r\n0\r\nalice\r\n");
-    testsupport::GiveToChildUser(dir.path() / "OV.ini");
-    chmod((dir.path() / "OV.ini").c_str(), 0400);
-    testsupport::MakeFolderReadOnlyForChildUser(dir.path());
+    testsupport::GiveToChildUser(dir.path());
+    if (!testsupport::RunningAsRoot()) chmod((dir.path() / "OV.ini").c_str(), 0444);
     testsupport::InChild([&] {
         ASSERT_TRUE(testsupport::BecomeUnprivileged());
         Open();
@@ -288,12 +426,14 @@ TEST_F(AccountsTest, NewAccountThatCannotBeSavedInTheSettingsFileIsTold) {
         const std::string& told = fakes.messageBox.shown[0].text;
         EXPECT_EQ(
             told.find("ORVELIN could not write its settings file OV.ini: Permission denied.\n\nThe account "
-                      "\"newbie\" is added to the list until ORVELIN ends, but not at the next start."),
+                      "\"newbie\" is added to the list until ORVELIN ends, but not at the next start. Its "
+                      "character \"Nova\" is saved in the file \"newbie\", so adding the account again with "
+                      "ADD once OV.ini can be written brings it back."),
             0u)
             << told;
     });
-    chmod((dir.path() / "OV.ini").c_str(), 0600);
     EXPECT_EQ(Read("OV.ini"), "1500\r\n30\r\n0\r\n0\r\n0\r\nalice\r\n");
+    EXPECT_EQ(Read("newbie"), "Nova\r\n");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <QImage>
 #include <QPainter>
+#include <QToolTip>
+#include <fstream>
 
 #include "app/express_captions.h"
 #include "app/icon_origin.h"
@@ -31,7 +33,8 @@ TEST_F(CloseUpTest, PickingAnAccountLoadsItsCharactersAndJudgesTheFirst) {
     EXPECT_EQ(Items(dialog->m_cbCharacter), std::vector<std::string>{"Bea"});
     EXPECT_EQ(dialog->m_btnExpress.GetWindowText(), app::kExpressUnavailable);
 
-    // With express mode off the caption says so, as a press of the button would.
+    // With express mode off a choice still tells whether there is a template; only a press says
+    // "Deactivated", and the tooltip says why all along.
     dialog->m_expressMode = 0;
     testsupport::PressKey(*dialog, Qt::Key_Down, Qt::AltModifier);
     testsupport::PressKey(*dialog, Qt::Key_Up);
@@ -39,7 +42,59 @@ TEST_F(CloseUpTest, PickingAnAccountLoadsItsCharactersAndJudgesTheFirst) {
     testsupport::PressKey(*dialog, Qt::Key_Return);  // alice again: anna has a template
     testsupport::Settle();
     ASSERT_EQ(dialog->m_lastUsername, "alice");
+    EXPECT_EQ(dialog->m_btnExpress.GetWindowText(), app::kExpressLogin);
+    const std::string off = "Express mode is off: tick Enable Express Mode in SETTINGS.\n";
+    EXPECT_EQ(dialog->m_btnExpress.GetToolTip(),
+              off +
+                  "Then it starts the game for anna at once, from the prefs template anna.def with the "
+                  "password typed");
+    Click(res::IDC_EXPRESS);
     EXPECT_EQ(dialog->m_btnExpress.GetWindowText(), app::kExpressDeactivated);
+    EXPECT_EQ(dialog->ModalResult(), 0);
+    // Ticked in SETTINGS: the tooltip follows at once; the caption waits for the next choice or press.
+    dialog->m_expressMode = 1;
+    EXPECT_EQ(dialog->m_btnExpress.GetToolTip(),
+              "Starts the game for anna at once, from the prefs template anna.def with the password typed");
+    EXPECT_EQ(dialog->m_btnExpress.GetWindowText(), app::kExpressDeactivated);
+}
+
+// The tooltip tells what a press would do for the character in the box, and what to do when it cannot.
+TEST_F(CloseUpTest, TheExpressTooltipSaysWhatAPressWouldDoAndWhy) {
+    Write("locked.def", "");
+    std::filesystem::permissions(dir.path() / "locked.def", std::filesystem::perms::none);
+    const bool rootReadsAll = std::ifstream(dir.path() / "locked.def").is_open();
+    struct Case {
+        int expressMode;
+        const char* character;
+        std::string tooltip;
+    };
+    const std::string off = "Express mode is off: tick Enable Express Mode in SETTINGS.\n";
+    const std::string noTemplate =
+        "No prefs template for Bea yet: log in once with LOGIN ! and \"Close IE on Launch\" on";
+    const Case cases[] = {
+        {1, "anna",
+         "Starts the game for anna at once, from the prefs template anna.def with the password typed"},
+        {1, "Bea", noTemplate},
+        {0, "Bea", off + noTemplate},
+        {1, "", "No character is chosen: choose one in Character"},
+        {1, "locked",
+         rootReadsAll
+             ? "Starts the game for locked at once, from the prefs template locked.def with the "
+               "password typed"
+             : "The prefs template locked.def cannot be read (Permission denied): check that it is a "
+               "file you may read"},
+    };
+    for (const Case& c : cases) {
+        dialog->m_expressMode = c.expressMode;
+        dialog->m_cbCharacter.SetWindowText(c.character);
+        EXPECT_EQ(dialog->m_btnExpress.GetToolTip(), c.tooltip) << c.character;
+    }
+    // A press that cannot start the game shows it at once, below the button.
+    dialog->m_expressMode = 1;
+    testsupport::TypeInto(*dialog, res::IDC_CHARACTER, "Bea");
+    Click(res::IDC_EXPRESS);
+    EXPECT_EQ(dialog->m_btnExpress.GetWindowText(), app::kExpressUnavailable);
+    EXPECT_EQ(QToolTip::text().toStdString(), noTemplate);
 }
 
 TEST_F(CloseUpTest, AccountWithoutCharacterListKeepsThePreviousCharacters) {
@@ -98,10 +153,10 @@ TEST_F(LoginDialogTest, SystemMenuEntryOpensTheAboutBoxForCommands16To31) {
     ASSERT_NE(menu, nullptr);
     const auto& items = menu->items();
     ASSERT_GE(items.size(), 3u);
-    // "Remember passwords" comes after it.
-    EXPECT_TRUE(items[items.size() - 3].separator);
-    EXPECT_EQ(items[items.size() - 2].id, 16u);
-    EXPECT_EQ(items[items.size() - 2].text, "&About ORVELIN...");
+    // "Remember passwords" and the shortcut entry come after it.
+    EXPECT_TRUE(items[items.size() - 4].separator);
+    EXPECT_EQ(items[items.size() - 3].id, 16u);
+    EXPECT_EQ(items[items.size() - 3].text, "&About ORVELIN...");
 
     testsupport::ModalScript script({{res::IDD_ABOUTBOX, [](framework::Dialog& about) {
                                           testsupport::PressKey(about, Qt::Key_Return);

@@ -34,7 +34,8 @@ protected:
         return testsupport::EditOf(*dialog, res::IDC_PASSWORD)->text().toStdString();
     }
     const framework::SystemMenu::Item& RememberEntry() {
-        return dialog->GetSystemMenu(false)->items().back();
+        const auto& items = dialog->GetSystemMenu(false)->items();
+        return items[items.size() - 2];  // the shortcut entry follows it
     }
     std::vector<Call>& calls() { return fakes.fakeKeyring.calls; }
     // Picks the account of that item from the list, as closing the drop-down on it does.
@@ -51,7 +52,7 @@ TEST_F(KeyringDialogTest, OffByDefaultTheKeyringIsNeverAskedAndTheEntryIsUncheck
     Open();
     const auto& items = dialog->GetSystemMenu(false)->items();
     ASSERT_GE(items.size(), 3u);
-    EXPECT_EQ(items[items.size() - 2].text, "&About ORVELIN...");
+    EXPECT_EQ(items[items.size() - 3].text, "&About ORVELIN...");
     EXPECT_EQ(RememberEntry().id, app::kRememberPasswordsCommand);
     EXPECT_EQ(RememberEntry().text, "Remember &passwords");
     EXPECT_TRUE(RememberEntry().checkable);
@@ -85,7 +86,8 @@ TEST_F(KeyringDialogTest, TheMenuShowsTheEntryCheckableAndChoosingItTurnsTheOpti
                     seen.push_back(action->text().toStdString() +
                                    (action->isCheckable() ? " checkable" : "") +
                                    (action->isChecked() ? " checked" : ""));
-            menu->setActiveAction(menu->actions().back());
+            for (QAction* action : menu->actions())
+                if (action->text() == QLatin1String("Remember &passwords")) menu->setActiveAction(action);
             QTest::keyClick(menu, Qt::Key_Return);
         });
         QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(4, 4), window->mapToGlobal(QPoint(4, 4)));
@@ -93,13 +95,15 @@ TEST_F(KeyringDialogTest, TheMenuShowsTheEntryCheckableAndChoosingItTurnsTheOpti
     };
     openMenuAndChoose();
     ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.back(), "Remember &passwords checkable checked");
-    EXPECT_EQ(seen[seen.size() - 2], "&About ORVELIN...");
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen[seen.size() - 3], "&About ORVELIN...");
+    EXPECT_EQ(seen[seen.size() - 2], "Remember &passwords checkable checked");
+    EXPECT_EQ(seen.back(), "Make a desktop &shortcut...");
     EXPECT_EQ(fakes.messageBox.asked.size(), 1u);  // turning it off asks first
     EXPECT_EQ(Read(app::kRememberFileName), "off\r\n");
     openMenuAndChoose();
     ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.back(), "Remember &passwords checkable");
+    EXPECT_EQ(seen[seen.size() - 2], "Remember &passwords checkable");
     EXPECT_EQ(Read(app::kRememberFileName), "on\r\n");
 }
 
@@ -131,6 +135,24 @@ TEST_F(KeyringDialogTest, OnTheBoxIsFilledForTheAccountChosenAndAStartedLoginSto
     EXPECT_EQ(calls().back(), (Call{"store", "acc"}));
     EXPECT_EQ(fakes.fakeKeyring.passwords.at("acc"), "new");
     EXPECT_EQ(testsupport::ReadBytes(prefsFile), "\tstring password = \"new\"\r\n");
+}
+
+// What was filled and then changed, or typed over it, was meant for the account it was filled for.
+TEST_F(KeyringDialogTest, APasswordTypedForOneAccountIsNotKeptForAnotherWithoutOne) {
+    RememberOn();
+    fakes.fakeKeyring.passwords["acc"] = "old";
+    Open();
+    testsupport::TypeInto(*dialog, res::IDC_PASSWORD, "old, changed");
+    Choose(0);  // the same account: what the player typed stays
+    EXPECT_EQ(PasswordBox(), "old, changed");
+    Choose(1);  // "other" has none stored
+    EXPECT_EQ(PasswordBox(), "");
+    fakes.fakeKeyring.passwords["other"] = "theirs";
+    testsupport::TypeInto(*dialog, res::IDC_PASSWORD, "typed");
+    Choose(1);
+    EXPECT_EQ(PasswordBox(), "typed");
+    Choose(0);
+    EXPECT_EQ(PasswordBox(), "old");
 }
 
 // A keyring that fails when another account is picked leaves it no password of the account before.
@@ -211,6 +233,7 @@ protected:
                                               // Runs after the command line's turn, if the dialog is still
                                               // up.
                                               stayedOpen = dialog.IsWindowVisible();
+                                              readyFor = stayedOpen ? ReadyFor(dialog) : std::string();
                                               if (stayedOpen) testsupport::PressKey(dialog, Qt::Key_Escape);
                                           }}});
         char name[] = "orvelin";
@@ -228,7 +251,18 @@ protected:
         play.password = std::move(password);
         return play;
     }
+    // "account/character/password/focus" as the dialog left them for the player.
+    static std::string ReadyFor(framework::Dialog& dialog) {
+        const bool focused =
+            testsupport::FocusedId(dialog, {framework::IDOK, res::IDC_USERNAME, res::IDC_PASSWORD,
+                                            res::IDC_CHARACTER}) == res::IDC_PASSWORD;
+        return testsupport::ComboOf(dialog, res::IDC_USERNAME)->currentText().toStdString() + "/" +
+               testsupport::ComboOf(dialog, res::IDC_CHARACTER)->currentText().toStdString() + "/" +
+               testsupport::EditOf(dialog, res::IDC_PASSWORD)->text().toStdString() + "/" +
+               (focused ? "password box" : "elsewhere");
+    }
     bool stayedOpen = false;
+    std::string readyFor;
     std::string error;
 };
 
@@ -287,14 +321,63 @@ TEST_F(CommandLineRunTest, ExpressLoginStartsTheGameWithThePasswordOfTheKeyringO
     EXPECT_EQ(Run(Express("other", "Zed", "piped")), 0);
     EXPECT_EQ(testsupport::ReadBytes(prefsFile), "\tstring password = \"piped\"\r\n");
     EXPECT_EQ(fakes.fakeKeyring.passwords.at("other"), "piped");
+}
 
-    // Express mode off: as a press of the button, only the caption changes and the dialog stays.
-    Write("OV.ini", "1500\r\n30\r\n0\r\n0\r\n0\r\nacc\r\nother\r\n");
-    fs::remove(prefsFile);
-    EXPECT_EQ(Run(Express("acc", "Hero", "pw")), 2);
+// --express that cannot start the game says why and what to do, and ends; --play then opens the dialog on
+// the account and character instead, ready for the password.
+TEST_F(CommandLineRunTest, ExpressThatCannotStartSaysWhyAndPlayLeavesTheDialogReady) {
+    RememberOn();
+    fakes.fakeKeyring.passwords["acc"] = "stored";
+    struct Case {
+        const char* settings;
+        const char* removed;  // a file taken away first, or null
+        const char* why;
+    };
+    const Case cases[] = {
+        {"1500\r\n30\r\n0\r\n0\r\n0\r\nacc\r\nother\r\n", nullptr,
+         "express login cannot start the game for 'Hero' now. Express mode is off: tick Enable Express Mode "
+         "in SETTINGS"},
+        {"1500\r\n30\r\n0\r\n1\r\n0\r\nacc\r\nother\r\n", "Hero.def",
+         "express login cannot start the game for 'Hero' now. No prefs template for Hero yet: log in once "
+         "with LOGIN ! and \"Close IE on Launch\" on"},
+    };
+    for (const Case& c : cases) {
+        Write("OV.ini", c.settings);
+        if (c.removed) fs::remove(dir.path() / c.removed);
+        EXPECT_EQ(Run(Express("acc", "Hero")), 2);
+        EXPECT_FALSE(stayedOpen);
+        EXPECT_EQ(error, c.why);
+        EXPECT_FALSE(fs::exists(prefsFile));
+
+        app::PlayRequest play = Express("acc", "Hero");
+        play.kind = app::PlayRequest::Kind::Play;
+        EXPECT_EQ(Run(play), 2);  // the dialog stayed until Escape
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(readyFor, "acc/Hero/stored/password box");
+        EXPECT_FALSE(fs::exists(prefsFile));
+        EXPECT_TRUE(fakes.launcher.calls.empty());
+    }
+}
+
+// A shortcut made before a password was remembered plays at once once it is.
+TEST_F(CommandLineRunTest, PlayStartsTheGameWhenItCanAndElseWaitsForThePassword) {
+    RememberOn();
+    app::PlayRequest play = Express("acc", "Hero");
+    play.kind = app::PlayRequest::Kind::Play;
+    EXPECT_EQ(Run(play), 2);
     EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(error, "");
-    EXPECT_FALSE(fs::exists(prefsFile));
+    EXPECT_EQ(readyFor, "acc/Hero//password box");
+
+    fakes.fakeKeyring.passwords["acc"] = "stored";
+    EXPECT_EQ(Run(play), 0);
+    EXPECT_FALSE(stayedOpen);
+    EXPECT_EQ(testsupport::ReadBytes(prefsFile), "\tstring password = \"stored\"\r\n");
+
+    play.passwordFromStdin = true;
+    play.password = "piped";
+    EXPECT_EQ(Run(play), 0);
+    EXPECT_EQ(testsupport::ReadBytes(prefsFile), "\tstring password = \"piped\"\r\n");
 }
 
 TEST_F(CommandLineRunTest, WebLoginRunsWithTheDialogUp) {

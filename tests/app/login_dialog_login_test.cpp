@@ -103,6 +103,56 @@ TEST_F(LoginCommandTest, FoundGameClosesTheBrowserAndCapturesTheTemplate) {
     EXPECT_EQ(fakes.fakeKeyring.passwords, (std::map<std::string, std::string>{{"acc", "pw"}}));
 }
 
+// The game starts but its template cannot be written: the box says so and the run did not finish. A
+// last-used file that cannot be written is only a note in that box; the login goes on all the same.
+TEST_F(LoginCommandTest, TemplateThatCannotBeWrittenIsToldAndTheRunEndsWithStatusOne) {
+    Write("OV.ini", "0\r\n2\r\n0\r\n0\r\n1\r\n");
+    std::filesystem::create_directory(dir.path() / "OVlastused.hal");
+    fakes.drives.root = (dir.path() / "drive_c").string();
+    const std::filesystem::path game =
+        dir.path() / "drive_c" / "Program Files" / "Artifact Entertainment" / "horizons";
+    std::filesystem::create_directories(game);
+    testsupport::WriteBytes(game / "ClientPrefs.def", "\tbool netEnabled = true\r\n");
+    fakes.processes.names = {"horizons.exe"};
+    for (const std::string& character : {std::string(300, 'H'), std::string("Hero")}) {
+        fakes.messageBox.shown.clear();
+        Open();
+        // The start tells of the last-used file it cannot read; the run's own boxes follow.
+        ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
+        fakes.messageBox.shown.clear();
+        testsupport::TypeInto(*dialog, 1002, "acc");
+        testsupport::TypeInto(*dialog, 1003, "pw");
+        dialog->m_cbCharacter.SetWindowText(character);
+        std::shared_ptr<fakes::FakePage> page = fakes::MakePage(
+            {fakes::Input("text", "user"), fakes::Input("password", "pass"), fakes::Input("submit", "go"),
+             fakes::Tag("DIV").Text(character), fakes::Input("button", "btnStart")});
+        fakes.clock.onSleep = [&](uint32_t) { fakes.browsers.LastWindow()->page = page; };
+        testsupport::PressKey(*dialog, Qt::Key_Return);
+        EXPECT_EQ(dialog->ModalResult(), framework::IDOK);
+        if (character == "Hero") {
+            EXPECT_EQ(Read("Hero.def"), "\tbool netEnabled = true\r\n");
+            EXPECT_TRUE(fakes.messageBox.shown.empty());  // no box over the game for the last-used file
+            EXPECT_EQ(dialog->m_exitStatus, 0);
+            break;
+        }
+        EXPECT_EQ(dialog->m_exitStatus, 1);
+        ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
+        const std::string& told = fakes.messageBox.shown[0].text;
+        EXPECT_EQ(told.find("The game was started, but ORVELIN could not save the prefs template of the "
+                            "character \"" +
+                            character + "\": the file \"" + character +
+                            ".def\" could not be written: File name too long.\n\nUntil it is saved, express "
+                            "login cannot start this character."),
+                  0u)
+            << told;
+        EXPECT_NE(told.find("\n\nNor could ORVELIN save this account and character as the last used, in "
+                            "OVlastused.hal: Is a directory."),
+                  std::string::npos)
+            << told;
+        EXPECT_EQ(fakes.messageBox.shown[0].icon, platform::MessageIcon::Warning);
+    }
+}
+
 TEST_F(LoginCommandTest, CaptionShowsTheAttemptAndEscapeEndsTheRunAtOnce) {
     Write("OV.ini", "1500\r\n30\r\n0\r\n0\r\n1\r\n");
     Open();

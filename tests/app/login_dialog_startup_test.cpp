@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 
@@ -155,22 +156,42 @@ TEST_F(LoginDialogTest, SettingsFileThatFailsWhileReadKeepsTheDefaults) {
     EXPECT_EQ(dialog->m_discoveryMode | dialog->m_expressMode | dialog->m_closeBrowser, 0);
 }
 
-// A pipe where a file should be would hold start-up for good, with no window: it counts as missing.
-TEST_F(LoginDialogTest, PipesInPlaceOfTheLastUsedOrAnAccountFileDoNotHoldUpStartUp) {
+// A pipe where a file should be would hold start-up for good, with no window, and a file far larger than
+// any real one would take its memory: each is told, read as if it were missing, and left as it is.
+TEST_F(LoginDialogTest, LastUsedOrAccountFilesThatCannotBeReadAreToldAndDoNotHoldUpStartUp) {
+    struct Case {
+        const char* file;
+        bool pipe;  // else a sparse file beyond the bound
+        const char* told;
+    };
+    const Case cases[] = {
+        {"OVlastused.hal", true, "ORVELIN cannot read the file of the account and character last used"},
+        {"OVlastused.hal", false, "ORVELIN cannot read the file of the account and character last used"},
+        {"bob", true, "ORVELIN cannot read the character list of the account \"bob\""},
+        {"bob", false, "ORVELIN cannot read the character list of the account \"bob\""},
+    };
     Write("OV.ini", kSettings);
-    for (const char* pipe : {"OVlastused.hal", "bob"}) {
+    for (const Case& c : cases) {
+        const std::filesystem::path file = dir.path() / c.file;
         std::filesystem::remove(dir.path() / "OVlastused.hal");
         std::filesystem::remove(dir.path() / "bob");
-        if (std::string(pipe) == "bob") Write("OVlastused.hal", "bob\r\nCarl\r\n");
-        ASSERT_EQ(mkfifo((dir.path() / pipe).c_str(), 0600), 0);
+        if (std::string(c.file) == "bob") Write("OVlastused.hal", "bob\r\nCarl\r\n");
+        if (c.pipe) {
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        } else {
+            Write(c.file, "x\r\n");
+            ASSERT_EQ(truncate(file.c_str(), 1LL << 30), 0);
+        }
         testsupport::InChild([&] {
             Open();
-            EXPECT_TRUE(dialog->IsWindowVisible()) << pipe;
-            EXPECT_EQ(dialog->m_cbCharacter.GetCount(), 0) << pipe;
-            EXPECT_EQ(Items(dialog->m_cbUsername).size(), 4u) << pipe;
-            EXPECT_TRUE(fakes.messageBox.shown.empty()) << pipe;
+            EXPECT_TRUE(dialog->IsWindowVisible()) << c.file;
+            EXPECT_EQ(dialog->m_cbCharacter.GetCount(), 0) << c.file;
+            EXPECT_EQ(Items(dialog->m_cbUsername).size(), 4u) << c.file;
+            ASSERT_EQ(fakes.messageBox.shown.size(), 1u) << c.file;
+            EXPECT_EQ(fakes.messageBox.shown[0].text.find(c.told), 0u) << fakes.messageBox.shown[0].text;
         });
-        EXPECT_TRUE(std::filesystem::is_fifo(dir.path() / pipe));
+        EXPECT_EQ(std::filesystem::is_fifo(file), c.pipe) << c.file;
+        if (!c.pipe) EXPECT_EQ(std::filesystem::file_size(file), 1ULL << 30) << c.file;
     }
 }
 
@@ -235,7 +256,8 @@ TEST_F(LoginDialogTest, SettingsFileThatCannotBeReadIsReportedAndNeverWrittenOve
     EXPECT_TRUE(std::filesystem::is_directory(file));
 }
 
-// Saving settings on purpose is the player's choice, and replaces the file, keeping its mode.
+// Saving settings on purpose is the player's choice, and replaces the file, which its owner may then
+// read, so the next start is not stuck again.
 TEST_F(LoginDialogTest, SettingsFileThatCannotBeReadIsReplacedByAnOkInSettings) {
     Write("OV.ini", kSettings);
     chmod((dir.path() / "OV.ini").c_str(), 0200);
@@ -251,9 +273,67 @@ TEST_F(LoginDialogTest, SettingsFileThatCannotBeReadIsReplacedByAnOkInSettings) 
     });
     struct stat st {};
     ASSERT_EQ(stat((dir.path() / "OV.ini").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0200u);
-    chmod((dir.path() / "OV.ini").c_str(), 0600);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(Read("OV.ini"), "1500\r\n30\r\n0\r\n0\r\n0\r\n");
+}
+
+// OK in SETTINGS over a settings file of another user: the box names the file and the reason, and the
+// settings chosen hold for the session. Cancel saves nothing the player chose, so it says nothing.
+TEST_F(LoginDialogTest, SettingsThatCannotBeSavedAreTold) {
+    Write("OV.ini", kSettings);
+    testsupport::GiveToChildUser(dir.path());
+    if (!testsupport::RunningAsRoot()) chmod((dir.path() / "OV.ini").c_str(), 0444);
+    testsupport::InChild([&] {
+        ASSERT_TRUE(testsupport::BecomeUnprivileged());
+        Open();
+        {
+            testsupport::ModalScript cancel({});
+            Click(res::IDC_SETTINGS);
+            EXPECT_TRUE(fakes.messageBox.shown.empty());
+        }
+        testsupport::ModalScript ok({{res::IDD_SETTINGS, [](framework::Dialog& d) {
+                                          testsupport::TypeInto(d, res::IDC_TIMING_DELAY, "900");
+                                          testsupport::PressKey(d, Qt::Key_Return);
+                                      }}});
+        Click(res::IDC_SETTINGS);
+        EXPECT_EQ(dialog->m_timingDelay, 900);
+        ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
+        EXPECT_EQ(
+            fakes.messageBox.shown[0].text,
+            "ORVELIN could not save the settings in its settings file OV.ini: Permission denied.\n\nThe "
+            "settings you chose apply until ORVELIN ends, but the next start has the ones saved "
+            "before.\n\nCheck that you may write OV.ini and ORVELIN's folder (their owner and "
+            "permissions, and free space), then press OK in SETTINGS again.");
+    });
+    EXPECT_EQ(Read("OV.ini"), kSettings);
+}
+
+// A first run in a folder that takes no file: the setup says it could not save instead of coming back
+// without a word at every start; the accounts entered are there for the session.
+TEST_F(LoginDialogTest, FirstRunThatCannotSaveSaysSo) {
+    testsupport::MakeFolderReadOnlyForChildUser(dir.path());
+    testsupport::InChild([&] {
+        ASSERT_TRUE(testsupport::BecomeUnprivileged());
+        testsupport::ModalScript script({{res::IDD_SETUP, [](framework::Dialog& setup) {
+                                              testsupport::TypeInto(setup, res::IDC_ACCOUNT1, "zed");
+                                              testsupport::TypeInto(setup, res::IDC_ACCOUNT2, "amy");
+                                              testsupport::PressKey(setup, Qt::Key_Return);
+                                          }}});
+        Open();
+        EXPECT_EQ(Items(dialog->m_cbUsername), (std::vector<std::string>{"amy", "zed"}));
+        EXPECT_EQ(dialog->m_cbUsername.GetWindowText(), "zed");
+        ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
+        const std::string& told = fakes.messageBox.shown[0].text;
+        EXPECT_EQ(
+            told.find("ORVELIN could not save its settings file OV.ini: Permission denied.\n\nThe "
+                      "accounts you entered are in the list until ORVELIN ends, but nothing is saved, so "
+                      "this setup comes back at the next start."),
+            0u)
+            << told;
+        EXPECT_TRUE(dialog->IsWindowVisible());
+    });
+    EXPECT_FALSE(Exists("OV.ini"));
+    chmod(dir.path().c_str(), 0700);
 }
 
 TEST_F(LoginDialogTest, CancelEscapeAndCloseBoxEndWithoutWritingAnything) {

@@ -231,7 +231,8 @@ class AttachTest : public BrowserTest {
 protected:
     AttachTest() {
         world.AddWindow("folder")->isBrowser = false;
-        world.AddWindow("pdf")->page = std::make_shared<fakes::FakePage>(fakes::FakePage{false, "", {}, {}});
+        world.AddWindow("pdf")->page = std::make_shared<fakes::FakePage>();
+        world.windows.back()->page->isHtml = false;
         world.AddWindow("blank");
         AddBrowser("news", "Daily News - Browser", "Daily News");
         AddBrowser("untitled", "", "Horizons Account");

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "platform/chromium/chromium_automation.h"
 #include "platform/chromium/chromium_process.h"
 #include "platform/chromium/chromium_web_browser.h"
 #include "platform/chromium/page_session.h"
+#include "platform/chromium/request_limits.h"
 #include "test_site.h"
 
 namespace {
@@ -64,15 +67,38 @@ TEST_F(BrowserTest, ReadyStateLeavesCompleteAsSoonAsANavigationStarts) {
     EXPECT_EQ(url, "http://" + m_site.Address("/slow"));
 }
 
-TEST_F(BrowserTest, AnErrorPageCompletesToo) {
+// The browser's own error page completes as any page does, and says what it could not load and why,
+// whether our navigation failed or one the page made itself.
+TEST_F(BrowserTest, AnErrorPageCompletesAndSaysWhatCouldNotBeLoaded) {
     // Nothing listens on this port once the site that had it is gone.
     int port = 0;
     {
         TestSite gone;
         port = gone.Port();
     }
+    const std::string unreachable = "http://127.0.0.1:" + std::to_string(port) + "/";
     ASSERT_TRUE(m_browser->Navigate("127.0.0.1:" + std::to_string(port), {}));
     EXPECT_TRUE(WaitComplete(*m_browser));
+    platform::LoadFailure failure;
+    ASSERT_TRUE(m_browser->GetLoadFailure(failure));
+    EXPECT_EQ(failure.address, unreachable);
+    EXPECT_EQ(failure.error, "net::ERR_CONNECTION_REFUSED");
+    EXPECT_EQ(failure.reason, "nothing accepts connections at that address and port");
+
+    ASSERT_TRUE(m_browser->Navigate(m_site.Address("/blank"), {}));
+    ASSERT_TRUE(WaitComplete(*m_browser));
+    EXPECT_FALSE(m_browser->GetLoadFailure(failure));
+
+    auto& page = static_cast<chromium::ChromiumWebBrowser&>(*m_browser).Page();
+    page.Evaluate("location.href = '" + unreachable + "x'", chromium::RequestDeadline());
+    auto shown = [&] { return m_browser->GetLoadFailure(failure) && failure.address == unreachable + "x"; };
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!shown() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(failure.address, unreachable + "x");
+    EXPECT_TRUE(WaitComplete(*m_browser));
+    ASSERT_TRUE(m_browser->GetLoadFailure(failure));
+    EXPECT_EQ(failure.error, "net::ERR_CONNECTION_REFUSED");
 }
 
 TEST_F(BrowserTest, PostDataAndHeadersReachTheServer) {

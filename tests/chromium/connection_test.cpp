@@ -164,6 +164,40 @@ TEST(Connection, ABrowserThatAnswersNothingFailsEveryScopeFastAfterTheFirstTimeo
     }
 }
 
+// A request that waits long on a browser that sends nothing asks the browser's trivial question; a browser
+// that answers neither and uses no CPU time hangs, and the request fails within two seconds. One that
+// works, or answers while its page does not, keeps the request waiting until its deadline.
+TEST(Connection, ARequestToAHungBrowserFailsWithinTwoSecondsAndOnlyThen) {
+    struct Case {
+        const char* name;
+        bool browserAnswers;  // its own requests, while the page's go unanswered
+        bool usesCpu;
+        bool hung;
+    };
+    for (const Case& c : {Case{"hung", false, false, true}, Case{"busy", false, true, false},
+                          Case{"page hung", true, false, false}}) {
+        Peer peer;
+        peer.Answer([&](const nlohmann::json& request) {
+            return c.browserAnswers && !request.contains("sessionId") ? ReplyTo(request) : std::string();
+        });
+        Connection connection(peer.TakeTransport());
+        std::atomic<unsigned long long> ticks{0};
+        connection.WatchBrowser([&] { return Connection::Activity{false, c.usesCpu ? ++ticks : 0}; });
+        auto start = SteadyClock::now();
+        chromium::Reply reply = connection.Call("page", "Runtime.evaluate", {}, SteadyClock::now() + 3s);
+        EXPECT_FALSE(reply.Ok()) << c.name;
+        if (c.hung) {
+            EXPECT_EQ(reply.status, chromium::ReplyStatus::NotAnswering) << c.name;
+            EXPECT_GE(Since(start), 1500ms) << c.name;
+            EXPECT_LT(Since(start), 2s) << c.name;
+            EXPECT_FALSE(connection.Answering("")) << c.name;
+        } else {
+            EXPECT_EQ(reply.status, chromium::ReplyStatus::TimedOut) << c.name;
+            EXPECT_GE(Since(start), 3s) << c.name;
+        }
+    }
+}
+
 // A peer that writes without end holds no call past its deadline and no more memory than the limit.
 TEST(Connection, AFloodHoldsNoCallPastItsDeadline) {
     struct Case {

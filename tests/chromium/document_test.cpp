@@ -419,3 +419,16 @@ TEST_F(DocumentTest, TheAddressIsTheBrowsersRecordOfThisVeryDocument) {
     EXPECT_TRUE(Html()->GetURL(url));
     EXPECT_EQ(url, "http://" + s_site->Address("/blank"));
 }
+
+// The first h1 and h2 as the page shows them, wherever they stand in the document.
+TEST_F(DocumentTest, HeadingsAreTheFirstH1AndH2AsShown) {
+    Open("/blank");
+    std::string text;
+    ASSERT_TRUE(Html()->GetHeadings(text));
+    EXPECT_EQ(text, "\n");
+    Evaluate(
+        "document.body.innerHTML = '<h2> Login <b>failed</b> </h2><div><h1><span></span>Horizons</h1></div>"
+        "<h2>Later</h2><h1>' + 'x'.repeat(500) + '</h1>'; 1");
+    ASSERT_TRUE(Html()->GetHeadings(text));
+    EXPECT_EQ(text, "Horizons\nLogin failed");
+}

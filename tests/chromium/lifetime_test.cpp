@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/chromium/browser_discovery.h"
 #include "platform/chromium/chromium_automation.h"
 #include "platform/chromium/chromium_process.h"
 #include "platform/chromium/chromium_web_browser.h"
@@ -187,31 +188,90 @@ TEST(BrowserLifetime, ABrowserKilledDuringARequestFailsItAtOnce) {
     EXPECT_FALSE(std::filesystem::exists(singleton.parent_path())) << singleton;
 }
 
-TEST(BrowserLifetime, ABrowserThatCannotStartFailsWithItsLastWords) {
-    char folder[] = "/tmp/orvelin-fake-browser-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    std::string script = std::string(folder) + "/chromium";
-    std::ofstream(script) << "#!/bin/sh\necho starting >&2\necho 'cannot open display' >&2\nexit 3\n";
-    chmod(script.c_str(), 0755);
-    chromium::LaunchOptions options;
-    options.executable = script;
-    chromium::ChromiumAutomation automation(options);
-    std::unique_ptr<platform::WebBrowser> browser;
-    testing::internal::CaptureStderr();
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(automation.CreateBrowser(browser));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
-    std::string diagnostic = testing::internal::GetCapturedStderr();
-    EXPECT_NE(diagnostic.find("cannot open display"), std::string::npos) << diagnostic;
-    EXPECT_NE(diagnostic.find("status 3"), std::string::npos) << diagnostic;
-    EXPECT_FALSE(browser);
-    std::filesystem::remove_all(folder);
+// A stand-in for the browser: a shell script in a folder of its own, which goes with it. The script first
+// writes its pid, its parent's (the keeper) and its profile into the file "ran" of the folder.
+class FakeBrowser {
+public:
+    explicit FakeBrowser(const std::string& body) {
+        char folder[] = "/tmp/orvelin-fake-browser-XXXXXX";
+        EXPECT_NE(mkdtemp(folder), nullptr);
+        m_folder = folder;
+        std::ofstream(File("chromium"))
+            << "#!/bin/sh\n"
+               "for a in \"$@\"; do case \"$a\" in --user-data-dir=*) p=\"${a#*=}\";; esac; done\n"
+               "echo \"$$ $PPID $p\" > "
+            << File("ran") << "\n"
+            << body << "\n";
+        chmod(File("chromium").c_str(), 0755);
+    }
+    ~FakeBrowser() { std::filesystem::remove_all(m_folder); }
 
-    options.executable = std::string(folder) + "/missing";
+    std::string File(const std::string& name) const { return m_folder + "/" + name; }
+
+    // Starts it as the browser, which fails; how long that took, with its error and what went to stderr.
+    std::chrono::milliseconds FailToStart(std::size_t messageLimit = chromium::kMessageLimit) {
+        chromium::LaunchOptions options;
+        options.executable = File("chromium");
+        options.messageLimit = messageLimit;
+        chromium::ChromiumAutomation automation(options);
+        std::unique_ptr<platform::WebBrowser> browser;
+        testing::internal::CaptureStderr();
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(automation.CreateBrowser(browser));
+        auto took = std::chrono::steady_clock::now() - start;
+        diagnostic = testing::internal::GetCapturedStderr();
+        error = automation.CreateBrowserError();
+        EXPECT_FALSE(browser);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(took);
+    }
+
+    // Everything it left is gone within the limit.
+    ::testing::AssertionResult LeftNothingWithin(std::chrono::milliseconds limit) {
+        pid_t pid = 0;
+        pid_t keeper = 0;
+        std::string profile;
+        std::ifstream(File("ran")) >> pid >> keeper >> profile;
+        if (pid <= 0) {
+            return ::testing::AssertionFailure() << "it did not run";
+        }
+        return GoneWithin(pid, keeper, profile, limit);
+    }
+
+    std::string diagnostic;
+    std::string error;
+
+private:
+    std::string m_folder;
+};
+
+TEST(BrowserLifetime, ABrowserThatCannotStartFailsWithItsLastWords) {
+    FakeBrowser fake("echo starting >&2\necho 'cannot open display' >&2\nexit 3");
+    EXPECT_LT(fake.FailToStart(), 5s);
+    EXPECT_NE(fake.diagnostic.find("cannot open display"), std::string::npos) << fake.diagnostic;
+    EXPECT_NE(fake.diagnostic.find("status 3"), std::string::npos) << fake.diagnostic;
+
+    chromium::LaunchOptions options;
+    options.executable = fake.File("missing");
     chromium::ChromiumAutomation none(options);
+    std::unique_ptr<platform::WebBrowser> browser;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(none.CreateBrowser(browser));
     testing::internal::GetCapturedStderr();
+}
+
+// A helper of the browser that left its process group and ignores SIGTERM still ends with the browser.
+TEST(BrowserLifetime, AHelperThatLeftTheBrowsersGroupEndsWithIt) {
+    FakeBrowser fake(
+        "helper=\"$(dirname \"$0\")/helper\"\n"
+        "setsid sh -c 'trap \"\" TERM; echo $$ > \"$0\"; exec sleep 1000' \"$helper\" &\n"
+        "while [ ! -s \"$helper\" ]; do sleep 0.05; done\nexit 3");
+    fake.FailToStart();
+    pid_t helper = 0;
+    std::ifstream(fake.File("helper")) >> helper;
+    ASSERT_GT(helper, 0);
+    EXPECT_TRUE(fake.LeftNothingWithin(10s));
+    EXPECT_TRUE(Ended(helper));
+    kill(helper, SIGKILL);
 }
 
 // The peak memory of this process so far, from /proc.
@@ -227,40 +287,47 @@ long PeakKilobytes() {
 }
 
 TEST(BrowserLifetime, ABrowserThatWritesWithoutEndFailsTheConnectionAndIsEnded) {
-    char folder[] = "/tmp/orvelin-fake-browser-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    std::string script = std::string(folder) + "/chromium";
-    std::string ran = std::string(folder) + "/ran";
-    // It says who it is, then answers the first request with a message that never ends.
-    std::ofstream(script)
-        << "#!/bin/sh\n"
-           "for a in \"$@\"; do case \"$a\" in --user-data-dir=*) p=\"${a#*=}\";; esac; done\n"
-           "echo \"$$ $PPID $p\" > "
-        << ran
-        << "\n"
-           "exec yes flood >&4\n";
-    chmod(script.c_str(), 0755);
-    chromium::LaunchOptions options;
-    options.executable = script;
-    options.messageLimit = 16u << 20;
-    chromium::ChromiumAutomation automation(options);
-    std::unique_ptr<platform::WebBrowser> browser;
+    // It answers the first request with a message that never ends.
+    FakeBrowser fake("exec yes flood >&4");
     long peakBefore = PeakKilobytes();
-    testing::internal::CaptureStderr();
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(automation.CreateBrowser(browser));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
-    testing::internal::GetCapturedStderr();
-    // What it wrote is held up to the limit, with room for the buffer's growth, and no further.
-    EXPECT_LT(PeakKilobytes() - peakBefore, 3 * 16 * 1024 + 16 * 1024);
-    pid_t pid = 0;
-    pid_t keeper = 0;
-    std::string profile;
-    std::ifstream(ran) >> pid >> keeper >> profile;
-    ASSERT_GT(pid, 0);
-    EXPECT_TRUE(GoneWithin(pid, keeper, profile, 10s));
-    std::filesystem::remove_all(folder);
+    EXPECT_LT(fake.FailToStart(16u << 20), 8s);
+    // What it wrote is held up to the limit and no further, not even while the buffer grows.
+    EXPECT_LT(PeakKilobytes() - peakBefore, 16 * 1024 + 4 * 1024);
+    EXPECT_TRUE(fake.LeftNothingWithin(10s));
 }
+
+// Browsers that never answer their start: each fails within a few seconds of its last sign of life, says
+// why, and leaves nothing behind.
+struct SilentBrowser {
+    const char* name;
+    const char* body;    // what the browser's script does after it has said who it is; REAL is Chromium
+    const char* reason;  // part of the error
+};
+
+class SilentBrowsers : public testing::TestWithParam<SilentBrowser> {};
+
+TEST_P(SilentBrowsers, FailTheStartWithinSecondsOfTheirLastSignOfLife) {
+    std::string body = GetParam().body;
+    if (std::size_t real = body.find("REAL"); real != std::string::npos) {
+        body.replace(real, 4,
+                     chromium::FindBrowserExecutable(std::getenv("CHROME_PATH"), std::getenv("PATH")));
+    }
+    FakeBrowser fake(body);
+    EXPECT_LT(fake.FailToStart(), 6s);
+    EXPECT_NE(fake.error.find(GetParam().reason), std::string::npos) << fake.error;
+    EXPECT_TRUE(fake.LeftNothingWithin(10s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, SilentBrowsers,
+    testing::Values(SilentBrowser{"sleeps", "exec sleep 1000", "neither answered nor did anything"},
+                    SilentBrowser{"stops", "kill -STOP $$", "neither answered nor did anything"},
+                    SilentBrowser{"writes_garbage", "printf 'garbage\\0' >&4; exec sleep 1000",
+                                  "not the DevTools protocol"},
+                    // A real browser, stopped a quarter of a second after it was started.
+                    SilentBrowser{"real_one_stopped", "(sleep 0.25; kill -STOP $$) & exec REAL \"$@\"",
+                                  "neither answered nor did anything"}),
+    [](const testing::TestParamInfo<SilentBrowser>& info) { return info.param.name; });
 
 // A profile whose keeper was killed stays behind; the next browser start removes it, but not the profile
 // of a browser still running, with or without its keeper.

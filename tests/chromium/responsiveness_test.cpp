@@ -18,8 +18,9 @@
 #include "platform/chromium/request_limits.h"
 #include "test_site.h"
 
-// A browser or page that stops answering costs the full request limit once; after that every request
-// fails within the short check, so a login's thirty-odd attempts stay near their pauses.
+// A page that stops answering costs the full request limit once, a stopped browser not even that; after
+// that every request fails within the short check, so a login's thirty-odd attempts stay near their
+// pauses.
 namespace {
 
 using chromium_test::FindInput;
@@ -94,7 +95,8 @@ protected:
     std::unique_ptr<platform::WebBrowser> m_browser;
 };
 
-TEST_F(Unanswered, AStoppedBrowserCostsTheLimitOnceAndAnswersAgainWhenContinued) {
+// A stopped browser cannot answer at all, which its process shows: no request waits for it.
+TEST_F(Unanswered, AStoppedBrowserFailsEveryRequestAtOnceAndAnswersAgainWhenContinued) {
     ASSERT_TRUE(m_browser->Navigate(m_site.Address("/form"), {}));
     ASSERT_TRUE(WaitComplete(*m_browser));
     ASSERT_TRUE(Attempt("user"));
@@ -103,9 +105,7 @@ TEST_F(Unanswered, AStoppedBrowserCostsTheLimitOnceAndAnswersAgainWhenContinued)
 
     auto start = Clock::now();
     EXPECT_FALSE(Attempt("user"));
-    auto first = Since(start);
-    EXPECT_GE(first, chromium::kRequestLimit - 100ms);
-    EXPECT_LT(first, chromium::kRequestLimit + 1500ms);
+    EXPECT_LT(Since(start), kFastFailure);
     for (int attempt = 0; attempt < 5; ++attempt) {
         start = Clock::now();
         EXPECT_FALSE(Attempt("user"));

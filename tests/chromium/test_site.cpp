@@ -124,6 +124,14 @@ TestSite::TestSite() : m_state(std::make_unique<State>()) {
     server.Get("/alert", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(kAlertPage, "text/html");
     });
+    // A login form whose page greets the visitor with a dialog of the kind named as it loads.
+    server.Get(R"(/greets/(alert|confirm|prompt))", [](const httplib::Request& request,
+                                                       httplib::Response& response) {
+        response.set_content(std::string("<!doctype html><title>Greeting</title><form><input name=user>"
+                                         "<input type=password name=pass></form><script>") +
+                                 request.matches[1].str() + "('Welcome back');</script>",
+                             "text/html");
+    });
     server.Get("/leaving", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(kLeavingPage, "text/html");
     });

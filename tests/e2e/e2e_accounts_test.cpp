@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "e2e/e2e_fixture.h"
+#include "e2e/message_box_reader.h"
 
 using namespace e2e;
 
@@ -64,6 +65,41 @@ TEST_F(Accounts, NewAccountAddedWithAddIsListedAtTheNextStartAndLogsIn) {
     EXPECT_NE(siteLog.find("login of account \"newbie\""), std::string::npos) << siteLog;
     EXPECT_NE(siteLog.find("client started for account \"newbie\" character \"Nova\""), std::string::npos)
         << siteLog;
+}
+
+// Two ORVELINs started in one folder, each adding an account: OV.ini keeps both.
+TEST_F(Accounts, TwoProgramsOnOneFolderKeepEachOthersNewAccounts) {
+    const std::string numbers = "0\r\n30\r\n0\r\n0\r\n0\r\n";
+    WriteBytes(launcher / "OV.ini", numbers + kAccount + "\r\n");
+    StartOrvelin();
+    Program first = std::move(orvelin);
+    std::string firstWindow = WaitForOtherWindow(first.pid(), "", 15s);
+    StartOrvelin();
+    std::string secondWindow = WaitForOtherWindow(orvelin.pid(), "", 15s);
+    ASSERT_FALSE(firstWindow.empty());
+    ASSERT_FALSE(secondWindow.empty());
+    // Tab order: LOGIN !, Cancel, ADD, username, password, character, SETTINGS, Express.
+    auto add = [&](const std::string& window, const std::string& account, const std::string& character) {
+        Focus(window);
+        Keys({"Tab", "Tab", "Tab"});
+        Type(account);
+        Keys({"Tab", "Tab"});
+        Type(character);
+        Keys({"shift+Tab", "shift+Tab", "shift+Tab", "space"});  // ADD
+        return WaitUntil([&] { return ReadBytes(launcher / account) == character + "\r\n"; }, 5s);
+    };
+    ASSERT_TRUE(add(firstWindow, "acctA", "Anna"));
+    ASSERT_TRUE(add(secondWindow, "acctB", "Bea"));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return ReadBytes(launcher / "OV.ini") == numbers + "acctA\r\nacctB\r\n" + kAccount + "\r\n"; },
+        5s))
+        << ReadBytes(launcher / "OV.ini");
+    for (auto [program, window] : {std::pair{&first, firstWindow}, std::pair{&orvelin, secondWindow}}) {
+        Focus(window);
+        Keys({"Escape"});
+        ASSERT_TRUE(program->WaitForExit(10s));
+        EXPECT_EQ(program->status(), 2);
+    }
 }
 
 }  // namespace

@@ -70,6 +70,14 @@ protected:
 
 bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// Whether the box's message, below its title as the box copies it, begins with start.
+bool Opens(const std::string& box, const std::string& start) {
+    const std::string rule = "---------------------------\n";
+    size_t title = box.find(rule);
+    size_t message = title == std::string::npos ? title : box.find(rule, title + rule.size());
+    return message != std::string::npos && box.compare(message + rule.size(), start.size(), start) == 0;
+}
+
 }  // namespace
 
 TEST_F(Failures, NoBrowserIsToldAtOnceWithWhatToDo) {
@@ -102,21 +110,99 @@ TEST_F(Failures, NoBrowserIsToldAtOnceWithWhatToDo) {
     }
 }
 
-TEST_F(Failures, WrongPasswordSaysWhereTheRunStoppedAndWhatThePageSaid) {
+// The site's refusal is what the player reads first, and the caption says it while the stage goes on.
+TEST_F(Failures, WrongPasswordOpensTheBoxWithTheSitesRefusalThenWhereTheRunStopped) {
     StartSite();
-    Settings("0\r\n2\r\n0\r\n0\r\n1\r\n");
+    Settings("0\r\n6\r\n0\r\n0\r\n1\r\n");
     password = "not the password";
     Open();
     Keys({"Return"});
+    EXPECT_TRUE(WaitUntil([&] { return Holds(WindowName(main), "the site did not accept the login"); }, 30s))
+        << WindowName(main);
     std::string text = ReadAndCloseBox(40s);
-    EXPECT_TRUE(Holds(text, "submitting: no submit button")) << text;
-    EXPECT_TRUE(Holds(text, "after 3 attempts")) << text;
+    EXPECT_TRUE(Opens(text,
+                      "The account site did not accept the login for demo: check the account name and the "
+                      "password.\n\nsubmitting: no submit button"))
+        << text;
+    EXPECT_TRUE(Holds(text, "after 7 attempts")) << text;
     EXPECT_TRUE(Holds(text, "Login failed")) << text;
-    EXPECT_TRUE(Holds(text, "check the account name and the password")) << text;
     EXPECT_FALSE(Holds(text, password));
     ExpectEndWithStatus(1);
     ExpectOnlyTheLastUsedFileWritten();
     EXPECT_FALSE(OurBrowsers().empty());  // left open on the site's page
+}
+
+// A site address where nothing listens, and one the site sends on to a name that cannot be looked up
+// (the tests' network has no name server): the browser's error page is told as the site not reached,
+// during the run and in the box, with nothing typed.
+TEST_F(Failures, ASiteTheBrowserCannotReachIsToldAsThatNotAsAnotherSite) {
+    Settings("0\r\n4\r\n0\r\n0\r\n1\r\n");
+    struct Case {
+        std::vector<std::string> site;  // none: no site at all
+        std::string opens;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{},
+              "The browser could not reach the account site " + std::string(ORVELIN_SITE_ADDRESS) +
+                  ": nothing accepts connections at that address and port."},
+             {{"--redirect-to", "http://nowhere.invalid/"},
+              "The browser could not reach the account site nowhere.invalid: "}}) {
+        site.Stop();
+        if (!c.site.empty()) StartSite(c.site);
+        Open();
+        Keys({"Return"});
+        EXPECT_TRUE(WaitUntil([&] { return Holds(WindowName(main), "could not reach"); }, 30s))
+            << WindowName(main);
+        std::string text = ReadAndCloseBox(40s);
+        EXPECT_TRUE(Opens(text, c.opens)) << text;
+        EXPECT_TRUE(Holds(text, ". Check the network connection; nothing was typed.\n")) << text;
+        EXPECT_TRUE(Holds(text, "signing in: no input named \"user\" on the page after 5 attempts")) << text;
+        EXPECT_FALSE(Holds(text, "chromewebdata")) << text;
+        EXPECT_FALSE(Holds(text, "a build of ORVELIN")) << text;
+        ExpectEndWithStatus(1);
+        ExpectOnlyTheLastUsedFileWritten();
+        for (pid_t pid : OurBrowsers()) kill(pid, SIGTERM);
+        WaitUntil([&] { return OurBrowsers().empty(); }, 5s);
+    }
+}
+
+// The site sends the browser to another server on another port of its own host: that is another origin,
+// so the account name and password are never typed there, and the box says where the page was.
+TEST_F(Failures, ASiteThatSendsTheBrowserToAnotherPortGetsNothingTypedThere) {
+    const fs::path otherOut = root.path() / "other.out";
+    const fs::path otherLog = root.path() / "other.log";
+    Program other(ORVELIN_SITE_PROGRAM,
+                  {"--port", "0", "--accounts", (game / "accounts.txt").string(), "--game-dir", game.string(),
+                   "--log", otherLog.string()},
+                  root.path(), commonEnvironment, otherOut.string());
+    std::string origin;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            std::string said = ReadBytes(otherOut);
+            size_t at = said.find("http://127.0.0.1:");
+            if (at == std::string::npos || said.find('/', at + 7) == std::string::npos) return false;
+            origin = said.substr(at, said.find('/', at + 7) - at);
+            return true;
+        },
+        10s))
+        << ReadBytes(otherOut);
+    StartSite({"--redirect-to", origin + "/"});
+    Settings("0\r\n2\r\n0\r\n0\r\n1\r\n");
+    Open();
+    Keys({"Return"});
+    std::string text = ReadAndCloseBox(40s);
+    EXPECT_TRUE(Holds(text, "signing in: the page is on " + origin + ", not on the account site http://" +
+                                ORVELIN_SITE_ADDRESS + ", after 3 attempts."))
+        << text;
+    EXPECT_TRUE(Holds(text, "nothing was typed there")) << text;
+    ExpectEndWithStatus(1);
+    ExpectOnlyTheLastUsedFileWritten();
+    // The other server showed its login form and was sent nothing.
+    const std::string log = ReadBytes(otherLog);
+    EXPECT_TRUE(Holds(log, "GET / 200")) << log;
+    EXPECT_FALSE(Holds(log, "POST")) << log;
+    EXPECT_FALSE(Holds(log, "login")) << log;
+    other.Stop();
 }
 
 TEST_F(Failures, SiteWithoutItsFormEndsWithinTheBudgetAndSaysSo) {
@@ -140,7 +226,7 @@ TEST_F(Failures, SiteWithoutItsFormEndsWithinTheBudgetAndSaysSo) {
     EXPECT_FALSE(OurBrowsers().empty());
 }
 
-// A browser that stops answering costs the run one request limit, not one per attempt.
+// A stopped browser costs the run nothing beyond its pauses: no request waits for it.
 TEST_F(Failures, StoppedBrowserEndsTheRunWithinItsPauseBudget) {
     StartSite();
     Settings(kDefaults);
@@ -154,14 +240,40 @@ TEST_F(Failures, StoppedBrowserEndsTheRunWithinItsPauseBudget) {
     std::string box = WaitForOtherWindow(orvelin.pid(), main, 60s);
     auto took = std::chrono::steady_clock::now() - stopped;
     ASSERT_FALSE(box.empty());
-    // The stage's 31 failed attempts pause 15.5 s; the first request to go unanswered waits its 5 s.
-    EXPECT_LT(took, 15500ms + 5s + 6s);
+    // The stage's 31 failed attempts pause 15.5 s at most.
+    EXPECT_LT(took, 15500ms + 2s);
     std::string text = MessageBoxText(box);
     EXPECT_TRUE(Holds(text, "choosing the character: the browser no longer answers")) << text;
     Focus(box);
     Keys({"Return"});
     ExpectEndWithStatus(1);
     ExpectOnlyTheLastUsedFileWritten();
+}
+
+// The game starts but the character's name is too long to be a file name: no template, a box that says
+// so, and an exit status that says the login did not finish. The character box takes no more than it
+// shows when typed into, so the name comes from the last-used file.
+TEST_F(Failures, TemplateThatCannotBeSavedIsToldAndEndsWithStatusOne) {
+    character = std::string(300, 'H');
+    WriteBytes(game / "accounts.txt", std::string(kAccount) + "\t" + kPassword + "\t" + character + "\n");
+    WriteBytes(launcher / "OVlastused.hal", std::string(kAccount) + "\r\n" + character + "\r\n");
+    StartSite();
+    Settings("0\r\n30\r\n0\r\n0\r\n1\r\n");
+    StartOrvelin();
+    main = MainWindow();
+    ASSERT_FALSE(main.empty());
+    Keys({"Tab", "Tab", "Tab", "Tab"});
+    Type(password);
+    Keys({"Return"});
+    std::string text = ReadAndCloseBox(60s);
+    EXPECT_TRUE(Holds(text, "The game was started, but ORVELIN could not save the prefs template")) << text;
+    EXPECT_TRUE(Holds(text, "File name too long")) << text;
+    ExpectEndWithStatus(1);
+    EXPECT_NE(ReadBytes(game / "client.log").find("started"), std::string::npos);
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(launcher)) files.push_back(entry.path().filename());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"OV.ini", "OVlastused.hal"}));
 }
 
 TEST_F(Failures, ExpressLoginOfAWindowsGameWithoutWineSaysSoAndStaysOpen) {

@@ -68,13 +68,15 @@ protected:
             << ReadBytes(root.path() / "site.out");
     }
 
-    void StartOrvelin(const std::map<std::string, std::string>& extraEnvironment = {}) {
+    void StartOrvelin(const std::map<std::string, std::string>& extraEnvironment = {},
+                      const std::vector<std::string>& arguments = {}) {
         std::map<std::string, std::string> environment = commonEnvironment;
         environment["WINEPREFIX"] = prefix.string();
         environment["QT_QPA_PLATFORM"] = "xcb";
         environment["TMPDIR"] = BrowserFolder();
         for (const auto& [name, value] : extraEnvironment) environment[name] = value;
-        orvelin = Program(ORVELIN_PROGRAM, {}, launcher, environment, (root.path() / "orvelin.out").string());
+        orvelin = Program(ORVELIN_PROGRAM, arguments, launcher, environment,
+                          (root.path() / "orvelin.out").string());
     }
 
     // The program's browsers keep their profiles here, which tells them from any other browser.

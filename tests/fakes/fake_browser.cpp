@@ -253,6 +253,16 @@ public:
         all = std::make_unique<FakeElementCollection>(m_world, m_who, m_page);
         return true;
     }
+    bool GetHeadings(std::string& text) override {
+        if (!Ask("HtmlDocument.GetHeadings", {&m_page->failing})) return false;
+        auto first = [&](const char* tag) {
+            for (const FakeNode& element : m_page->elements)
+                if (Lower(element.tagName) == tag) return *element.outerText;
+            return std::string();
+        };
+        text = first("h1") + "\n" + first("h2");
+        return true;
+    }
 
 private:
     std::shared_ptr<FakePage> m_page;
@@ -310,6 +320,13 @@ public:
         return true;
     }
     bool IsAnswering() override { return m_window->answering; }
+    bool GetLoadFailure(platform::LoadFailure& failure) override {
+        if (!AskHere("Browser.GetLoadFailure") || m_window->page == nullptr || !m_window->page->loadFailure)
+            return false;
+        failure = *m_window->page->loadFailure;
+        return true;
+    }
+    bool ShowsPageDialog() override { return m_window->pageDialog; }
     bool GetDocument(std::unique_ptr<platform::Document>& document) override {
         if (!AskHere("Browser.GetDocument")) return false;
         // A window that shows nothing answers with no document at all.

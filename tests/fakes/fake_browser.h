@@ -81,6 +81,8 @@ struct FakePage {
     std::string url;  // empty: the address the window was last navigated to
     std::vector<FakeNode> elements;
     std::set<std::string> failing;  // requests that fail on this page, e.g. "HtmlDocument.GetAll"
+    // Set: the page is the browser's own error page, shown for an address it could not load.
+    std::optional<platform::LoadFailure> loadFailure;
 
     FakeNode& Element(const std::string& label);
 };
@@ -111,7 +113,8 @@ struct FakeWindow {
     bool busy = false;
     bool visible = false;
     bool open = true;
-    bool answering = true;  // false: it hangs, as a stopped browser does
+    bool answering = true;    // false: it hangs, as a stopped browser does
+    bool pageDialog = false;  // the page shows an alert, confirm or prompt
     int quits = 0;
     std::vector<Navigation> navigations;
     std::set<std::string> failing;  // requests that fail on this window, e.g. "Browser.GetReadyState"

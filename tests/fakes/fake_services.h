@@ -2,6 +2,7 @@
 
 #include "fakes/fake_browser.h"
 #include "fakes/fake_clock.h"
+#include "fakes/fake_desktop_shortcuts.h"
 #include "fakes/fake_drive_map.h"
 #include "fakes/fake_keyring.h"
 #include "fakes/fake_launcher.h"
@@ -23,11 +24,13 @@ struct FakeServices {
     FakeAutomation browsers;
     FakeMessageBox messageBox;
     FakeKeyring fakeKeyring;
+    FakeDesktopShortcuts shortcuts;
     platform::AutomationRuntime* automation = &nullAutomation;
     platform::Keyring* keyring = &fakeKeyring;  // a test of the real keyring points it there
 
     platform::Services services() {
-        return platform::Services{clock, processes, launcher, drives, *automation, messageBox, *keyring};
+        return platform::Services{clock,       processes,  launcher, drives,
+                                  *automation, messageBox, *keyring, shortcuts};
     }
 };
 

@@ -81,12 +81,86 @@ TEST(RunReport, ABrowserThatNoLongerAnswersIsNamedAsTheCause) {
     EXPECT_FALSE(Holds(text, "no element on the page")) << text;
 }
 
+TEST(RunReport, APageDialogIsNamedAsTheCause) {
+    login::RunOutcome outcome = Ended(End::StageGaveUp, login::Stage::Credentials, 31);
+    outcome.pageDialog = true;
+    std::string text = login::RunFailureText(outcome, Request());
+    EXPECT_TRUE(Holds(text, "signing in: the page shows a dialog (alert, confirm or prompt)")) << text;
+    EXPECT_TRUE(Holds(text, "after 31 attempts")) << text;
+    EXPECT_TRUE(Holds(text, "Answer the dialog in the browser window")) << text;
+    EXPECT_FALSE(Holds(text, "no input named")) << text;
+}
+
 TEST(RunReport, AForeignPageSaysWhereItWasAndThatNothingWasTyped) {
     login::RunOutcome outcome = Ended(End::StageGaveUp);
-    outcome.foreignHost = "evil.test";
+    outcome.foreignOrigin = "http://127.0.0.1:19103";
     std::string text = login::RunFailureText(outcome, Request());
-    EXPECT_TRUE(Holds(text, "the page is on evil.test, not on the account site 127.0.0.1")) << text;
+    EXPECT_TRUE(
+        Holds(text, "the page is on http://127.0.0.1:19103, not on the account site http://127.0.0.1:8642"))
+        << text;
     EXPECT_TRUE(Holds(text, "nothing was typed there")) << text;
+    EXPECT_EQ(login::AttemptNotice(outcome), "the page is on http://127.0.0.1:19103, so nothing is typed");
+}
+
+// The browser's error page: what the player needs comes first, in plain words, then the technical line.
+TEST(RunReport, ASiteTheBrowserCouldNotReachIsToldWithTheReasonFirst) {
+    struct Case {
+        platform::LoadFailure failure;
+        std::string opens;
+        std::string technical;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"http://127.0.0.1:8642/", "net::ERR_CONNECTION_REFUSED",
+               "nothing accepts connections at that address and port"},
+              "The browser could not reach the account site 127.0.0.1:8642: nothing accepts connections at "
+              "that address and port. Check the network connection; nothing was typed.\n\n",
+              "signing in: no input named \"user\" on the page after 31 attempts; the browser shows its "
+              "error "
+              "page for http://127.0.0.1:8642/ (net::ERR_CONNECTION_REFUSED)."},
+             {{"https://accounts.example.com/", "net::ERR_SOMETHING_NEW", ""},
+              "The browser could not reach the account site accounts.example.com: the browser's error "
+              "net::ERR_SOMETHING_NEW. Check",
+              "error page for https://accounts.example.com/ (net::ERR_SOMETHING_NEW)."},
+             {{"http://nowhere.invalid/", "", ""},
+              "The browser could not reach the account site nowhere.invalid: the browser shows its error "
+              "page. "
+              "Check",
+              "error page for http://nowhere.invalid/."}}) {
+        login::RunOutcome outcome = Ended(End::StageGaveUp);
+        outcome.loadFailure = c.failure;
+        outcome.foreignOrigin = "chrome-error://chromewebdata";  // never said while the error page is known
+        std::string text = login::RunFailureText(outcome, Request());
+        EXPECT_EQ(text.rfind(c.opens, 0), 0u) << text;
+        EXPECT_TRUE(Holds(text, c.technical)) << text;
+        EXPECT_FALSE(Holds(text, "chromewebdata")) << text;
+        EXPECT_FALSE(Holds(text, "a build of ORVELIN")) << text;
+    }
+
+    login::RunOutcome going;
+    going.loadFailure = platform::LoadFailure{"http://127.0.0.1:8642/", "net::ERR_INTERNET_DISCONNECTED",
+                                              "this computer is not connected to a network"};
+    EXPECT_EQ(login::AttemptNotice(going),
+              "could not reach 127.0.0.1:8642: this computer is not connected to a network");
+    EXPECT_EQ(login::AttemptNotice(login::RunOutcome()), "");
+}
+
+TEST(RunReport, ALoginTheSiteRefusedOpensWithWhatToCheckThenTheTechnicalLine) {
+    login::RunOutcome outcome = Ended(End::StageGaveUp, login::Stage::Submit);
+    outcome.loginRefused = true;
+    outcome.pageTitle = "Horizons \xC2\xB7 Login failed";
+    login::WebLoginRequest request = Request();
+    request.username = "demo";
+    std::string text = login::RunFailureText(outcome, request);
+    EXPECT_EQ(
+        text.rfind("The account site did not accept the login for demo: check the account name and the "
+                   "password.\n\nsubmitting: no submit button (an input of type \"submit\") on the page "
+                   "after 31 attempts.\nThe page's title: \"Horizons \xC2\xB7 Login failed\"\n\n",
+                   0),
+        0u)
+        << text;
+    EXPECT_FALSE(Holds(text, "If the site says the login failed")) << text;
+    EXPECT_FALSE(Holds(text, "hunter2"));
+    EXPECT_EQ(login::AttemptNotice(outcome), "the site did not accept the login");
 }
 
 TEST(RunReport, BrowserThatCannotStartGivesTheCauseItsLastLineAndWhatToDo) {

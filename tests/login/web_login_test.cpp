@@ -53,7 +53,10 @@ public:
     }
     std::string CreateBrowserError() const override { return m_world.CreateBrowserError(); }
     void Refresh() {
-        if (auto window = m_world.LastWindow()) window->page = page();
+        if (auto window = m_world.LastWindow()) {
+            window->page = page();
+            window->locationName = window->page->title;
+        }
     }
 
     std::vector<int32_t> readyStates{platform::kReadyStateComplete};
@@ -65,14 +68,16 @@ private:
 
 class Observer : public login::RunObserver {
 public:
-    void Attempt(login::Stage stage, int32_t attempt, int32_t attempts) override {
+    void Attempt(login::Stage stage, int32_t attempt, int32_t attempts, const std::string& notice) override {
         seen.push_back(std::string(login::StageDescription(stage)) + " " + std::to_string(attempt) + "/" +
                        std::to_string(attempts));
+        notices.push_back(notice);
         if (cancelAt && seen.size() >= *cancelAt) cancel = true;
     }
     bool CancelRequested() override { return cancel; }
 
     Strings seen;
+    Strings notices;  // one per attempt
     std::optional<size_t> cancelAt;
     bool cancel = false;
 };
@@ -387,6 +392,14 @@ TEST_F(WebLoginTest, OutcomeNamesTheEndTheStageAndTheAttempts) {
     outcome = Run();
     EXPECT_EQ(outcome.end, End::StageGaveUp);
     EXPECT_FALSE(outcome.browserAnswering);
+    EXPECT_FALSE(outcome.pageDialog);
+
+    // So is a page that shows a dialog of its own, which fails the page's requests meanwhile.
+    fake.clock.onSleep = [this](uint32_t) { world().windows.back()->pageDialog = true; };
+    outcome = Run();
+    EXPECT_EQ(outcome.end, End::StageGaveUp);
+    EXPECT_TRUE(outcome.browserAnswering);
+    EXPECT_TRUE(outcome.pageDialog);
 }
 
 // Without a browser no attempt can succeed: the run ends before its first one, having paused nothing.
@@ -400,9 +413,20 @@ TEST_F(WebLoginTest, BrowserThatCannotStartEndsTheRunBeforeAnyAttempt) {
     EXPECT_TRUE(observer.seen.empty());
 }
 
-// The account name and password are typed only into pages of the site's host; a page elsewhere is searched
-// as if it had no such input, and the run's end says where it was.
-TEST_F(WebLoginTest, CredentialsGoOnlyToPagesOfTheSitesHost) {
+namespace {
+
+bool TypedCredentials(const Strings& actions) {
+    return std::any_of(actions.begin(), actions.end(), [](const std::string& action) {
+        return action.rfind("PutValue", 0) == 0 &&
+               (action.find("acc") != std::string::npos || action.find("pw") != std::string::npos);
+    });
+}
+
+}  // namespace
+
+// The account name and password are typed only into pages of the site's origin; a page elsewhere is
+// searched as if it had no such input, and the run says where it was, in the caption and at its end.
+TEST_F(WebLoginTest, CredentialsGoOnlyToPagesOfTheSitesOrigin) {
     request.retries = 1;
     std::string pageUrl;
     site.page = [&] {
@@ -412,32 +436,87 @@ TEST_F(WebLoginTest, CredentialsGoOnlyToPagesOfTheSitesHost) {
     };
     struct Case {
         std::string url;
-        bool typed;
+        std::string foreign;  // empty: typed
     };
-    for (const Case& c : std::vector<Case>{{"http://accounts.example:8642/login", true},
-                                           {"https://ACCOUNTS.example./", true},
-                                           {"http://www.accounts.example/start", true},
-                                           {"http://accounts.example.evil.test/", false},
-                                           {"http://evil.test/?next=accounts.example", false},
-                                           {"http://accounts.example@evil.test/", false},
-                                           {"file:///accounts.example/login.html", false}}) {
+    for (const Case& c :
+         std::vector<Case>{{"http://accounts.example:8642/login", ""},
+                           {"http://accounts.example:8643/", "http://accounts.example:8643"},
+                           {"https://accounts.example:8642/", "https://accounts.example:8642"},
+                           {"file:///accounts.example/login.html", "file"}}) {
         pageUrl = c.url;
         fake.browsers.actions.clear();
+        observer = Observer();
         login::RunOutcome outcome = Run();
-        const Strings& actions = fake.browsers.actions;
-        bool typedAny = std::any_of(actions.begin(), actions.end(), [](const std::string& action) {
-            return action.rfind("PutValue", 0) == 0 &&
-                   (action.find("acc") != std::string::npos || action.find("pw") != std::string::npos);
-        });
-        EXPECT_EQ(typedAny, c.typed) << c.url;
-        if (c.typed) continue;
+        EXPECT_EQ(TypedCredentials(fake.browsers.actions), c.foreign.empty()) << c.url;
+        if (c.foreign.empty()) continue;
         EXPECT_EQ(outcome.end, login::RunOutcome::End::StageGaveUp) << c.url;
         EXPECT_EQ(outcome.stage, login::Stage::Credentials) << c.url;
-        EXPECT_FALSE(outcome.foreignHost.empty()) << c.url;
+        EXPECT_EQ(outcome.foreignOrigin, c.foreign) << c.url;
+        EXPECT_EQ(observer.notices.back(), "the page is on " + c.foreign + ", so nothing is typed") << c.url;
     }
 
-    // A host the build names besides the site's own is trusted too.
+    // An origin the build names besides the site's own is trusted too.
     pageUrl = "https://login.partner.test/";
-    request.extraCredentialHosts = {"partner.test"};
+    request.extraCredentialOrigins = {"https://partner.test"};
     EXPECT_EQ(Run().end, login::RunOutcome::End::GameStarted);
+}
+
+// The browser's own error page stands for the site it could not reach: it is told as that from the
+// second attempt on and at the end, never as a page elsewhere, and the stage keeps its attempts.
+TEST_F(WebLoginTest, BrowsersErrorPageIsToldAsTheSiteNotReachedNeverAsAForeignPage) {
+    request.retries = 2;
+    site.page = [] {
+        auto page = MakePage({Tag("HTML", {Tag("BODY", {Tag("H1").Text("This site can't be reached")})})},
+                             "accounts.example");
+        page->url = "chrome-error://chromewebdata/";
+        page->loadFailure =
+            platform::LoadFailure{"http://accounts.example:8642/", "net::ERR_CONNECTION_REFUSED",
+                                  "nothing accepts connections at that address and port"};
+        return page;
+    };
+    login::RunOutcome outcome = Run();
+    EXPECT_EQ(outcome.end, login::RunOutcome::End::StageGaveUp);
+    EXPECT_EQ(outcome.stage, login::Stage::Credentials);
+    ASSERT_TRUE(outcome.loadFailure.has_value());
+    EXPECT_EQ(outcome.loadFailure->error, "net::ERR_CONNECTION_REFUSED");
+    EXPECT_EQ(outcome.foreignOrigin, "");
+    EXPECT_FALSE(outcome.loginRefused);
+    EXPECT_EQ(fake.clock.TotalPaused(), 2500u + 3 * 500);
+    const std::string notice =
+        "could not reach accounts.example:8642: nothing accepts connections at that address and port";
+    EXPECT_EQ(observer.notices, (Strings{"", notice, notice}));
+    EXPECT_FALSE(TypedCredentials(fake.browsers.actions));
+}
+
+// Once the credentials were sent, a page whose title or first headings say the login failed is told so,
+// while the stage goes on with all its attempts; before they were sent such words mean nothing of it.
+TEST_F(WebLoginTest, APageThatSaysTheLoginFailedIsToldDuringTheRunAndAtItsEnd) {
+    request.retries = 2;
+    site.readyStates = {3};  // each readiness wait pauses, so the page after the click is in place
+    struct Case {
+        std::string title, heading;
+        bool refused;
+    };
+    for (const Case& c : std::vector<Case>{{"Horizons \xC2\xB7 Login failed", "Account login", true},
+                                           {"Horizons", "Wrong password", true},
+                                           {"Horizons", "Choose a character", false}}) {
+        site.page = [&] {
+            const Strings& a = world().actions;
+            if (std::find(a.begin(), a.end(), "Click submit") == a.end())
+                return MakePage({Input("text", "user").Label("user"), Input("password", "pass").Label("pass"),
+                                 Input("submit", "submit").Label("submit")});
+            return MakePage({Tag("H1").Text("Horizons"), Tag("H2").Text(c.heading)}, c.title);
+        };
+        fake.browsers.actions.clear();
+        fake.clock.pauses.clear();
+        observer = Observer();
+        login::RunOutcome outcome = Run();
+        EXPECT_EQ(outcome.stage, login::Stage::Submit) << c.heading;
+        EXPECT_EQ(outcome.loginRefused, c.refused) << c.heading;
+        EXPECT_EQ(PausesOf(500), 3) << c.heading;
+        EXPECT_EQ(observer.notices.back(), c.refused ? "the site did not accept the login" : "") << c.heading;
+    }
+
+    site.page = [] { return MakePage({Tag("H1").Text("Access denied")}, "Access denied"); };
+    EXPECT_FALSE(Run().loginRefused);  // nothing was sent yet
 }

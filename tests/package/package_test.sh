@@ -3,10 +3,14 @@
 #   contents   what the package holds and declares, its desktop entry, and the unpacked program started
 #              through the entry's command (in the player's own folder) and from a terminal (in that one)
 #   first-run  the same start on the X display: the first-run setup writes OV.ini into the player's folder
-# Usage: package_test.sh contents|first-run BUILD_DIR
+#   lintian    Debian's lintian, pedantic, finds no error and no warning
+#   clean-root installed with apt into a clean Debian root (clean_root.sh), which brings only what the
+#              package declares, the program answers --version and --help and shows its dialog
+# Usage: package_test.sh contents|first-run|lintian|clean-root BUILD_DIR
 set -euo pipefail
 mode=$1
 build=$2
+here=$(cd "$(dirname "$0")" && pwd)
 
 fail() {
     echo "FAIL: $*" >&2
@@ -38,12 +42,13 @@ deb=${debs[0]}
 # The entry's command, run the way a desktop runs it: its program found on PATH, field codes dropped.
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
-entry="$root/usr/share/applications/orvelin.desktop"
-[ -f "$entry" ] || fail "the package holds no desktop entry"
+entries=("$root"/usr/share/applications/*.desktop)
+[ ${#entries[@]} -eq 1 ] && [ -f "${entries[0]}" ] || fail "the package holds no single desktop entry"
+entry=${entries[0]}
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 read -r -a command <<<"${exec_line//%[fFuUdDnNickvm]/}"
-player_path="$root/usr/bin:$PATH"
-[ "$(PATH=$player_path command -v "${command[0]}")" = "$root/usr/bin/orvelin" ] ||
+player_path="$root/usr/games:$PATH"
+[ "$(PATH=$player_path command -v "${command[0]}")" = "$root/usr/games/orvelin" ] ||
     fail "the entry's command '${command[0]}' is not the packaged program"
 
 # Starts the unpacked program in folder with a scratch home; the rest of the arguments are its command.
@@ -76,24 +81,129 @@ wait_for() {
     return 1
 }
 
+if [ "$mode" = lintian ]; then
+    lintian --pedantic --info --fail-on none "$deb" >"$scratch/lintian.log" 2>&1 ||
+        { cat "$scratch/lintian.log" >&2; fail "lintian did not run"; }
+    # Tolerated until the change that brings what they ask for:
+    #   no-manual-page  the manual page comes with the one made from --help
+    tolerated='no-manual-page'
+    found=$(grep -E '^[EW]: ' "$scratch/lintian.log" | grep -vE "^[EW]: orvelin: ($tolerated) " || true)
+    [ -z "$found" ] || { cat "$scratch/lintian.log" >&2; fail "lintian finds errors or warnings: $found"; }
+    grep -E '^[EWIP]: ' "$scratch/lintian.log" || true
+    echo "lintian --pedantic: no error and no warning beyond the tolerated ($tolerated)"
+    exit 0
+fi
+
+if [ "$mode" = clean-root ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "SKIP: unpacking and entering a Debian root needs root"
+        exit 77
+    fi
+    tarball=$("$here/clean_root.sh" path "$deb")
+    if [ ! -f "$tarball" ]; then
+        # CI reaches the package archive, so there a missing root is a fault of its making.
+        [ "${CI:-}" != true ] || fail "no clean root at $tarball; scripts/test should have made it"
+        echo "SKIP: no clean root for this package's dependencies ($tarball); scripts/test makes it before" \
+            "the tests, from the package archive"
+        exit 77
+    fi
+    now() { date +%s%N; }
+    seconds() { printf '%d.%02d' $((($2 - $1) / 1000000000)) $((($2 - $1) / 10000000 % 100)); }
+    began=$(now)
+    clean="$scratch/clean"
+    mkdir "$clean"
+    tar -xf "$tarball" -C "$clean"
+    cp "$deb" "$clean/tmp/"
+    unpacked=$(now)
+    # Run in the root as a player's shell would: the program is found on a player's PATH.
+    cat >"$clean/tmp/inside.sh" <<'INSIDE'
+set -euo pipefail
+export PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games HOME=/root DEBIAN_FRONTEND=noninteractive
+fail() { echo "FAIL: $*" >&2; exit 1; }
+apt-get install --yes --no-install-recommends "/tmp/$1" >/tmp/apt.log 2>&1 ||
+    { cat /tmp/apt.log >&2; fail "apt could not install the package from its dependencies alone"; }
+date +%s%N >/tmp/installed
+version=$(dpkg-query -W -f '${Version}' orvelin)
+[ "$(orvelin --version)" = "ORVELIN $version" ] || fail "orvelin --version says '$(orvelin --version)'"
+orvelin --help >/tmp/help || fail "orvelin --help failed"
+grep -q -- "--user-folder" /tmp/help || fail "orvelin --help lists no options: $(cat /tmp/help)"
+# The toolkit starts on the offscreen display; a player's choice that is not in the lists ends it.
+export QT_QPA_PLATFORM=offscreen
+mkdir /tmp/folder
+printf '1500\r\n30\r\n0\r\n0\r\n0\r\n\r\n' >/tmp/folder/OV.ini
+status=0
+orvelin --folder /tmp/folder --express nobody nothing 2>/tmp/refused || status=$?
+[ "$status" = 2 ] || fail "an unknown account ended with $status, not 2: $(cat /tmp/refused)"
+# The main dialog shows and waits for the player: still running after five seconds.
+status=0
+timeout 5 orvelin --folder /tmp/folder 2>/tmp/dialog || status=$?
+[ "$status" = 124 ] || fail "the dialog ended by itself with status $status: $(cat /tmp/dialog)"
+! grep -qiE "error while loading|could not (load|find)|cannot" /tmp/dialog || fail "the dialog said: $(cat /tmp/dialog)"
+INSIDE
+    # A mount namespace of the test's own, so that the root's /proc goes with it.
+    unshare --mount --propagation private -- \
+        sh -c 'mount -t proc proc "$1/proc" && exec chroot "$1" bash /tmp/inside.sh "$2"' \
+        sh "$clean" "$(basename "$deb")" || fail "in the clean root"
+    done_at=$(now)
+    installed=$(cat "$clean/tmp/installed")
+    packages=$(grep -c '^Setting up ' "$clean/tmp/apt.log" || true)
+    echo "clean root: unpacked in $(seconds "$began" "$unpacked") s, the package and its $((packages - 1))" \
+        "dependencies installed in $(seconds "$unpacked" "$installed") s, the program checked in" \
+        "$(seconds "$installed" "$done_at") s; $(seconds "$began" "$done_at") s in all"
+    rm -rf --one-file-system "$clean"
+    exit 0
+fi
+
 mkdir -p "$scratch/home"
 user_folder="$scratch/home/.local/share/orvelin"
 
 if [ "$mode" = contents ]; then
-    dpkg-deb --contents "$deb" | awk '{print $1, $NF}' >"$scratch/contents"
-    for expected in \
-        "-rwxr-xr-x ./usr/bin/orvelin" \
-        "-rwxr-xr-x ./usr/libexec/orvelin/orvelin-browser-keeper" \
-        "-rw-r--r-- ./usr/share/applications/orvelin.desktop" \
-        "-rw-r--r-- ./usr/share/icons/hicolor/16x16/apps/orvelin.png" \
-        "-rw-r--r-- ./usr/share/icons/hicolor/32x32/apps/orvelin.png" \
-        "-rw-r--r-- ./usr/share/doc/orvelin/README.md"; do
-        grep -qxF -- "$expected" "$scratch/contents" || fail "the package lacks '$expected'"
+    # The program where Debian files games, the desktop's icons at every size it asks for, the player's
+    # documentation, and nothing of the tests, the substitute site or client, or a build folder.
+    dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $1, $NF}' | sort >"$scratch/contents"
+    id=$(basename "$entry" .desktop)
+    {
+        echo "-rwxr-xr-x ./usr/games/orvelin"
+        echo "-rwxr-xr-x ./usr/libexec/orvelin/orvelin-browser-keeper"
+        echo "-rw-r--r-- ./usr/share/applications/$id.desktop"
+        echo "-rw-r--r-- ./usr/share/metainfo/$id.metainfo.xml"
+        for size in 16 32 48 64 128 256; do
+            echo "-rw-r--r-- ./usr/share/icons/hicolor/${size}x$size/apps/orvelin.png"
+        done
+        echo "-rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/orvelin.svg"
+        for doc in README.md changelog.gz copyright; do echo "-rw-r--r-- ./usr/share/doc/orvelin/$doc"; done
+    } | sort >"$scratch/expected"
+    differences=$(diff "$scratch/expected" "$scratch/contents") ||
+        fail "the package's files are not the program's (< missing, > unexpected): $differences"
+    for size in 16 32 48 64 128 256; do
+        icon=$(file -b "$root/usr/share/icons/hicolor/${size}x$size/apps/orvelin.png")
+        [[ "$icon" == "PNG image data, $size x $size,"* ]] || fail "the ${size}x$size icon is $icon"
     done
-    # Nothing of the tests, the substitute site or client, or a build folder goes into it.
-    unexpected=$(awk '$1 !~ /^d/ {print $2}' "$scratch/contents" |
-        grep -vxE '\./usr/bin/orvelin|\./usr/libexec/orvelin/orvelin-browser-keeper|\./usr/share/applications/orvelin\.desktop|\./usr/share/icons/hicolor/(16x16|32x32)/apps/orvelin\.png|\./usr/share/doc/orvelin/README\.md' || true)
-    [ -z "$unexpected" ] || fail "the package holds more than the program's files: $unexpected"
+
+    # The changelog's version is the package's, and the one the program reports.
+    changelog_version=$(zcat "$root/usr/share/doc/orvelin/changelog.gz" | dpkg-parsechangelog -l - -S Version)
+    [ "$changelog_version" = "$(dpkg-deb -f "$deb" Version)" ] ||
+        fail "the changelog's version $changelog_version is not the package's $(dpkg-deb -f "$deb" Version)"
+    [ "$("$root/usr/games/orvelin" --version)" = "ORVELIN $changelog_version" ] ||
+        fail "orvelin --version says '$("$root/usr/games/orvelin" --version)', the changelog $changelog_version"
+    # Every file set that the copyright names is in the tree, so none outlives its files.
+    source=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+    while read -r -a patterns; do
+        for pattern in "${patterns[@]}"; do
+            compgen -G "$source/$pattern" >/dev/null || fail "the copyright names files that are not there: $pattern"
+        done
+    done < <(sed -n 's/^Files: //p' "$root/usr/share/doc/orvelin/copyright")
+    # The guide is the README's sections for players, not the developers' README.
+    guide="$root/usr/share/doc/orvelin/README.md"
+    grep -qx "## Playing Horizons with ORVELIN" "$guide" && grep -qx "## When something goes wrong" "$guide" ||
+        fail "the packaged README.md is not the player's guide"
+    ! grep -qx "## The demo, step by step" "$guide" || fail "the packaged README.md holds the developers' part"
+
+    # Software centres' metadata: valid without warnings, with the desktop entry it names beside it.
+    appstreamcli validate-tree --no-net "$root" >"$scratch/appstream.log" 2>&1 ||
+        { cat "$scratch/appstream.log" >&2; fail "appstreamcli refuses the metadata"; }
+    grep -qF "<id>$id</id>" "$root/usr/share/metainfo/$id.metainfo.xml" ||
+        fail "the metadata's component id is not the desktop entry's file name $id"
 
     depends=$(dpkg-deb -f "$deb" Depends)
     for part in "libqt6widgets6" "qt6-qpa-plugins" "chromium | chromium-browser | google-chrome-stable"; do
@@ -122,7 +232,7 @@ if [ "$mode" = contents ]; then
 
     # From a terminal, the folder it is started in stays its own, and no folder is made for it.
     rm -rf "$scratch/home/.local"
-    start "$scratch/terminal" "$root/usr/bin/orvelin"
+    start "$scratch/terminal" "$root/usr/games/orvelin"
     wait_for working_in "$scratch/terminal" || fail "started in a terminal's folder, the program left it"
     sleep 0.5
     working_in "$scratch/terminal" || fail "started in a terminal's folder, the program left it"

@@ -18,6 +18,11 @@ struct SettingsCase {
     std::vector<std::string> accounts;
 };
 
+std::vector<int32_t> Values(const store::Settings& settings) {
+    return {settings.timingDelay, settings.retries, settings.discoveryMode, settings.expressMode,
+            settings.closeBrowser};
+}
+
 }  // namespace
 
 // The lines of a file, one at a time, as its reader takes them.
@@ -256,17 +261,88 @@ TEST(FileNames, AccountsNamedAsTheProgramsOwnFilesReadAsMissingAndWriteNothing) 
     EXPECT_FALSE(store::CanBeAccountFileName(""));
 }
 
-// ADD on a full disk: the error is reported (by the framework) and no account file is left that was
-// not there before; an account file that was there keeps its lines and no half of a new one.
+// ADD on a full disk: the error is returned and no account file is left that was not there before; an
+// account file that was there keeps its lines and no half of a new one.
 TEST(CharacterList, AppendOnAFullDiskLeavesTheFilesAsTheyWere) {
     testsupport::ScopedTempDir dir;
     testsupport::InChild([] {
         testsupport::SmallDisk disk;
         WriteBytes("old", "Zed\r\n");
         disk.Fill(5);
-        EXPECT_THROW(store::AppendCharacter("new", "Hero"), framework::FileError);
+        store::WriteResult written = store::AppendCharacter("new", "Hero");
+        EXPECT_FALSE(written);
+        EXPECT_FALSE(written.reason.empty());
         EXPECT_FALSE(std::filesystem::exists("new"));
-        EXPECT_THROW(store::AppendCharacter("old", std::string(20000, 'x')), framework::FileError);
+        EXPECT_FALSE(store::AppendCharacter("old", std::string(20000, 'x')));
         EXPECT_EQ(ReadBytes("old"), "Zed\r\n");
     });
+}
+
+// Files with CR-only or mixed line ends, as other systems' editors leave them: every setting and account
+// is read, and a save writes them all back.
+TEST(StoredFiles, CrOnlyAndMixedLineEndsLoseNothingWhenSaved) {
+    testsupport::ScopedTempDir dir;
+    const SettingsCase cases[] = {
+        {"0\r3\r0\r1\r1\rdemo\rguest\r", {0, 3, 0, 1, 1}, {"demo", "guest"}},
+        {"250\r\n5\r1\r\n0\n1\rdemo\r\nguest\rthird", {250, 5, 1, 0, 1}, {"demo", "guest", "third"}},
+    };
+    for (const SettingsCase& c : cases) {
+        WriteBytes(store::kSettingsFileName, c.bytes);
+        for (int pass = 0; pass < 2; ++pass) {
+            store::Settings settings;
+            std::vector<std::string> accounts;
+            ASSERT_TRUE(store::ReadSettings(settings, accounts));
+            EXPECT_EQ(Values(settings), Values(c.expected)) << c.bytes;
+            EXPECT_EQ(accounts, c.accounts) << c.bytes;
+            ASSERT_TRUE(store::WriteSettings(settings, accounts));
+        }
+    }
+    WriteBytes("demo", "Aldric\rBrenna\r\nCorwin\r");
+    store::AppendCharacter("demo", "Mira");
+    std::vector<std::string> characters;
+    ASSERT_TRUE(store::ReadCharacterList("demo", characters));
+    EXPECT_EQ(characters, (std::vector<std::string>{"Aldric", "Brenna", "Corwin", "Mira"}));
+}
+
+// A stored file far larger than any of the program's (a sparse 1 GB one, or a last-used file of more
+// than 1 MiB) is told as unreadable at once, with the reason, and nothing writes over it or adds to it.
+// A template that large is there, so that express login tells why it cannot use it.
+TEST(StoredFiles, FilesBeyondTheirLimitAreToldAsTooLargeAndNeverWritten) {
+    testsupport::ScopedTempDir dir;
+    for (const char* name : {store::kSettingsFileName, "acc", "Hero.def"}) {
+        WriteBytes(name, "1\r\n");
+        ASSERT_EQ(truncate(name, 1LL << 30), 0);
+    }
+    WriteBytes(store::kLastUsedFileName, std::string((1 << 20) - 5, 'x') + "\r\nHero");
+    testsupport::InChild([] {
+        const std::string tooLarge = "Larger than 16 MiB, far more than such a file ever holds";
+        store::Settings settings{1, 2, 3, 4, 5};
+        std::vector<std::string> accounts{"kept"};
+        store::ReadResult read = store::ReadSettings(settings, accounts);
+        EXPECT_TRUE(read.unreadable());
+        EXPECT_EQ(read.reason, tooLarge);
+        EXPECT_EQ(settings.timingDelay, 1);
+        EXPECT_EQ(accounts, std::vector<std::string>{"kept"});
+        EXPECT_EQ(store::WriteSettings({}, {"new"}).reason, tooLarge);
+
+        std::vector<std::string> characters;
+        read = store::ReadCharacterList("acc", characters);
+        EXPECT_TRUE(read.unreadable());
+        EXPECT_EQ(read.reason, tooLarge);
+        EXPECT_EQ(store::AppendCharacter("acc", "Zed").reason, tooLarge);
+        EXPECT_EQ(store::RemoveCharacter("acc", "1").reason, tooLarge);
+
+        std::string user = "x", character = "y";
+        read = store::ReadLastUsed(user, character);
+        EXPECT_EQ(read.reason, "Larger than 1 MiB, far more than such a file ever holds");
+        EXPECT_EQ(user + character, "xy");
+        EXPECT_FALSE(store::WriteLastUsed("acc", "Hero"));
+
+        EXPECT_TRUE(store::TemplateExists("Hero"));
+    });
+    for (const char* name : {store::kSettingsFileName, "acc", "Hero.def"}) {
+        EXPECT_EQ(std::filesystem::file_size(name), 1ull << 30) << name;
+        EXPECT_EQ(testsupport::ReadFirstBytes(name, 3), "1\r\n") << name;
+    }
+    EXPECT_EQ(std::filesystem::file_size(store::kLastUsedFileName), (1u << 20) + 1);
 }

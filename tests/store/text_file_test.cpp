@@ -1,5 +1,6 @@
 #include "framework/text_file.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,7 +26,9 @@ std::vector<std::string> ReadAllLines(const std::string& name) {
 
 }  // namespace
 
-TEST(TextFile, ReadsLinesEndedByCrLfOrLf) {
+// Files written on any system read alike: a lone CR, as old Macintosh programs end lines, ends a line,
+// and so does CR CR LF, which is what a CR LF file becomes when converted to CR LF once more.
+TEST(TextFile, ReadsLinesEndedByCrLfLfOrCr) {
     testsupport::ScopedTempDir dir;
     struct Case {
         std::string bytes;
@@ -37,8 +40,12 @@ TEST(TextFile, ReadsLinesEndedByCrLfOrLf) {
         {"a\r\nb\r\n", {"a", "b"}},
         {"a\nb", {"a", "b"}},
         {"a\n\n\nb\n", {"a", "", "", "b"}},
-        {"lone\rcr\n", {"lone\rcr"}},
         {"last\r", {"last"}},
+        {"0\r3\r0\r1\r1\rdemo\rguest\r", {"0", "3", "0", "1", "1", "demo", "guest"}},
+        {"a\rb\r\nc\nd\re", {"a", "b", "c", "d", "e"}},
+        {"\r", {""}},
+        {"a\r\r\rb\r\r", {"a", "", "", "b", ""}},
+        {"a\r\r\nb\r\r\r\n\r\n", {"a", "b", ""}},
         {std::string("n\0ul\n", 5), {std::string("n\0ul", 4)}},
         {"\xff\xfe not utf-8\n", {"\xff\xfe not utf-8"}},
     };
@@ -46,6 +53,36 @@ TEST(TextFile, ReadsLinesEndedByCrLfOrLf) {
         WriteBytes("f", c.bytes);
         EXPECT_EQ(ReadAllLines("f"), c.lines) << testing::PrintToString(c.bytes);
     }
+}
+
+// A line end that a read splits is still one line end, and a long run of lone CRs is read in one pass.
+TEST(TextFile, LineEndsSplitBetweenReadsEndOneLine) {
+    testsupport::ScopedTempDir dir;
+    for (size_t before : {65535u, 65534u, 131071u}) {
+        const std::string x(before, 'x');
+        const struct {
+            std::string bytes;
+            std::vector<std::string> lines;
+        } cases[] = {
+            {x + "\r\nend", {x, "end"}},
+            {x + "\r\r\r\nend", {x, "end"}},
+            {x + "\r\rend\r", {x, "", "end"}},
+        };
+        for (const auto& c : cases) {
+            WriteBytes("f", c.bytes);
+            EXPECT_EQ(ReadAllLines("f"), c.lines) << before;
+        }
+    }
+    testsupport::InChild([] {
+        WriteBytes("crs", std::string(4 << 20, '\r') + "end");
+        TextFile file;
+        ASSERT_TRUE(file.Open("crs", TextFile::Mode::Read));
+        std::string line;
+        size_t empty = 0;
+        while (file.ReadLine(line) && line.empty()) ++empty;
+        EXPECT_EQ(empty, 4u << 20);
+        EXPECT_EQ(line, "end");
+    });
 }
 
 TEST(TextFile, ReadsLinesOfMegabytes) {
@@ -233,6 +270,13 @@ TEST(TextFile, RewriteThroughALinkReplacesTheFileItPointsTo) {
     file.Close();
     EXPECT_TRUE(std::filesystem::is_symlink("link"));
     EXPECT_EQ(ReadBytes("real"), "new\r\n");
+    // A link to a file yet to be made makes it, as an append through the link does.
+    std::filesystem::create_symlink("made", "to-be-made");
+    ASSERT_TRUE(file.Open("to-be-made", TextFile::Mode::Rewrite));
+    file.WriteString("made\n");
+    file.Close();
+    EXPECT_TRUE(std::filesystem::is_symlink("to-be-made"));
+    EXPECT_EQ(ReadBytes("made"), "made\r\n");
 }
 
 TEST(TextFile, RewriteOfADeviceOrPipeIsRefusedAndLeavesItInPlace) {
@@ -246,4 +290,163 @@ TEST(TextFile, RewriteOfADeviceOrPipeIsRefusedAndLeavesItInPlace) {
     }
     EXPECT_TRUE(std::filesystem::is_fifo("pipe"));
     EXPECT_TRUE(std::filesystem::is_symlink("prefs"));
+}
+
+// A file far beyond anything the program keeps (here a sparse 1 GB one, which costs no disk) is refused
+// at once, for reading and for writing, and stays as it was; one that grows beyond the limit while read
+// fails the read.
+TEST(TextFile, FileBeyondTheSizeLimitIsNeitherReadNorWritten) {
+    testsupport::ScopedTempDir dir;
+    WriteBytes("big", "1500\r\n30\r\n");
+    ASSERT_EQ(truncate("big", 1LL << 30), 0);
+    testsupport::InChild([] {
+        TextFile file;
+        for (TextFile::Mode mode : {TextFile::Mode::Read, TextFile::Mode::Rewrite, TextFile::Mode::Append}) {
+            EXPECT_FALSE(file.Open("big", mode)) << static_cast<int>(mode);
+            EXPECT_TRUE(file.OpenFoundTooLarge());
+            EXPECT_EQ(file.OpenErrorText(), "Larger than 16 MiB, far more than such a file ever holds");
+        }
+    });
+    EXPECT_EQ(std::filesystem::file_size("big"), 1ull << 30);
+    EXPECT_EQ(testsupport::ReadFirstBytes("big", 10), "1500\r\n30\r\n");
+
+    WriteBytes("grows", "0123456789");
+    TextFile file;
+    file.SetSizeLimit(10);
+    ASSERT_TRUE(file.Open("grows", TextFile::Mode::Read));
+    WriteBytes("grows", "0123456789\r\nmore");
+    std::string line;
+    try {
+        file.ReadLine(line);
+        ADD_FAILURE() << "read beyond the limit";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.reason(), "Larger than 10 bytes, far more than such a file ever holds");
+    }
+    WriteBytes("grows", "0123456789");
+    EXPECT_EQ(ReadAllLines("grows"), std::vector<std::string>{"0123456789"});  // the limit itself is fine
+}
+
+namespace {
+
+std::string WriteRefusal(const std::string& name, TextFile::Mode mode) {
+    TextFile file;
+    if (!file.Open(name, mode)) return file.OpenErrorText();
+    file.WriteString("written\n");
+    file.Close();
+    return {};
+}
+
+}  // namespace
+
+// A link that another user made may point at any file of the writer's (~/.bashrc): nothing is written
+// through it, wherever it stands on the way, while links of the writer's own or of root are followed.
+TEST(TextFile, WritesGoThroughNoLinkOfAnotherUser) {
+    if (!testsupport::RunningAsRoot()) GTEST_SKIP() << "needs root to give a link to another user";
+    testsupport::ScopedTempDir dir;
+    const std::string here = std::filesystem::current_path().string();
+    std::filesystem::create_directory("folder");
+    WriteBytes("folder/bashrc", "mine\r\n");
+    std::filesystem::create_symlink("folder/bashrc", "planted");
+    std::filesystem::create_directory_symlink("folder", "planted-folder");
+    std::filesystem::create_symlink("planted", "own-to-planted");
+    for (const char* link : {"planted", "planted-folder"})
+        ASSERT_EQ(lchown(link, testsupport::kChildUser, testsupport::kChildUser), 0);
+    const struct {
+        const char* name;
+        std::string culprit;
+    } cases[] = {
+        {"planted", here + "/planted"},
+        {"planted-folder/bashrc", here + "/planted-folder"},
+        {"planted-folder/new", here + "/planted-folder"},
+        {"own-to-planted", here + "/planted"},
+    };
+    for (const auto& c : cases) {
+        for (TextFile::Mode mode : {TextFile::Mode::Rewrite, TextFile::Mode::Append}) {
+            EXPECT_EQ(WriteRefusal(c.name, mode),
+                      "Reached through the symbolic link " + c.culprit +
+                          ", which belongs to another user; files are written only through your own links")
+                << c.name;
+        }
+    }
+    EXPECT_EQ(ReadBytes("folder/bashrc"), "mine\r\n");
+    EXPECT_FALSE(std::filesystem::exists("folder/new"));
+    EXPECT_EQ(ReadAllLines("planted"), std::vector<std::string>{"mine"});  // reading is harmless
+
+    // Followed are the writer's own links and root's.
+    testsupport::GiveToChildUser(dir.path());
+    std::filesystem::create_directory("theirs");
+    testsupport::GiveToChildUser("theirs");
+    std::filesystem::create_symlink("file", "theirs/by-root");
+    testsupport::InChild([] {
+        ASSERT_TRUE(testsupport::BecomeUnprivileged());
+        WriteBytes("theirs/file", "old\r\n");
+        std::filesystem::create_symlink("file", "theirs/by-me");
+        EXPECT_EQ(WriteRefusal("theirs/by-root", TextFile::Mode::Append), "");
+        EXPECT_EQ(WriteRefusal("theirs/by-me", TextFile::Mode::Append), "");
+        EXPECT_EQ(ReadBytes("theirs/file"), "old\r\nwritten\r\nwritten\r\n");
+        EXPECT_TRUE(std::filesystem::is_symlink("theirs/by-me"));
+    });
+}
+
+// Where others may add files, the file written may be one they put there: a link of theirs to a file of
+// the writer's, or a file of theirs that would take the writer's password. Nothing is written into such
+// a folder, reached directly or through the writer's own link. The sticky bit, as /tmp has it, keeps
+// others from putting a file in the writer's place, and a group of the writer's alone is no one else.
+TEST(TextFile, WritesGoIntoNoFolderThatOthersMayAddFilesTo) {
+    testsupport::ScopedTempDir dir;
+    const group* rootGroup = getgrgid(0);
+    const bool rootsOwnGroup = testsupport::RunningAsRoot() && rootGroup &&
+                               std::string(rootGroup->gr_name) == "root" && !rootGroup->gr_mem[0];
+    const struct {
+        const char* what;
+        mode_t mode;
+        gid_t group;  // -1: the writer's
+        bool refused;
+        bool runs;
+    } cases[] = {
+        {"writable by all", 0777, static_cast<gid_t>(-1), true, true},
+        {"writable by others", 0757, static_cast<gid_t>(-1), true, true},
+        {"writable by another group", 0775, testsupport::kChildUser, true, testsupport::RunningAsRoot()},
+        {"writable by all, sticky", 01777, static_cast<gid_t>(-1), false, true},
+        {"writable by its owner", 0755, static_cast<gid_t>(-1), false, true},
+        {"writable by the writer's own group", 0775, 0, false, rootsOwnGroup},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        if (!c.runs) continue;
+        const std::string folder = "folder" + std::to_string(++n);
+        std::filesystem::create_directory(folder);
+        WriteBytes(folder + "/old", "old\r\n");
+        ASSERT_EQ(chown(folder.c_str(), static_cast<uid_t>(-1), c.group), 0);
+        ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
+        std::filesystem::create_symlink(folder + "/old", "link" + std::to_string(n));
+        const std::string refusal = "In the folder " + std::filesystem::canonical(folder).string() +
+                                    ", where other users may put files, so this one may be theirs; make the "
+                                    "folder writable by you only (chmod go-w)";
+        for (const std::string& name : {folder + "/old", folder + "/new", "link" + std::to_string(n)}) {
+            for (TextFile::Mode mode : {TextFile::Mode::Rewrite, TextFile::Mode::Append})
+                EXPECT_EQ(WriteRefusal(name, mode), c.refused ? refusal : "") << c.what << " " << name;
+        }
+        if (c.refused) {
+            EXPECT_EQ(ReadBytes(folder + "/old"), "old\r\n") << c.what;
+            EXPECT_FALSE(std::filesystem::exists(folder + "/new")) << c.what;
+        }
+    }
+}
+
+// The current folder is reached as it is, not by its path, so that a folder above it that the writer may
+// not search does not keep its files from being written.
+TEST(TextFile, WritesInTheCurrentFolderNeedNoSearchOfTheFoldersAbove) {
+    if (!testsupport::RunningAsRoot()) GTEST_SKIP() << "needs root to close a folder to another user";
+    testsupport::ScopedTempDir dir;
+    chmod(dir.path().c_str(), 0700);
+    std::filesystem::create_directory("mine");
+    testsupport::GiveToChildUser("mine");
+    testsupport::InChild([] {
+        ASSERT_EQ(chdir("mine"), 0);
+        ASSERT_TRUE(testsupport::BecomeUnprivileged());
+        for (TextFile::Mode mode : {TextFile::Mode::Rewrite, TextFile::Mode::Append})
+            EXPECT_EQ(WriteRefusal("f", mode), "");
+        EXPECT_EQ(ReadBytes("f"), "written\r\nwritten\r\n");
+    });
 }

@@ -18,6 +18,7 @@
 
 #include "platform/chromium/descriptors.h"
 #include "platform/chromium/keeper_messages.h"
+#include "platform/chromium/process_stat.h"
 #include "platform/chromium/profile_owner.h"
 
 extern char** environ;
@@ -153,19 +154,35 @@ int WatchBrowser(pid_t browser, int stderrRead, std::string& tail) {
     return browserStatus;
 }
 
-// The browser's helper processes end by themselves once it has gone; those that do not are ended.
+// Our children that still run: the browser, and every process below it whose parent has ended, as we
+// are their subreaper.
+std::vector<pid_t> Children() {
+    std::vector<pid_t> children;
+    const pid_t self = ::getpid();
+    ForEachProcess([&](pid_t pid, const ProcessStat& stat) {
+        if (stat.parent == self && !stat.Ended()) {
+            children.push_back(pid);
+        }
+    });
+    return children;
+}
+
+// The browser's helper processes end by themselves once it has gone; those that do not are ended, those
+// too that left its process group (setsid) and ignore SIGTERM. Each that ends hands its own children to
+// us, so the rounds go on until none is left.
 void EndHelpers(pid_t browser) {
     int ignored = 0;
     for (int round = 0; round < 30 && HasChildren(); ++round) {
         ::usleep(100000);
         ReapAll(browser, ignored);
     }
-    if (HasChildren()) {
+    for (int round = 0; round < 100 && HasChildren(); ++round) {
         ::kill(-browser, SIGKILL);
-        for (int round = 0; round < 20 && HasChildren(); ++round) {
-            ::usleep(50000);
-            ReapAll(browser, ignored);
+        for (pid_t child : Children()) {
+            ::kill(child, SIGKILL);
         }
+        ::usleep(20000);
+        ReapAll(browser, ignored);
     }
 }
 

@@ -2,10 +2,6 @@
 
 namespace chromium {
 
-Reply BrowserSession::GetVersion(Deadline deadline) {
-    return m_connection->Call("", kBrowserVersionMethod, {}, deadline);
-}
-
 bool BrowserSession::ListPages(std::vector<PageTarget>& pages, Deadline deadline) {
     Reply reply = m_connection->Call("", "Target.getTargets", {}, deadline);
     if (!reply.Ok()) {

@@ -20,8 +20,6 @@ class BrowserSession {
 public:
     explicit BrowserSession(std::shared_ptr<Connection> connection) : m_connection(std::move(connection)) {}
 
-    // A trivial request: the browser answers it once it has started.
-    Reply GetVersion(Deadline deadline);
     bool ListPages(std::vector<PageTarget>& pages, Deadline deadline);
     bool TargetInfo(const std::string& targetId, PageTarget& info, Deadline deadline);
     // Opens a new window on the address; its target id.

@@ -15,7 +15,15 @@ namespace {
 
 // How long a request waits for the answer to a check still on its way, so that a browser that runs again
 // is seen at once, while one that does not costs each request no more than this.
-constexpr std::chrono::milliseconds kCheckGrace{50};
+constexpr std::chrono::milliseconds kCheckGrace{10};
+// How long a request waits with nothing at all coming from the browser before it asks the browser's own
+// trivial question, and how long that may then go unanswered while the browser's process uses no CPU
+// time before the browser counts as hung. A live browser answers it at once, even while its page works or
+// waits for the network; a busy one uses CPU time.
+constexpr std::chrono::milliseconds kQuietBeforeProbe{700};
+constexpr std::chrono::milliseconds kProbeLimit{1000};
+// How often a request that waits looks whether the browser has been stopped meanwhile.
+constexpr std::chrono::milliseconds kStoppedCheckInterval{100};
 // How long Pump goes on handling what keeps arriving, so that a flood of messages cannot hold its caller.
 constexpr std::chrono::milliseconds kPumpSlice{100};
 
@@ -54,6 +62,10 @@ Reply Connection::Call(const std::string& sessionId, const std::string& method, 
     if (m_closed) {
         return Reply::Failed(ReplyStatus::Closed);
     }
+    // Nothing is sent to a stopped browser, which would do it long after the caller gave up.
+    if (Stopped()) {
+        return Reply::Failed(ReplyStatus::NotAnswering);
+    }
     // A session's messages pass through the browser, so a browser that does not answer fails them too.
     if (!CheckAnswering("", deadline) || (!sessionId.empty() && !CheckAnswering(sessionId, deadline))) {
         return Reply::Failed(m_closed ? ReplyStatus::Closed : ReplyStatus::NotAnswering);
@@ -71,7 +83,8 @@ bool Connection::CheckAnswering(const std::string& sessionId, Deadline deadline)
     // A browser answers what it was sent once it runs again; a check is sent anew only after a full
     // request limit, in case one was lost.
     auto sent = m_checking.find(sessionId);
-    if (sent == m_checking.end() || SteadyClock::now() - sent->second >= kRequestLimit) {
+    const bool first = sent == m_checking.end();
+    if (first || SteadyClock::now() - sent->second >= kRequestLimit) {
         m_checking[sessionId] = SteadyClock::now();
         if (sessionId.empty()) {
             Post(sessionId, kBrowserVersionMethod, {}, {}, deadline);
@@ -79,7 +92,8 @@ bool Connection::CheckAnswering(const std::string& sessionId, Deadline deadline)
             Request trivial = EvaluateRequest("0", ResultAs::Value);
             Post(sessionId, trivial.method, trivial.params, {}, deadline);
         }
-        Deadline check = std::min(deadline, SteadyClock::now() + kAnswerCheckLimit);
+        // Only the first check waits for a live browser's answer; one sent anew only looks for it.
+        Deadline check = std::min(deadline, SteadyClock::now() + (first ? kAnswerCheckLimit : kCheckGrace));
         while (!Answering(sessionId) && !m_closed && SteadyClock::now() < check) {
             HandleOne(check);
         }
@@ -106,6 +120,8 @@ Reply Connection::Await(const std::string& sessionId, const std::string& method,
     }
     // A deadline gone before the request was sent says nothing about the browser.
     const bool waits = SteadyClock::now() < deadline;
+    SteadyClock::time_point lastLook = SteadyClock::now();
+    Probe probe(BytesReceived());
     for (;;) {
         auto found = m_pending.find(id);
         if (found == m_pending.end()) {
@@ -125,8 +141,53 @@ Reply Connection::Await(const std::string& sessionId, const std::string& method,
             }
             return Reply::Failed(ReplyStatus::TimedOut, method);
         }
-        HandleOne(deadline);
+        HandleOne(std::min(deadline, SteadyClock::now() + kStoppedCheckInterval));
+        if (SteadyClock::now() - lastLook >= kStoppedCheckInterval) {
+            lastLook = SteadyClock::now();
+            if (Stopped() || probe.Hung(*this, deadline)) {
+                m_pending.erase(id);
+                m_silent.insert(sessionId);
+                return Reply::Failed(ReplyStatus::NotAnswering, method);
+            }
+        }
     }
+}
+
+bool Connection::Probe::Hung(Connection& connection, Deadline deadline) {
+    const auto now = SteadyClock::now();
+    const uint64_t bytes = connection.BytesReceived();
+    const unsigned long long ticks = connection.m_activity ? connection.m_activity().cpuTicks : 0;
+    if (bytes != m_bytes || (m_sentAt && ticks != m_ticks)) {
+        // Something came, or the browser works: it lives.
+        m_bytes = bytes;
+        m_quietSince = now;
+        m_sentAt.reset();
+        return false;
+    }
+    if (!m_sentAt) {
+        if (now - m_quietSince >= kQuietBeforeProbe &&
+            connection.Post("", kBrowserVersionMethod, {}, {}, std::min(deadline, now + kProbeLimit))) {
+            m_sentAt = now;
+            m_ticks = ticks;
+        }
+        return false;
+    }
+    if (now - *m_sentAt < kProbeLimit) {
+        return false;
+    }
+    // The probe is the browser's check: a later request only looks for its answer.
+    connection.m_silent.insert("");
+    connection.m_checking[""] = *m_sentAt;
+    return true;
+}
+
+bool Connection::Stopped() {
+    if (!m_activity || !m_activity().stopped) {
+        return false;
+    }
+    // Whatever it was asked, it answers once it runs again; until then it counts as not answering.
+    m_silent.insert("");
+    return true;
 }
 
 void Connection::Answered(const std::string& sessionId) {
@@ -195,6 +256,7 @@ bool Connection::HandleOne(Deadline deadline) {
 void Connection::Dispatch(const std::string& text) {
     nlohmann::json message;
     if (!ReadJson(text, message) || !message.is_object()) {
+        ++m_unreadable;
         return;
     }
     auto id = message.find("id");

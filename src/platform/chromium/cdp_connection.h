@@ -16,8 +16,8 @@
 // listens to their session. Nothing above the session layer sees an id.
 namespace chromium {
 
-// The browser's trivial request, answered as soon as it runs: the answering check sends it, and so does the
-// browser session when it waits for a browser to start.
+// The browser's trivial request, answered as soon as it runs: the answering check and the probe of a
+// request's long wait send it, and so does the browser's start.
 inline constexpr const char* kBrowserVersionMethod = "Browser.getVersion";
 
 class Connection {
@@ -31,7 +31,8 @@ public:
     // fails at once when the pipe closes or FailPending names its session. Once a request has gone
     // unanswered, the browser's or the session's next one first checks with a short wait that it answers
     // again, and fails with NotAnswering when it does not; while that check goes unanswered, the ones after
-    // it fail at once. So a stopped browser or a hung page costs the full wait once, not on every request.
+    // it fail at once. So a hung page costs the full wait once, not on every request; a hung browser, which
+    // answers no probe, about two seconds; a stopped one nothing (see WatchBrowser).
     // The check's answer, or any reply that comes late, clears the mark.
     Reply Call(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
                Deadline deadline);
@@ -53,9 +54,22 @@ public:
     // False while the browser (the empty id) or the session has let a request go unanswered and not
     // replied since.
     bool Answering(const std::string& sessionId) const { return m_silent.count(sessionId) == 0; }
+    // What the browser's process does: stopped, it cannot answer at all, and its requests then fail at
+    // once, as NotAnswering, instead of after their wait; the CPU time it uses tells a busy browser from a
+    // hung one. Asked before each request and every so often while one waits.
+    struct Activity {
+        bool stopped = false;
+        unsigned long long cpuTicks = 0;
+    };
+    void WatchBrowser(std::function<Activity()> activity) { m_activity = std::move(activity); }
     // Called once when the browser breaks the pipe's rules (a message past the size limit); the
     // connection has closed by then.
     void OnBroken(std::function<void()> handler) { m_onBroken = std::move(handler); }
+
+    // Bytes the browser has written so far, and how many of its messages were not a protocol message
+    // (not a JSON object), which no browser writes: signs of a browser that runs, and of one that is none.
+    uint64_t BytesReceived() const { return m_transport->BytesRead(); }
+    uint64_t UnreadableMessages() const { return m_unreadable; }
 
     // Requests sent so far, for the benchmark.
     int64_t RequestCount() const { return m_requestCount; }
@@ -85,6 +99,21 @@ private:
     void Complete(int64_t id, Reply reply);
     void FailAll(ReplyStatus status);
     void Shut(ReplyStatus status);
+    // True when the watch says the browser is stopped; it then counts as not answering.
+    bool Stopped();
+    // While one request waits: after a quiet while, asks the browser its trivial question, and tells when
+    // neither that is answered nor anything else comes nor the browser works for the probe's limit.
+    class Probe {
+    public:
+        explicit Probe(uint64_t bytes) : m_bytes(bytes), m_quietSince(SteadyClock::now()) {}
+        bool Hung(Connection& connection, Deadline deadline);
+
+    private:
+        uint64_t m_bytes;
+        SteadyClock::time_point m_quietSince;
+        std::optional<SteadyClock::time_point> m_sentAt;
+        unsigned long long m_ticks = 0;
+    };
 
     std::unique_ptr<PipeTransport> m_transport;
     std::map<int64_t, Pending> m_pending;
@@ -92,9 +121,11 @@ private:
     int64_t m_nextId = 0;
     int64_t m_requestCount = 0;
     uint64_t m_messagesRead = 0;
+    uint64_t m_unreadable = 0;
     std::set<std::string> m_silent;                             // scopes that let a request go unanswered
     std::map<std::string, SteadyClock::time_point> m_checking;  // checks sent and not yet answered
     std::function<void()> m_onBroken;
+    std::function<Activity()> m_activity;
     bool m_closed = false;
 };
 

@@ -135,6 +135,7 @@ public:
         : m_page(std::move(page)), m_document(std::move(document)), m_generation(generation) {}
 
     bool GetTitle(std::string& title) override { return ReadString(scripts::kTitle, title); }
+    bool GetHeadings(std::string& text) override { return ReadString(scripts::kHeadings, text); }
 
     // The browser's record of the address, bound to this very document.
     bool GetURL(std::string& url) override {

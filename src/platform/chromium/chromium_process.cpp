@@ -4,13 +4,21 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
+#include "platform/chromium/life_signs.h"
 #include "platform/chromium/page_session.h"
+#include "platform/chromium/process_stat.h"
 #include "platform/chromium/request_limits.h"
 
 namespace chromium {
 
 namespace {
+
+// How long a browser that has not answered yet may show no sign of life before it counts as not starting,
+// and how often that is looked at.
+constexpr std::chrono::milliseconds kStartStillLimit{3000};
+constexpr std::chrono::milliseconds kLifeCheckInterval{200};
 
 // The browser and the helpers it started, which share its process group.
 void EndBrowser(pid_t pid) {
@@ -33,6 +41,11 @@ ChromiumProcess::ChromiumProcess(const LaunchedBrowser& launched, std::size_t me
     // go on writing to a pipe no one reads.
     pid_t pid = launched.pid;
     m_connection->OnBroken([pid] { EndBrowser(pid); });
+    m_connection->WatchBrowser([pid] {
+        ProcessStat stat;
+        bool read = ReadProcessStat(pid, stat);
+        return Connection::Activity{read && stat.Stopped(), read ? stat.cpuTicks : 0};
+    });
 }
 
 ChromiumProcess::~ChromiumProcess() {
@@ -53,13 +66,17 @@ std::shared_ptr<ChromiumProcess> ChromiumProcess::Start(const LaunchOptions& opt
         return nullptr;
     }
     std::shared_ptr<ChromiumProcess> process(new ChromiumProcess(launched, options.messageLimit));
-    Deadline deadline = SteadyClock::now() + options.startLimit;
-    if (!process->m_browser.GetVersion(deadline).Ok()) {
+    std::string cause;
+    if (!process->AwaitFirstAnswer(SteadyClock::now() + options.startLimit, cause)) {
         if (!process->m_connection->IsClosed()) {
-            // It neither answered nor ended in time.
             EndBrowser(launched.pid);
         }
-        error = ReadKeeperReport(launched.keeperStatus, std::chrono::seconds(5));
+        std::string report = ReadKeeperReport(launched.keeperStatus, std::chrono::seconds(5));
+        // The browser's last lines on stderr say more than the signal that ended it.
+        std::size_t lines = report.find('\n');
+        error = cause.empty()
+                    ? report
+                    : cause + (lines == std::string::npos ? std::string() : ":" + report.substr(lines));
         std::fprintf(stderr, "orvelin: the browser %s did not start: %s\n", launched.executable.c_str(),
                      error.c_str());
         return nullptr;
@@ -67,6 +84,40 @@ std::shared_ptr<ChromiumProcess> ChromiumProcess::Start(const LaunchOptions& opt
     ::close(process->m_launched.keeperStatus);
     process->m_launched.keeperStatus = -1;
     return process;
+}
+
+bool ChromiumProcess::AwaitFirstAnswer(Deadline deadline, std::string& cause) {
+    // Shared with the request, whose handler may run after this has returned, when the connection closes.
+    auto answer = std::make_shared<std::optional<Reply>>();
+    if (!m_connection->Post(
+            "", kBrowserVersionMethod, {}, [answer](const Reply& reply) { *answer = reply; }, deadline)) {
+        return false;
+    }
+    LifeSigns life(m_launched.pid);
+    while (!*answer) {
+        if (m_connection->UnreadableMessages() > 0) {
+            cause =
+                "the program writes what is not the DevTools protocol on its pipe, so it is no "
+                "Chromium-family browser";
+            return false;
+        }
+        if (SteadyClock::now() >= deadline) {
+            cause = "the browser did not answer in time";
+            return false;
+        }
+        if (!life.SeenWithin(kStartStillLimit, m_connection->BytesReceived())) {
+            cause = "the browser neither answered nor did anything for " +
+                    std::to_string(std::chrono::ceil<std::chrono::seconds>(kStartStillLimit).count()) +
+                    " s (it is stopped, or waits for something that does not come)";
+            return false;
+        }
+        m_connection->Pump(std::min(deadline, SteadyClock::now() + kLifeCheckInterval));
+    }
+    // One that ended says why in its report; any other failure is the connection's.
+    if (!(*answer)->Ok() && (*answer)->status != ReplyStatus::Closed) {
+        cause = Describe((*answer)->status);
+    }
+    return (*answer)->Ok();
 }
 
 void ChromiumProcess::OnBrowserEvent(const std::string& method, const nlohmann::json& params) {

@@ -39,6 +39,9 @@ public:
 private:
     ChromiumProcess(const LaunchedBrowser& launched, std::size_t messageLimit);
     void OnBrowserEvent(const std::string& method, const nlohmann::json& params);
+    // Until the browser answers its first request, it ends, it writes what no browser writes, or it shows
+    // no sign of life for a while; false with the cause (empty when it ended) unless it answered.
+    bool AwaitFirstAnswer(Deadline deadline, std::string& cause);
 
     LaunchedBrowser m_launched;
     std::shared_ptr<Connection> m_connection;

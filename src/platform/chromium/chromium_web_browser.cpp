@@ -4,6 +4,7 @@
 
 #include "platform/chromium/chromium_document.h"
 #include "platform/chromium/chromium_process.h"
+#include "platform/chromium/net_error_words.h"
 #include "platform/chromium/page_session.h"
 #include "platform/chromium/request_limits.h"
 
@@ -87,6 +88,27 @@ bool ChromiumWebBrowser::GoBack() { return m_page->GoInHistory(-1); }
 bool ChromiumWebBrowser::GoForward() { return m_page->GoInHistory(1); }
 
 bool ChromiumWebBrowser::IsAnswering() { return m_page->Answering(); }
+
+bool ChromiumWebBrowser::GetLoadFailure(platform::LoadFailure& failure) {
+    if (!m_page->LoadFailure(failure.address, failure.error)) {
+        return false;
+    }
+    if (failure.error.empty()) {
+        // Not our navigation's (a click's, say): the error page itself shows the error's name.
+        ScriptResult code = m_page->Evaluate(
+            "String(document.querySelector('.error-code')?.textContent ?? '').trim()", RequestDeadline());
+        // "ERR_CONNECTION_REFUSED" on most, "net::ERR_CERT_..." on the certificate warning.
+        if (const std::string* text = code.String(); text != nullptr && text->rfind("ERR_", 0) == 0) {
+            failure.error = "net::" + *text;
+        } else if (text != nullptr && text->rfind("net::ERR_", 0) == 0) {
+            failure.error = *text;
+        }
+    }
+    failure.reason = NetErrorInWords(failure.error);
+    return true;
+}
+
+bool ChromiumWebBrowser::ShowsPageDialog() { return m_page->DialogOpen(); }
 
 bool ChromiumWebBrowser::Quit() { return m_page->Process().Close(); }
 

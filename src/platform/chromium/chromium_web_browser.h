@@ -30,6 +30,8 @@ public:
     bool GoForward() override;
     bool Quit() override;
     bool IsAnswering() override;
+    bool GetLoadFailure(platform::LoadFailure& failure) override;
+    bool ShowsPageDialog() override;
 
     PageSession& Page() { return *m_page; }
 

@@ -235,6 +235,18 @@ void PageSession::Shown(const nlohmann::json& frame) {
     }
     m_shownLoader = frame.value("loaderId", std::string());
     m_shownUrl = frame.value("url", std::string()) + frame.value("urlFragment", std::string());
+    m_shownUnreachable = frame.value("unreachableUrl", std::string());
+}
+
+bool PageSession::LoadFailure(std::string& address, std::string& error) {
+    m_session->Pump();
+    if (m_shownUnreachable.empty()) {
+        return false;
+    }
+    address = m_shownUnreachable;
+    // The reply names the error page it led to by that page's loader.
+    error = m_failedLoader == m_shownLoader ? m_failedError : std::string();
+    return true;
 }
 
 uint64_t PageSession::Generation() {
@@ -334,6 +346,10 @@ bool PageSession::Navigate(const std::string& url, const platform::NavigateArgum
     // The reply comes only once the server has answered, so it is not waited for.
     return m_session->Post("Page.navigate", params, [this](const Reply& reply) {
         m_ready.NavigationReplied(reply.Ok() ? reply.result.value("loaderId", std::string()) : std::string());
+        if (reply.Ok() && reply.result.contains("errorText")) {
+            m_failedLoader = reply.result.value("loaderId", std::string());
+            m_failedError = reply.result.value("errorText", std::string());
+        }
     });
 }
 

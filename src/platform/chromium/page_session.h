@@ -51,6 +51,9 @@ public:
     // The address of the main frame's document of that loader as the browser reports it, which the page
     // cannot change; empty when that document is not the one shown.
     std::string DocumentUrl(const std::string& loaderId, Deadline deadline);
+    // While the main frame shows the browser's error page: the address it could not load and, when our
+    // own navigation is what failed, the browser's name for the error (empty otherwise).
+    bool LoadFailure(std::string& address, std::string& error);
 
     // Counts the documents the main frame has shown; an object of an earlier document is stale.
     uint64_t Generation();
@@ -111,6 +114,9 @@ private:
     uint64_t m_documentGeneration = 0;
     std::string m_shownLoader;  // the main frame's document, with its address
     std::string m_shownUrl;
+    std::string m_shownUnreachable;  // the address its error page stands for
+    std::string m_failedLoader;      // a navigation of ours that failed, with the browser's error
+    std::string m_failedError;
 };
 
 }  // namespace chromium

@@ -37,10 +37,21 @@ void SetNonBlocking(int fd) {
 }  // namespace
 
 void FrameParser::Feed(const char* data, std::size_t size) {
-    if (m_start > 0 && m_start >= m_buffer.size() / 2) {
+    const bool full = m_buffer.size() + size > m_buffer.capacity();
+    if (m_start > 0 && (full || m_start >= m_buffer.size() / 2)) {
         m_buffer.erase(0, m_start);
         m_scan -= m_start;
         m_start = 0;
+    }
+    const std::size_t needed = m_buffer.size() + size;
+    if (needed > m_buffer.capacity()) {
+        // Doubling, but straight to the bound once a doubling would pass half of it: so the copy that
+        // growing makes never holds more than the bound, and no room is taken beyond it.
+        std::size_t grown = std::max<std::size_t>(m_buffer.capacity() * 2, 4096);
+        if (grown > m_bound / 2) {
+            grown = m_bound;
+        }
+        m_buffer.reserve(std::max(needed, grown));
     }
     m_buffer.append(data, size);
 }
@@ -80,7 +91,7 @@ long WriteWithoutSigpipe(int fd, const void* data, std::size_t size) {
 }
 
 PipeTransport::PipeTransport(int readFd, int writeFd, std::size_t messageLimit)
-    : m_readFd(readFd), m_writeFd(writeFd), m_messageLimit(messageLimit) {
+    : m_readFd(readFd), m_writeFd(writeFd), m_messageLimit(messageLimit), m_parser(messageLimit + 1) {
     SetNonBlocking(m_readFd);
     SetNonBlocking(m_writeFd);
 }
@@ -162,15 +173,18 @@ PipeTransport::ReadResult PipeTransport::Read(std::string& message, Deadline dea
         if (complete || m_parser.Buffered() > m_messageLimit) {
             // A message that never ends would have us hold everything the other side writes.
             Close();
-            m_parser = FrameParser();
+            m_parser = FrameParser(m_messageLimit + 1);
             message.clear();
             return ReadResult::TooLarge;
         }
         if (gotSome && SteadyClock::now() >= readLimit) {
             return ReadResult::Timeout;  // what has come so far stays for the next read
         }
-        long got = ::read(m_readFd, chunk, sizeof chunk);
+        // No more than a message and its NUL is ever held.
+        std::size_t room = m_messageLimit + 1 - m_parser.Buffered();
+        long got = ::read(m_readFd, chunk, std::min(sizeof chunk, room));
         if (got > 0) {
+            m_bytesRead += static_cast<uint64_t>(got);
             m_parser.Feed(chunk, static_cast<std::size_t>(got));
             gotSome = true;
             continue;

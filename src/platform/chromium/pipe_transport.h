@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/chromium/deadline.h"
@@ -16,12 +17,15 @@ constexpr std::size_t kMessageLimit = std::size_t{256} << 20;
 // Cuts a byte stream into NUL-ended messages, however the reads split or merge them.
 class FrameParser {
 public:
+    // bound: the most its caller lets it hold at once, which its buffer then never grows past.
+    explicit FrameParser(std::size_t bound = kMessageLimit + 1) : m_bound(bound) {}
     void Feed(const char* data, std::size_t size);
     // Takes out the next complete message; false when none is complete yet.
     bool Next(std::string& message);
     std::size_t Buffered() const { return m_buffer.size() - m_start; }
 
 private:
+    std::size_t m_bound;
     std::string m_buffer;
     std::size_t m_start = 0;  // first byte not yet handed out
     std::size_t m_scan = 0;   // bytes before this hold no NUL
@@ -47,6 +51,8 @@ public:
     ReadResult Read(std::string& message, Deadline deadline);
     bool IsClosed() const { return m_readFd < 0; }
     void Close();
+    // Every byte read so far, messages whole or not: a sign that the other side runs.
+    uint64_t BytesRead() const { return m_bytesRead; }
 
 private:
     // False when not all was written; written says how much was.
@@ -56,6 +62,7 @@ private:
     int m_writeFd;
     std::size_t m_messageLimit;
     FrameParser m_parser;
+    uint64_t m_bytesRead = 0;
 };
 
 // Writes without letting a broken pipe raise SIGPIPE in this process; false on EPIPE or another error.

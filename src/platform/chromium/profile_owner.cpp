@@ -11,6 +11,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/chromium/process_stat.h"
+
 namespace chromium {
 
 namespace {
@@ -44,29 +46,8 @@ bool ReadSmallFile(const std::string& path, std::string& text) {
 // The process's start time in clock ticks since boot, from /proc; 0 when it has ended (a zombie counts as
 // ended) or cannot be read.
 unsigned long long StartTime(pid_t pid) {
-    std::string stat;
-    if (pid <= 0 || !ReadSmallFile("/proc/" + std::to_string(pid) + "/stat", stat)) {
-        return 0;
-    }
-    // The command name in parentheses may hold spaces; the fields after it are plain.
-    std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) {
-        return 0;
-    }
-    std::istringstream fields(stat.substr(close + 1));
-    std::string state;
-    fields >> state;
-    if (state == "Z" || state == "X") {
-        return 0;
-    }
-    // The start time is the 22nd field; the state was the 3rd.
-    std::string skipped;
-    for (int field = 4; field < 22; ++field) {
-        fields >> skipped;
-    }
-    unsigned long long start = 0;
-    fields >> start;
-    return fields ? start : 0;
+    ProcessStat stat;
+    return ReadProcessStat(pid, stat) && !stat.Ended() ? stat.startTime : 0;
 }
 
 bool StillRuns(pid_t pid, unsigned long long start) { return start != 0 && StartTime(pid) == start; }

@@ -18,8 +18,18 @@ std::string HomeFolder() {
     return {};
 }
 
-// mkdir -p with mode 0700 for what it makes; "" when the whole path is a folder now, else the reason,
-// naming the part of the path that stood in the way.
+}  // namespace
+
+std::string UserFolderPath(const char* xdgDataHome, const std::string& home, const std::string& name) {
+    if (xdgDataHome && xdgDataHome[0] == '/') return std::string(xdgDataHome) + "/" + name;
+    if (home.empty() || home[0] != '/') return {};
+    return home + "/.local/share/" + name;
+}
+
+std::string UserFolderPath(const std::string& name) {
+    return UserFolderPath(std::getenv("XDG_DATA_HOME"), HomeFolder(), name);
+}
+
 std::string MakeFolders(const std::string& path) {
     for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
         const std::string upTo = path.substr(0, end);
@@ -34,17 +44,9 @@ std::string MakeFolders(const std::string& path) {
     return {};
 }
 
-}  // namespace
-
-std::string UserFolderPath(const char* xdgDataHome, const std::string& home, const std::string& name) {
-    if (xdgDataHome && xdgDataHome[0] == '/') return std::string(xdgDataHome) + "/" + name;
-    if (home.empty() || home[0] != '/') return {};
-    return home + "/.local/share/" + name;
-}
-
 UserFolderResult EnterUserFolder(const std::string& name) {
     UserFolderResult result;
-    result.path = UserFolderPath(std::getenv("XDG_DATA_HOME"), HomeFolder(), name);
+    result.path = UserFolderPath(name);
     if (result.path.empty()) {
         result.reason = "the home folder is not known (HOME is not set to a full path)";
         return result;

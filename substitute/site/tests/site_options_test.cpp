@@ -6,10 +6,11 @@ namespace {
 
 TEST(SiteOptionsTest, ReadsEveryOption) {
     std::string error;
-    const auto options = site::ParseSiteOptions(
-        {"--accounts", "a.txt", "--port", "0", "--game-dir", "/g", "--delay-ms=250", "--no-form",
-         "--no-start", "--log", "l.txt", "--submit-name", "", "--padding", "30000"},
-        error);
+    const auto options =
+        site::ParseSiteOptions({"--accounts", "a.txt", "--port", "0", "--game-dir", "/g", "--delay-ms=250",
+                                "--no-form", "--no-start", "--log", "l.txt", "--submit-name", "", "--padding",
+                                "30000", "--redirect-to", "http://127.0.0.1:1/"},
+                               error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->accountsFile, "a.txt");
     EXPECT_EQ(options->port, 0);
@@ -20,6 +21,7 @@ TEST(SiteOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options->logFile, "l.txt");
     EXPECT_EQ(options->submitName, "");
     EXPECT_EQ(options->padding, 30000);
+    EXPECT_EQ(options->redirectTo, "http://127.0.0.1:1/");
 
     const auto defaults = site::ParseSiteOptions({"--accounts=a.txt"}, error);
     ASSERT_TRUE(defaults);
@@ -29,6 +31,7 @@ TEST(SiteOptionsTest, ReadsEveryOption) {
     EXPECT_FALSE(defaults->noForm || defaults->noStart);
     EXPECT_EQ(defaults->submitName, "submit");
     EXPECT_EQ(defaults->padding, 0);
+    EXPECT_EQ(defaults->redirectTo, "");
 }
 
 TEST(SiteOptionsTest, RefusesMistakes) {

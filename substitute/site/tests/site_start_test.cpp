@@ -155,6 +155,16 @@ TEST_F(SiteStartTest, NoFormShowsALoginPageWithoutInputs) {
     EXPECT_EQ(FirstInput(WalkHtml(res->body), "name", "*"), nullptr);
 }
 
+TEST_F(SiteStartTest, RedirectSendsTheLoginPageElsewhere) {
+    site::SiteOptions options;
+    options.redirectTo = "http://127.0.0.1:1/elsewhere";
+    StartSite(options);
+    const auto res = Client().Get("/");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 302);
+    EXPECT_EQ(res->get_header_value("Location"), "http://127.0.0.1:1/elsewhere");
+}
+
 TEST_F(SiteStartTest, DelayHoldsEveryResponseAndStopEndsIt) {
     site::SiteOptions options;
     options.delayMs = 300;
