@@ -18,7 +18,8 @@ public:
 
     QAccessibleInterface* child(int index) const override {
         if (index == 0) return QAccessible::queryAccessibleInterface(Combo()->view());
-        if (index == 1 && Combo()->lineEdit()) return QAccessible::queryAccessibleInterface(Combo()->lineEdit());
+        if (index == 1 && Combo()->lineEdit())
+            return QAccessible::queryAccessibleInterface(Combo()->lineEdit());
         return nullptr;
     }
 
@@ -54,7 +55,9 @@ public:
 
 private:
     QComboBox* Combo() const { return static_cast<QComboBox*>(object()); }
-    QString Value() const { return Combo()->lineEdit() ? Combo()->lineEdit()->text() : Combo()->currentText(); }
+    QString Value() const {
+        return Combo()->lineEdit() ? Combo()->lineEdit()->text() : Combo()->currentText();
+    }
 };
 
 }  // namespace
