@@ -60,12 +60,18 @@ private:
     }
 };
 
-}  // namespace
-
 QAccessibleInterface* AccessibleComboFactory(const QString& className, QObject* object) {
     if (className != QLatin1String("QComboBox")) return nullptr;
     auto* combo = qobject_cast<QComboBox*>(object);
     return combo ? new AccessibleCombo(combo) : nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibleComboNames() {
+    // The factories installed last are asked first, before the toolkit's own.
+    static const bool installed = (QAccessible::installFactory(AccessibleComboFactory), true);
+    (void)installed;
 }
 
 }  // namespace framework

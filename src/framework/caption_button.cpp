@@ -30,7 +30,7 @@ void CaptionButton::RefreshDescription() {
 }
 
 bool CaptionButton::event(QEvent* event) {
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::ActivationChange) RefreshDescription();
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::WindowActivate) RefreshDescription();
     if (event->type() == QEvent::ToolTip && m_toolTipSource) {
         const QString text = m_toolTipSource();
         if (text.isEmpty())

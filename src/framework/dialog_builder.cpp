@@ -1,6 +1,5 @@
 // Turns a dialog template into widgets.
 
-#include <QAccessible>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -142,9 +141,7 @@ void NameAfterLabel(QLabel* label, QWidget* control, const ControlTemplate& c) {
 }  // namespace
 
 bool Dialog::Impl::Build() {
-    // Once: combo boxes then take the names they are given.
-    static const bool comboNamesInstalled = (QAccessible::installFactory(AccessibleComboFactory), true);
-    (void)comboNamesInstalled;
+    InstallAccessibleComboNames();
     dialogTemplate = FindDialogTemplate(templateId);
     if (!dialogTemplate) return false;
     const DialogTemplate& t = *dialogTemplate;
