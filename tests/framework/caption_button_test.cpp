@@ -37,7 +37,7 @@ TEST(CaptionButton, TheTooltipIsAskedForEachTimeThePointerRestsOnIt) {
 }
 
 // A screen reader hears the tooltip as the description, as it stands when the caption changes or the
-// button takes the keyboard; the name is the caption as given, not its wrapped lines.
+// button or its window takes the keyboard; the name is the caption as given, not its wrapped lines.
 TEST(CaptionButton, TheDescriptionFollowsTheTooltip) {
     QWidget window;
     auto* other = new QPushButton(QStringLiteral("other"), &window);
@@ -61,6 +61,10 @@ TEST(CaptionButton, TheDescriptionFollowsTheTooltip) {
     button->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(accessible->text(QAccessible::Description), QStringLiteral("Ready"));
+    now = QStringLiteral("Back from the settings");
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&window, &activate);
+    EXPECT_EQ(accessible->text(QAccessible::Description), QStringLiteral("Back from the settings"));
     button->setToolTipSource({});
     EXPECT_EQ(accessible->text(QAccessible::Description), QString());
 }
