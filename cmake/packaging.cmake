@@ -114,6 +114,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, chromium | chromium-browser | google-chrome-stable | microsoft-edge-stable | brave-browser")
 # Wine runs the game; without it only a game client built for Linux could be started. A Secret Service
 # keyring keeps the passwords of "Remember passwords".
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine, gnome-keyring | keepassxc")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine, gnome-keyring | keepassxc, qt6-wayland")  # qt6-wayland: sessions without XWayland
 
 include(CPack)

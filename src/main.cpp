@@ -17,6 +17,7 @@
 #include "framework/qt_message_box.h"
 #include "platform/chromium/chromium_automation.h"
 #include "platform/linux/core_dumps.h"
+#include "platform/linux/display_session.h"
 #include "platform/linux/event_loop_clock.h"
 #include "platform/linux/posix_launcher.h"
 #include "platform/linux/proc_fs_process_list.h"
@@ -110,6 +111,9 @@ int main(int argc, char** argv) {
         options.action == app::CommandLine::Action::Refuse && !HasToolkitOption(argc, argv);
     const bool boxForRefusal = !isatty(STDERR_FILENO) && DisplayGiven();
     if (!options.PrintsOnly() && (!refusedOutright || boxForRefusal)) {
+        // A QT_QPA_PLATFORM or -platform of the player's still wins.
+        const std::string platform = platform::PreferredToolkitPlatform(platform::DisplaySession::Current());
+        if (!platform.empty()) setenv("QT_QPA_PLATFORM", platform.c_str(), 0);
         toolkit = std::make_unique<QApplication>(argc, argv);
         options = app::ParseCommandLine(Arguments(argc, argv));
     }

@@ -13,10 +13,24 @@ CaptionButton::CaptionButton(const QString& caption, bool multiLine, QWidget* pa
 
 void CaptionButton::setCaption(const QString& caption) {
     m_caption = caption;
+    // Named by the caption as given, not by its wrapped lines.
+    setAccessibleName(QString(caption).remove(QLatin1Char('&')));
     Rewrap();
+    RefreshDescription();
+}
+
+void CaptionButton::setToolTipSource(std::function<QString()> source) {
+    m_toolTipSource = std::move(source);
+    RefreshDescription();
+}
+
+void CaptionButton::RefreshDescription() {
+    const QString description = currentToolTip();
+    if (description != accessibleDescription()) setAccessibleDescription(description);
 }
 
 bool CaptionButton::event(QEvent* event) {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::WindowActivate) RefreshDescription();
     if (event->type() == QEvent::ToolTip && m_toolTipSource) {
         const QString text = m_toolTipSource();
         if (text.isEmpty())

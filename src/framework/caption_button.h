@@ -12,8 +12,10 @@ public:
     CaptionButton(const QString& caption, bool multiLine, QWidget* parent);
     QString caption() const { return m_caption; }
     void setCaption(const QString& caption);
-    // The tooltip, asked for each time it is about to show; none while it is unset.
-    void setToolTipSource(std::function<QString()> source) { m_toolTipSource = std::move(source); }
+    // The tooltip, asked for each time it is about to show; none while it is unset. A screen reader hears it
+    // as the button's description, asked again whenever the caption changes or the button or its window
+    // takes the keyboard, which is when a screen reader reads it.
+    void setToolTipSource(std::function<QString()> source);
     QString currentToolTip() const { return m_toolTipSource ? m_toolTipSource() : QString(); }
     void showToolTipNow();
 
@@ -23,6 +25,7 @@ protected:
 
 private:
     void Rewrap();
+    void RefreshDescription();
     QString m_caption;
     bool m_multiLine;
     std::function<QString()> m_toolTipSource;

@@ -249,6 +249,7 @@ void Dialog::Impl::ShowSystemMenu(const QPoint& globalPos) {
             popup.addSeparator();
             continue;
         }
+        if ((item.id & 0xFFF0) == SC_MOVE && !KeyboardMoveWorks()) continue;
         QString text = QString::fromStdString(item.text);
         QKeySequence shortcut;
         if (int tab = text.indexOf(QLatin1Char('\t')); tab >= 0) {

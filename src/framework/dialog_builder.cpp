@@ -8,6 +8,7 @@
 #include <QShortcut>
 #include <QValidator>
 
+#include "framework/accessible_combo.h"
 #include "framework/caption_button.h"
 #include "framework/combo_widget.h"
 #include "framework/dialog_font.h"
@@ -109,6 +110,7 @@ QWidget* MakeControl(Dialog::Impl& impl, const ControlTemplate& c, const DialogB
             auto* picture = new QLabel(window);
             QPixmap pixmap(QString::fromStdString(BitmapPath(c.imageId)));
             picture->setPixmap(pixmap);
+            picture->setAccessibleName(QString::fromStdString(BitmapDescription(c.imageId)));
             // A picture control takes its bitmap's own size.
             picture->setGeometry(rect.x(), rect.y(), pixmap.width(), pixmap.height());
             return picture;
@@ -117,9 +119,29 @@ QWidget* MakeControl(Dialog::Impl& impl, const ControlTemplate& c, const DialogB
     return nullptr;
 }
 
+// What a screen reader says for a control that a label names: the label's text as it shows, without the
+// colon that only leads the eye to the field ("Username :" names the field "Username").
+QString NameFromLabel(const QLabel& label) {
+    QString name = label.text();
+    while (!name.isEmpty() && (name.back() == QLatin1Char(':') || name.back().isSpace())) name.chop(1);
+    return name;
+}
+
+// As on Windows, the label right before a control in the template names it, when the control shows no
+// caption of its own; the label is its buddy, which screen readers read as "labelled by".
+void NameAfterLabel(QLabel* label, QWidget* control, const ControlTemplate& c) {
+    if (!label || (c.kind != ControlKind::Edit && c.kind != ControlKind::ComboBox)) return;
+    const QString name = NameFromLabel(*label);
+    control->setAccessibleName(name);
+    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
+        combo->lineEdit()->setAccessibleName(name);
+    label->setBuddy(control);
+}
+
 }  // namespace
 
 bool Dialog::Impl::Build() {
+    InstallAccessibleComboNames();
     dialogTemplate = FindDialogTemplate(templateId);
     if (!dialogTemplate) return false;
     const DialogTemplate& t = *dialogTemplate;
@@ -131,8 +153,11 @@ bool Dialog::Impl::Build() {
     window->setFixedSize(DialogUnitsToPixelsX(t.cx, base), DialogUnitsToPixelsY(t.cy, base));
 
     QWidget* previousTabStop = nullptr;
+    QLabel* previousLabel = nullptr;
     for (const ControlTemplate& c : t.controls) {
         QWidget* widget = MakeControl(*this, c, base, window);
+        NameAfterLabel(previousLabel, widget, c);
+        previousLabel = c.kind == ControlKind::Label ? static_cast<QLabel*>(widget) : nullptr;
         if (c.id != kNoId) controls[c.id] = widget;
         if (c.style & kTabStop) {
             widget->setFocusPolicy(Qt::StrongFocus);

@@ -49,7 +49,8 @@ struct DialogTemplate {
     std::string fontName;
     int fontPointSize;
     uint32_t style;
-    std::vector<ControlTemplate> controls;  // in tab order
+    // In tab order. A label right before an edit or combo box names it for a screen reader.
+    std::vector<ControlTemplate> controls;
 };
 
 // Defined with the program's resources; null for an unknown id.

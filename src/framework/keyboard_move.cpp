@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
@@ -74,8 +75,10 @@ private:
 }  // namespace
 
 void RunKeyboardMove(QWidget* window) {
-    if (!window) return;
+    if (!window || !KeyboardMoveWorks()) return;
     KeyboardMove(window).Run();
 }
+
+bool KeyboardMoveWorks() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 }  // namespace framework

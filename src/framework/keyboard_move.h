@@ -10,4 +10,8 @@ namespace framework {
 // Returns when the move has ended.
 void RunKeyboardMove(QWidget* window);
 
+// False on native Wayland, where a window cannot place itself (only the compositor moves it), so the
+// system menu does not offer Move there.
+bool KeyboardMoveWorks();
+
 }  // namespace framework

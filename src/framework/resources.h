@@ -15,4 +15,7 @@ std::vector<std::string> IconImagePaths(int id);
 // Resource path of a bitmap; empty for an unknown id.
 std::string BitmapPath(int id);
 
+// What a bitmap shows, said by a screen reader for the picture; empty for an unknown id.
+std::string BitmapDescription(int id);
+
 }  // namespace framework

@@ -41,8 +41,8 @@ const DialogTemplate kLogin{
         {K::PushButton, IDCANCEL, "Cancel", 192, 36, 50, 14, kTabStop},
         {K::PushButton, res::IDC_ADD, "ADD", 192, 59, 50, 14, kTabStop},
         {K::Label, kNoId, "Username :", 19, 20, 37, 8},
-        {K::Label, kNoId, "Password :", 19, 36, 36, 8},
         {K::ComboBox, res::IDC_USERNAME, "", 56, 18, 118, 83, kComboStyle},
+        {K::Label, kNoId, "Password :", 19, 36, 36, 8},
         {K::Edit, res::IDC_PASSWORD, "", 56, 33, 118, 14, kPassword | kEditStyle},
         {K::Label, kNoId, "Character :", 20, 52, 36, 8},
         {K::ComboBox, res::IDC_CHARACTER, "", 56, 50, 118, 77, kComboStyle},
@@ -86,14 +86,14 @@ const DialogTemplate kSetup{
          "settings will be inserted for other parameters, which you can adjust later with the [SETTINGS] "
          "button.",
          7, 7, 317, 20},
-        {K::Edit, res::IDC_ACCOUNT1, "", 92, 61, 170, 14, kEditStyle},
-        {K::Edit, res::IDC_ACCOUNT2, "", 92, 81, 170, 14, kEditStyle},
-        {K::Edit, res::IDC_ACCOUNT3, "", 92, 101, 170, 14, kEditStyle},
-        {K::Edit, res::IDC_ACCOUNT4, "", 92, 121, 170, 14, kEditStyle},
         {K::Label, kNoId, "Account #1", 48, 63, 38, 8},
+        {K::Edit, res::IDC_ACCOUNT1, "", 92, 61, 170, 14, kEditStyle},
         {K::Label, kNoId, "Account #2", 48, 82, 38, 8},
+        {K::Edit, res::IDC_ACCOUNT2, "", 92, 81, 170, 14, kEditStyle},
         {K::Label, kNoId, "Account #3", 48, 103, 38, 8},
+        {K::Edit, res::IDC_ACCOUNT3, "", 92, 101, 170, 14, kEditStyle},
         {K::Label, kNoId, "Account #4", 48, 124, 38, 8},
+        {K::Edit, res::IDC_ACCOUNT4, "", 92, 121, 170, 14, kEditStyle},
         {K::Label, kNoId,
          "After you have done this, you can select the account and add characterson the main screen by "
          "entering "

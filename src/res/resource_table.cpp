@@ -22,4 +22,9 @@ std::string BitmapPath(int id) {
     return {};
 }
 
+std::string BitmapDescription(int id) {
+    if (id == res::IDB_LOGIN_PICTURE) return "ORVELIN";
+    return {};
+}
+
 }  // namespace framework

@@ -56,8 +56,8 @@ const ExpectedTemplate kTemplates[] = {
          {K::PushButton, IDCANCEL, "Cancel", 192, 36, 50, 14, kTabStop},
          {K::PushButton, 1000, "ADD", 192, 59, 50, 14, kTabStop},
          {K::Label, kNoId, "Username :", 19, 20, 37, 8, 0},
-         {K::Label, kNoId, "Password :", 19, 36, 36, 8, 0},
          {K::ComboBox, 1002, "", 56, 18, 118, 83, kCombo},
+         {K::Label, kNoId, "Password :", 19, 36, 36, 8, 0},
          {K::Edit, 1003, "", 56, 33, 118, 14, kPassword | kEdit},
          {K::Label, kNoId, "Character :", 20, 52, 36, 8, 0},
          {K::ComboBox, 1004, "", 56, 50, 118, 77, kCombo},
@@ -93,14 +93,14 @@ const ExpectedTemplate kTemplates[] = {
           "settings will be inserted for other parameters, which you can adjust later with the [SETTINGS] "
           "button.",
           7, 7, 317, 20, 0},
-         {K::Edit, 1011, "", 92, 61, 170, 14, kEdit},
-         {K::Edit, 1012, "", 92, 81, 170, 14, kEdit},
-         {K::Edit, 1013, "", 92, 101, 170, 14, kEdit},
-         {K::Edit, 1014, "", 92, 121, 170, 14, kEdit},
          {K::Label, kNoId, "Account #1", 48, 63, 38, 8, 0},
+         {K::Edit, 1011, "", 92, 61, 170, 14, kEdit},
          {K::Label, kNoId, "Account #2", 48, 82, 38, 8, 0},
+         {K::Edit, 1012, "", 92, 81, 170, 14, kEdit},
          {K::Label, kNoId, "Account #3", 48, 103, 38, 8, 0},
+         {K::Edit, 1013, "", 92, 101, 170, 14, kEdit},
          {K::Label, kNoId, "Account #4", 48, 124, 38, 8, 0},
+         {K::Edit, 1014, "", 92, 121, 170, 14, kEdit},
          {K::Label, kNoId,
           "After you have done this, you can select the account and add characterson the main screen by "
           "entering them into the character box and pressing ADD.  Make sure the first letter of each "

@@ -147,6 +147,12 @@ TEST(BrowserArguments, KeepTheBrowserQuietAndOnItsPipe) {
     }
     auto windowed = chromium::BrowserArguments("/usr/bin/chromium", "/tmp/p", false, {});
     EXPECT_EQ(std::find(windowed.begin(), windowed.end(), "--headless=new"), windowed.end());
+    // Only a browser with a window is told its display platform, the session's.
+    for (const std::string& platform :
+         chromium::DisplayPlatformSwitches(platform::DisplaySession::Current())) {
+        EXPECT_NE(std::find(windowed.begin(), windowed.end(), platform), windowed.end()) << platform;
+        EXPECT_FALSE(has(platform)) << platform;
+    }
 }
 
 }  // namespace

@@ -318,7 +318,8 @@ TEST_F(Failures, UnderAWindowManagerTheDialogStaysAboveTheBrowserDuringTheRun) {
     } displayBack;
     setenv("DISPLAY", display.c_str(), 1);
     Program wm("/usr/bin/openbox", {}, root.path(), {}, (root.path() / "openbox.out").string());
-    ASSERT_TRUE(WaitUntil(WindowManagerRunning, 10s));
+    // A busy machine (the whole suite at once) can take its time to start a window manager.
+    ASSERT_TRUE(WaitUntil(WindowManagerRunning, 30s)) << ReadBytes(root.path() / "openbox.out");
 
     StartSite({"--no-form"});
     Settings("1500\r\n8\r\n0\r\n0\r\n1\r\n");

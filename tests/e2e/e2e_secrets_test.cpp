@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "e2e/e2e_fixture.h"
+#include "e2e/message_box_reader.h"
 
 using namespace e2e;
 
@@ -70,8 +71,14 @@ protected:
 TEST_F(Secrets, StandardInputWithoutALineEndIsRefusedAtOnce) {
     auto started = std::chrono::steady_clock::now();
     Start({ORVELIN_PROGRAM, "--login", kAccount, kCharacter, "--password-stdin"}, "/dev/zero");
-    int status = WaitStatus(10s);
+    // Standard error is no terminal here, so the refusal is shown in a box as well.
+    const std::string box = WaitForOtherWindow(m_pid, {}, 10s);
+    ASSERT_FALSE(box.empty()) << StandardError();
+    EXPECT_NE(MessageBoxText(box).find("has no line end within its first 4096 bytes"), std::string::npos);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    Focus(box);
+    Keys({"Return"});
+    int status = WaitStatus(10s);
     ASSERT_TRUE(status != -1 && WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_NE(StandardError().find("has no line end within its first 4096 bytes"), std::string::npos)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QTest>
@@ -33,6 +34,39 @@ TEST(CaptionButton, TheTooltipIsAskedForEachTimeThePointerRestsOnIt) {
     now = QStringLiteral("at once");
     button.showToolTipNow();
     EXPECT_EQ(QToolTip::text(), QStringLiteral("at once"));
+}
+
+// A screen reader hears the tooltip as the description, as it stands when the caption changes or the
+// button or its window takes the keyboard; the name is the caption as given, not its wrapped lines.
+TEST(CaptionButton, TheDescriptionFollowsTheTooltip) {
+    QWidget window;
+    auto* other = new QPushButton(QStringLiteral("other"), &window);
+    auto* button = new framework::CaptionButton(QStringLiteral("Express  Login"), true, &window);
+    button->setGeometry(0, 30, 50, 50);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(button->text().contains(QLatin1Char('\n')));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Express  Login"));
+    EXPECT_EQ(accessible->text(QAccessible::Description), QString());
+    QString now = QStringLiteral("Express mode is off");
+    button->setToolTipSource([&] { return now; });
+    EXPECT_EQ(accessible->text(QAccessible::Description), QStringLiteral("Express mode is off"));
+    now = QStringLiteral("No template yet");
+    button->setCaption(QStringLiteral("Express  Unavailable"));
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Express  Unavailable"));
+    EXPECT_EQ(accessible->text(QAccessible::Description), QStringLiteral("No template yet"));
+    now = QStringLiteral("Ready");
+    other->setFocus();
+    button->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(accessible->text(QAccessible::Description), QStringLiteral("Ready"));
+    now = QStringLiteral("Back from the settings");
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&window, &activate);
+    EXPECT_EQ(accessible->text(QAccessible::Description), QStringLiteral("Back from the settings"));
+    button->setToolTipSource({});
+    EXPECT_EQ(accessible->text(QAccessible::Description), QString());
 }
 
 }  // namespace

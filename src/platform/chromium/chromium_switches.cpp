@@ -45,10 +45,19 @@ std::vector<std::string> BrowserArguments(const std::string& executable, const s
     }
     if (headless) {
         arguments.push_back("--headless=new");
+    } else {
+        for (std::string& platform : DisplayPlatformSwitches(platform::DisplaySession::Current()))
+            arguments.push_back(std::move(platform));
     }
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     arguments.push_back("about:blank");
     return arguments;
+}
+
+std::vector<std::string> DisplayPlatformSwitches(const platform::DisplaySession& session) {
+    if (session.x11) return {"--ozone-platform=x11"};
+    if (session.wayland) return {"--ozone-platform=wayland"};
+    return {};
 }
 
 }  // namespace chromium

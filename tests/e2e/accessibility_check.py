@@ -1,0 +1,218 @@
+#!/usr/bin/python3
+"""The program as a screen reader sees it: started with the toolkit's accessibility on, in the D-Bus
+session this runs in (dbus-run-session, which starts the accessibility bus when asked), each dialog is
+read through AT-SPI. Every control that takes the keyboard must have a name: a field its label's text,
+without the colon, a button or check box its caption. A message box's text must be readable.
+
+The first start shows the setup dialog; the main dialog follows, then SETTINGS, a wrong timing delay's
+message box, and About from the window menu. Buttons are pressed through AT-SPI, as a screen reader
+does; what is typed goes through xdotool.
+
+Usage: accessibility_check.py PROGRAM (exits 77, skipped, without a display)."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+SECONDS = 20
+failures = []
+
+
+def fail(what):
+    failures.append(what)
+    print("FAIL: " + what, flush=True)
+
+
+def wait_for(find, what):
+    end = time.monotonic() + SECONDS
+    while time.monotonic() < end:
+        try:
+            found = find()
+        except Exception:  # an object that went away while it was read
+            found = None
+        if found:
+            return found
+        time.sleep(0.2)
+    raise TimeoutError("gave up waiting for " + what)
+
+
+def has(node, state):
+    return node.getState().contains(state)
+
+
+def descendants(node):
+    for child in node:
+        if child is not None:
+            yield child
+            yield from descendants(child)
+
+
+def application(pid):
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def showing_window(app, name=None, holding=None):
+    """A dialog of the program on screen, by its caption or by a text it holds."""
+    for window in app:
+        if window is None or not has(window, pyatspi.STATE_SHOWING):
+            continue
+        if name is not None and window.name != name:
+            continue
+        if holding is not None and not any(n.name == holding for n in descendants(window)):
+            continue
+        return window
+    return None
+
+
+def in_list(node):
+    while node is not None:
+        if node.getRole() == pyatspi.ROLE_LIST:
+            return True
+        node = node.parent
+    return False
+
+
+def labelled_by(node):
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            return relation.getTarget(0)
+    return None
+
+
+def check_names(window, captions, fields):
+    """Every control on screen that takes the keyboard is named: a field after the label that names it,
+    anything else by its caption. Gives the controls by name."""
+    named = {}
+    labelled = 0
+    for node in descendants(window):
+        if not (has(node, pyatspi.STATE_FOCUSABLE) and has(node, pyatspi.STATE_SHOWING)):
+            continue
+        role = node.getRoleName()
+        # A combo box's field says the box's name; its list is read when it drops. A message box's text
+        # may take the keyboard, to be selected.
+        if node.parent is not None and node.parent.getRole() == pyatspi.ROLE_COMBO_BOX:
+            if node.getRole() == pyatspi.ROLE_TEXT and node.name != node.parent.name:
+                fail(f"{window.name}: the field of the combo box {node.parent.name!r} is named {node.name!r}")
+            continue
+        if in_list(node) or node.getRole() == pyatspi.ROLE_LABEL:
+            continue
+        if not node.name:
+            fail(f"{window.name}: a {role} has no name")
+            continue
+        named[node.name] = node
+        label = labelled_by(node)
+        if label is not None:
+            labelled += 1
+            if node.name != label.name.rstrip(" :"):
+                fail(f"{window.name}: the {role} {node.name!r} is labelled {label.name!r}")
+        elif role in ("push button", "check box"):
+            if node.name not in captions:
+                fail(f"{window.name}: the {role} {node.name!r} is no caption of the dialog")
+        else:
+            fail(f"{window.name}: the {role} {node.name!r} has no label")
+    if labelled != fields:
+        fail(f"{window.name}: {labelled} labelled fields, not {fields}")
+    return named
+
+
+def window_id(title):
+    end = time.monotonic() + SECONDS
+    while time.monotonic() < end:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"],
+                               capture_output=True, text=True).stdout.split()
+        if found:
+            return found[0]
+        time.sleep(0.2)
+    raise TimeoutError("no window " + title)
+
+
+def keys(title, *sequence, text=None):
+    subprocess.run(["xdotool", "windowfocus", "--sync", window_id(title)], check=True)
+    time.sleep(0.2)
+    if sequence:
+        subprocess.run(["xdotool", "key", "--delay", "60", *sequence], check=True)
+    if text is not None:
+        subprocess.run(["xdotool", "type", "--delay", "40", text], check=True)
+    time.sleep(0.2)
+
+
+def press(node):
+    node.queryAction().doAction(0)
+
+
+def main():
+    if not os.environ.get("DISPLAY"):
+        print("needs an X display (scripts/test starts Xvfb)")
+        return 77
+    with tempfile.TemporaryDirectory() as root:
+        launcher = os.path.join(root, "launcher")
+        os.mkdir(launcher)
+        environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
+                           QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", WINEPREFIX=os.path.join(root, "wine"))
+        with open(os.path.join(root, "orvelin.out"), "w") as out:
+            program = subprocess.Popen([sys.argv[1]], cwd=launcher, env=environment, stdout=out,
+                                       stderr=subprocess.STDOUT)
+        try:
+            run(program)
+        except Exception as stop:  # the controls it would have read next are unnamed
+            fail(f"stopped: {stop!r}")
+        finally:
+            program.terminate()
+            program.wait(10)
+    print("\n".join(failures) if failures else "every control is named")
+    return 1 if failures else 0
+
+
+def run(program):
+    app = wait_for(lambda: application(program.pid), "the program on the accessibility bus")
+
+    setup = wait_for(lambda: showing_window(app, "Initial Setup of ORVELIN"), "the setup dialog")
+    check_names(setup, {"DONE !"}, fields=4)
+    keys("Initial Setup of ORVELIN", "Tab", text="demo")
+    keys("Initial Setup of ORVELIN", "Return")
+
+    main_dialog = wait_for(lambda: showing_window(app, "ORVELIN", holding="SETTINGS"), "the main dialog")
+    named = check_names(main_dialog, {"LOGIN !", "Cancel", "ADD", "SETTINGS", "Express  Login",
+                                      "Express  Unavailable", "Express  Deactivated"}, fields=3)
+    express = [node for name, node in named.items() if name.startswith("Express")]
+    if not express or not express[0].description:
+        fail("the express button has no description")
+    else:
+        print("express button: " + express[0].description)
+    if not any(n.getRole() == pyatspi.ROLE_IMAGE and n.name for n in descendants(main_dialog)):
+        fail("the picture has no name")
+    press(named["SETTINGS"])
+
+    settings = wait_for(lambda: showing_window(app, "ORVELIN Settings Page"), "the settings dialog")
+    named = check_names(settings, {"OK", "Close IE on Launch", "Discovery Mode", "Enable Express Mode"},
+                        fields=2)
+    named["Timing Delay"].queryComponent().grabFocus()
+    keys("ORVELIN Settings Page", "ctrl+a", text="x")
+    keys("ORVELIN Settings Page", "Return")
+
+    text = "Please enter an integer."
+    box = wait_for(lambda: showing_window(app, holding=text), "the message box")
+    if box.description != text:
+        fail(f"the message box describes itself as {box.description!r}")
+    named = check_names(box, {"OK"}, fields=0)
+    press(named["OK"])
+    wait_for(lambda: not has(box, pyatspi.STATE_SHOWING), "the message box to close")
+    keys("ORVELIN Settings Page", "ctrl+a", text="1500")
+    keys("ORVELIN Settings Page", "Return")
+    wait_for(lambda: showing_window(app, "ORVELIN Settings Page") is None, "the settings dialog to close")
+
+    keys("ORVELIN", "alt+space", "a")  # the window menu's "About ORVELIN..."
+    about = wait_for(lambda: showing_window(app, "About ORVELIN"), "the About box")
+    named = check_names(about, {"OK"}, fields=0)
+    press(named["OK"])
+
+
+if __name__ == "__main__":
+    sys.exit(main())
