@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/chromium/browser_end.h"
+#include "platform/chromium/keeper_messages.h"
 #include "platform/chromium/life_signs.h"
 #include "platform/chromium/page_session.h"
 #include "platform/chromium/process_stat.h"
@@ -19,6 +21,11 @@ namespace {
 // and how often that is looked at.
 constexpr std::chrono::milliseconds kStartStillLimit{3000};
 constexpr std::chrono::milliseconds kLifeCheckInterval{200};
+
+template <typename Duration>
+std::string WholeSeconds(Duration duration) {
+    return std::to_string(std::chrono::ceil<std::chrono::seconds>(duration).count());
+}
 
 // The browser and the helpers it started, which share its process group.
 void EndBrowser(pid_t pid) {
@@ -40,7 +47,10 @@ ChromiumProcess::ChromiumProcess(const LaunchedBrowser& launched, std::size_t me
     // A browser that breaks the pipe's rules cannot be talked to any more, and left running it would
     // go on writing to a pipe no one reads.
     pid_t pid = launched.pid;
-    m_connection->OnBroken([pid] { EndBrowser(pid); });
+    m_connection->OnBroken([pid, ended = m_endedForBreakingThePipe] {
+        *ended = true;
+        EndBrowser(pid);
+    });
     m_connection->WatchBrowser([pid] {
         ProcessStat stat;
         bool read = ReadProcessStat(pid, stat);
@@ -66,32 +76,63 @@ std::shared_ptr<ChromiumProcess> ChromiumProcess::Start(const LaunchOptions& opt
         return nullptr;
     }
     std::shared_ptr<ChromiumProcess> process(new ChromiumProcess(launched, options.messageLimit));
+    const SteadyClock::time_point began = SteadyClock::now();
     std::string cause;
-    if (!process->AwaitFirstAnswer(SteadyClock::now() + options.startLimit, cause)) {
-        if (!process->m_connection->IsClosed()) {
-            EndBrowser(launched.pid);
-        }
-        std::string report = ReadKeeperReport(launched.keeperStatus, std::chrono::seconds(5));
-        // The browser's last lines on stderr say more than the signal that ended it.
-        std::size_t lines = report.find('\n');
-        error = cause.empty()
-                    ? report
-                    : cause + (lines == std::string::npos ? std::string() : ":" + report.substr(lines));
-        std::fprintf(stderr, "orvelin: the browser %s did not start: %s\n", launched.executable.c_str(),
-                     error.c_str());
-        return nullptr;
+    FirstAnswer answer = process->AwaitFirstAnswer(began + options.startLimit, cause);
+    if (answer == FirstAnswer::Answered) {
+        ::close(process->m_launched.keeperStatus);
+        process->m_launched.keeperStatus = -1;
+        return process;
     }
-    ::close(process->m_launched.keeperStatus);
-    process->m_launched.keeperStatus = -1;
-    return process;
+    if (!process->m_connection->IsClosed()) {
+        EndBrowser(launched.pid);
+    }
+    std::string report = ReadKeeperReport(launched.keeperStatus, std::chrono::seconds(5));
+    std::string ended;
+    if (!DescribeEnd(report, ended)) {
+        ended = "the browser's pipe closed before it answered";
+    }
+    const std::string within = " and did not answer within " + WholeSeconds(SteadyClock::now() - began) +
+                               " s of its start; ORVELIN ended it";
+    switch (answer) {
+        case FirstAnswer::Answered:
+        case FirstAnswer::Ended:
+            error = ended;
+            break;
+        case FirstAnswer::Failed:
+            error = cause;
+            break;
+        case FirstAnswer::TimedOut:
+            error = "the browser did not answer within " + WholeSeconds(options.startLimit) +
+                    " s of its start; ORVELIN ended it";
+            break;
+        case FirstAnswer::Stopped: {
+            int signal = ParseKeeperReport(report).stopSignal;
+            error = "the browser was stopped" + (signal > 0 ? " (signal " + SignalName(signal) + ")" : "") +
+                    within;
+            break;
+        }
+        case FirstAnswer::Still:
+            error = "the browser did nothing" + within + " (it waits for something that does not come)";
+            break;
+    }
+    // The browser's own telling line, when it was not the end that said it already.
+    if (answer != FirstAnswer::Ended) {
+        if (std::size_t line = ended.find('\n'); line != std::string::npos) {
+            error += ":" + ended.substr(line);
+        }
+    }
+    std::fprintf(stderr, "orvelin: the browser %s did not start: %s\n%s", launched.executable.c_str(),
+                 error.c_str(), LastLinesOnStderr(report).c_str());
+    return nullptr;
 }
 
-bool ChromiumProcess::AwaitFirstAnswer(Deadline deadline, std::string& cause) {
+ChromiumProcess::FirstAnswer ChromiumProcess::AwaitFirstAnswer(Deadline deadline, std::string& cause) {
     // Shared with the request, whose handler may run after this has returned, when the connection closes.
     auto answer = std::make_shared<std::optional<Reply>>();
     if (!m_connection->Post(
             "", kBrowserVersionMethod, {}, [answer](const Reply& reply) { *answer = reply; }, deadline)) {
-        return false;
+        return FirstAnswer::Ended;
     }
     LifeSigns life(m_launched.pid);
     while (!*answer) {
@@ -99,25 +140,44 @@ bool ChromiumProcess::AwaitFirstAnswer(Deadline deadline, std::string& cause) {
             cause =
                 "the program writes what is not the DevTools protocol on its pipe, so it is no "
                 "Chromium-family browser";
-            return false;
+            return FirstAnswer::Failed;
         }
         if (SteadyClock::now() >= deadline) {
-            cause = "the browser did not answer in time";
-            return false;
+            return FirstAnswer::TimedOut;
         }
         if (!life.SeenWithin(kStartStillLimit, m_connection->BytesReceived())) {
-            cause = "the browser neither answered nor did anything for " +
-                    std::to_string(std::chrono::ceil<std::chrono::seconds>(kStartStillLimit).count()) +
-                    " s (it is stopped, or waits for something that does not come)";
-            return false;
+            ProcessStat stat;
+            return ReadProcessStat(m_launched.pid, stat) && stat.Stopped() ? FirstAnswer::Stopped
+                                                                           : FirstAnswer::Still;
         }
         m_connection->Pump(std::min(deadline, SteadyClock::now() + kLifeCheckInterval));
     }
-    // One that ended says why in its report; any other failure is the connection's.
-    if (!(*answer)->Ok() && (*answer)->status != ReplyStatus::Closed) {
-        cause = Describe((*answer)->status);
+    if ((*answer)->Ok()) {
+        return FirstAnswer::Answered;
     }
-    return (*answer)->Ok();
+    // One that ended says why in its report; any other failure is the connection's.
+    if ((*answer)->status == ReplyStatus::Closed) {
+        return FirstAnswer::Ended;
+    }
+    cause = Describe((*answer)->status);
+    return FirstAnswer::Failed;
+}
+
+std::string ChromiumProcess::HowItEnded() {
+    if (!m_connection->IsClosed()) {
+        return {};
+    }
+    if (!m_howItEnded) {
+        // A keeper that tells of no end soon after the pipe closed has a browser that still runs.
+        std::string ended;
+        if (*m_endedForBreakingThePipe) {
+            ended = "ORVELIN ended the browser, as it wrote what the DevTools protocol does not allow";
+        } else if (m_launched.keeperStatus >= 0) {
+            DescribeEnd(ReadKeeperReport(m_launched.keeperStatus, std::chrono::seconds(2)), ended);
+        }
+        m_howItEnded = ended;
+    }
+    return *m_howItEnded;
 }
 
 void ChromiumProcess::OnBrowserEvent(const std::string& method, const nlohmann::json& params) {
