@@ -35,7 +35,7 @@ TEST(KeeperMessages, AnEndSaysHowTheBrowserEndedWithItsMostTellingLine) {
     } cases[] = {
         {chromium::EndedMessage(W_EXITCODE(1, 0), noDisplay),
          "the browser found no display to open its window on (it exited with status 1):\n"
-         "[1:1:ERROR:ui/ozone/platform/x11/ozone_platform_x11.cc:257] Missing X server or $DISPLAY"},
+         "Missing X server or $DISPLAY"},
         {chromium::EndedMessage(SIGSEGV, "starting\n"), "the browser crashed (signal SIGSEGV):\nstarting"},
         // Debian's chromium is a shell script, which passes a crash on as its exit status.
         {chromium::EndedMessage(W_EXITCODE(139, 0), ""),
@@ -98,10 +98,10 @@ TEST(TellingLine, ACauseComesBeforeAFatalErrorBeforeAnErrorBeforeTheLastLineThat
         {"chrome: error while loading shared libraries: libnss3.so: cannot open shared object file\n" + dbus,
          "chrome: error while loading shared libraries: libnss3.so: cannot open shared object file"},
         {"[9:9:FATAL:sandbox_linux.cc:1] Check failed: sandbox\n[9:9:ERROR:a.cc:1] later\n" + zygote,
-         "[9:9:FATAL:sandbox_linux.cc:1] Check failed: sandbox"},
-        {"[9:9:ERROR:a.cc:1] first\n[9:9:ERROR:b.cc:2] second\n" + dbus + "\n" + zygote + "\n",
-         "[9:9:ERROR:b.cc:2] second"},
+         "Check failed: sandbox"},
+        {"[9:9:ERROR:a.cc:1] first\n[9:9:ERROR:b.cc:2] second\n" + dbus + "\n" + zygote + "\n", "second"},
         {"plain words\r\n  \n" + zygote + "\n", "plain words"},
+        {"/usr/bin/chromium: 9: [: 25270337536: unexpected operator\n" + zygote + "\n", ""},
         {zygote + "\n" + dbus + "\n", ""},
         {"", ""},
     };

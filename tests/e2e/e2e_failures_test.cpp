@@ -93,8 +93,7 @@ TEST_F(Failures, NoBrowserIsToldAtOnceWithWhatToDo) {
     };
     for (const Case& c : std::vector<Case>{
              {{{"PATH", "/nonexistent"}, {"CHROME_PATH", ""}}, "no Chromium-family browser was found"},
-             {{{"CHROME_PATH", fake.string()}},
-              "The browser's last error line: cannot open the display here"}}) {
+             {{{"CHROME_PATH", fake.string()}}, "The browser's error line: cannot open the display here"}}) {
         fs::remove(launcher / "OVlastused.hal");
         Open(c.environment);
         auto pressed = std::chrono::steady_clock::now();
@@ -107,6 +106,58 @@ TEST_F(Failures, NoBrowserIsToldAtOnceWithWhatToDo) {
         ExpectEndWithStatus(1);
         ExpectOnlyTheLastUsedFileWritten();
         EXPECT_TRUE(OurBrowsers().empty());
+    }
+}
+
+// Browsers that fail their start in each way there is: each is told as it happened, with the browser's
+// line that names the cause and not the noise that came after it, and none is left behind.
+TEST_F(Failures, ABrowserThatFailsItsStartIsToldAsItHappened) {
+    StartSite();
+    Settings(kDefaults);
+    const std::string zygote = "[9:9:ERROR:content/zygote/zygote_linux.cc:662] write: Broken pipe (32)";
+    struct Case {
+        const char* name;
+        std::string body;  // the fake browser's script after its first line
+        std::vector<std::string> says;
+        std::chrono::seconds within;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"crashes",
+              "echo 'Segmentation fault' >&2; echo '" + zygote + "' >&2; kill -SEGV $$",
+              {"Cause: the browser crashed (signal SIGSEGV).\nThe browser's error line: Segmentation fault\n",
+               "Check that the browser starts when you run it yourself"},
+              10s},
+             // A real Chromium in a session that names a Wayland display but has no X server.
+             {"no_display",
+              "unset DISPLAY; export WAYLAND_DISPLAY=wayland-none XDG_SESSION_TYPE=tty; exec chromium \"$@\"",
+              {"Cause: the browser found no display to open its window on (it exited with status 1).\n"
+               "The browser's error line: ",
+               "Start ORVELIN from your desktop session"},
+              15s},
+             {"stops",
+              "kill -STOP $$",
+              {"Cause: the browser was stopped (signal SIGSTOP) and did not answer within ",
+               " s of its start; ORVELIN ended it.", "If something stopped the browser"},
+              10s},
+             // Busy all the while, so it shows life until the start's limit.
+             {"never_answers",
+              "while :; do :; done",
+              {"Cause: the browser did not answer within 20 s of its start; ORVELIN ended it.",
+               "If something stopped the browser"},
+              30s}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path fake = root.path() / c.name;
+        WriteBytes(fake, "#!/bin/sh\n" + c.body + "\n");
+        fs::permissions(fake, fs::perms::owner_all);
+        Open({{"CHROME_PATH", fake.string()}});
+        Keys({"Return"});
+        std::string text = ReadAndCloseBox(c.within);
+        EXPECT_TRUE(Holds(text, "could not start a web browser")) << text;
+        for (const std::string& part : c.says) EXPECT_TRUE(Holds(text, part)) << text;
+        EXPECT_FALSE(Holds(text, "zygote")) << text;
+        EXPECT_FALSE(Holds(text, "Install a Chromium-family browser")) << text;
+        ExpectEndWithStatus(1);
+        EXPECT_TRUE(WaitUntil([&] { return OurBrowsers().empty(); }, 5s));
     }
 }
 
@@ -248,6 +299,40 @@ TEST_F(Failures, StoppedBrowserEndsTheRunWithinItsPauseBudget) {
     Keys({"Return"});
     ExpectEndWithStatus(1);
     ExpectOnlyTheLastUsedFileWritten();
+}
+
+// A browser that crashes while the run waits on it: the run stops at once and says so, and does not
+// say that the browser is left open, as nothing is.
+TEST_F(Failures, ABrowserThatCrashesDuringTheRunIsToldAsGone) {
+    StartSite();
+    Settings(kDefaults);
+    character = "Nobody";  // not on the site, so the character stage goes on trying
+    Open();
+    Keys({"Return"});
+    ASSERT_TRUE(WaitUntil([&] { return Holds(WindowName(main), "choosing the character"); }, 30s))
+        << WindowName(main);
+    // The browser itself, not its helpers (which name their type) nor its keeper (which has its command
+    // line too).
+    for (pid_t pid : OurBrowsers()) {
+        std::string arguments = ReadBytes("/proc/" + std::to_string(pid) + "/cmdline");
+        if (!Holds(arguments, "--type=") && !Holds(arguments, "orvelin-browser-keeper")) kill(pid, SIGSEGV);
+    }
+    auto crashed = std::chrono::steady_clock::now();
+    std::string text = ReadAndCloseBox(30s);
+    // No attempt waits for a browser that has gone: the box comes before the stage's 31 pauses would end.
+    EXPECT_LT(std::chrono::steady_clock::now() - crashed, 8s);
+    EXPECT_TRUE(
+        Holds(text,
+              "choosing the character: the browser crashed (signal SIGSEGV), so the page could not be "
+              "searched; the run gave up after "))
+        << text;
+    EXPECT_TRUE(Holds(text, "No browser is left open.")) << text;
+    EXPECT_FALSE(Holds(text, "left open on the site's page")) << text;
+    EXPECT_FALSE(Holds(text, "no longer answers")) << text;
+    EXPECT_FALSE(Holds(text, "crashpad")) << text;
+    ExpectEndWithStatus(1);
+    ExpectOnlyTheLastUsedFileWritten();
+    EXPECT_TRUE(WaitUntil([&] { return OurBrowsers().empty(); }, 10s));
 }
 
 // The game starts but the character's name is too long to be a file name: no template, a box that says

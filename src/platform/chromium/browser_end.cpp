@@ -17,8 +17,8 @@ constexpr int kLogLines = 12;
 
 // The signals a program gets for a fault of its own.
 bool IsCrash(int signal) {
-    return signal == SIGSEGV || signal == SIGBUS || signal == SIGILL || signal == SIGFPE || signal == SIGABRT ||
-           signal == SIGTRAP || signal == SIGSYS;
+    return signal == SIGSEGV || signal == SIGBUS || signal == SIGILL || signal == SIGFPE ||
+           signal == SIGABRT || signal == SIGTRAP || signal == SIGSYS;
 }
 
 std::string HowItEnded(int status) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/chromium/browser_end.h"
+#include "platform/chromium/descriptors.h"
 #include "platform/chromium/keeper_messages.h"
 #include "platform/chromium/life_signs.h"
 #include "platform/chromium/page_session.h"
@@ -79,9 +80,8 @@ std::shared_ptr<ChromiumProcess> ChromiumProcess::Start(const LaunchOptions& opt
     const SteadyClock::time_point began = SteadyClock::now();
     std::string cause;
     FirstAnswer answer = process->AwaitFirstAnswer(began + options.startLimit, cause);
+    // The keeper's status pipe stays open: it tells how the browser ended, should it end during a run.
     if (answer == FirstAnswer::Answered) {
-        ::close(process->m_launched.keeperStatus);
-        process->m_launched.keeperStatus = -1;
         return process;
     }
     if (!process->m_connection->IsClosed()) {
@@ -122,8 +122,12 @@ std::shared_ptr<ChromiumProcess> ChromiumProcess::Start(const LaunchOptions& opt
             error += ":" + ended.substr(line);
         }
     }
+    std::string lines = LastLinesOnStderr(report);
+    if (!lines.empty()) {
+        lines = "its last lines on stderr:\n" + lines;
+    }
     std::fprintf(stderr, "orvelin: the browser %s did not start: %s\n%s", launched.executable.c_str(),
-                 error.c_str(), LastLinesOnStderr(report).c_str());
+                 error.c_str(), lines.c_str());
     return nullptr;
 }
 
@@ -164,20 +168,30 @@ ChromiumProcess::FirstAnswer ChromiumProcess::AwaitFirstAnswer(Deadline deadline
 }
 
 std::string ChromiumProcess::HowItEnded() {
-    if (!m_connection->IsClosed()) {
+    if (m_howItEnded) {
+        return *m_howItEnded;
+    }
+    if (*m_endedForBreakingThePipe) {
+        m_howItEnded = "ORVELIN ended the browser, as it wrote what the DevTools protocol does not allow";
+        return *m_howItEnded;
+    }
+    if (m_launched.keeperStatus < 0) {
         return {};
     }
-    if (!m_howItEnded) {
-        // A keeper that tells of no end soon after the pipe closed has a browser that still runs.
-        std::string ended;
-        if (*m_endedForBreakingThePipe) {
-            ended = "ORVELIN ended the browser, as it wrote what the DevTools protocol does not allow";
-        } else if (m_launched.keeperStatus >= 0) {
-            DescribeEnd(ReadKeeperReport(m_launched.keeperStatus, std::chrono::seconds(2)), ended);
-        }
-        m_howItEnded = ended;
+    // The keeper says so once it has seen the browser end, which the pipe alone does not tell: the page's
+    // requests may fail without reading it. What it said so far, without waiting.
+    bool all = ReadUntilEnd(m_launched.keeperStatus, SteadyClock::now(), m_keeperSaid);
+    if (!ParseKeeperReport(m_keeperSaid).ended) {
+        return {};
     }
-    return *m_howItEnded;
+    // The browser's last lines follow the ended message, and the keeper closes its end after them.
+    if (!all) {
+        ReadUntilEnd(m_launched.keeperStatus, SteadyClock::now() + std::chrono::seconds(1), m_keeperSaid);
+    }
+    std::string ended;
+    DescribeEnd(m_keeperSaid, ended);
+    m_howItEnded = ended;
+    return ended;
 }
 
 void ChromiumProcess::OnBrowserEvent(const std::string& method, const nlohmann::json& params) {

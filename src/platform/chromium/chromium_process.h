@@ -30,8 +30,9 @@ public:
     bool Close();
 
     bool IsConnected() const { return !m_connection->IsClosed(); }
-    // Once the browser has ended (its pipe has closed): how, in words, with its most telling error line
-    // on a line of its own; empty while it runs or when its keeper cannot tell. It asks the browser nothing.
+    // Once the browser has ended: how, in words, with its most telling error line on a line of its own;
+    // empty while it runs or when its keeper cannot tell. It asks the browser nothing and never waits
+    // for it.
     std::string HowItEnded();
     const std::shared_ptr<Connection>& SharedConnection() const { return m_connection; }
     BrowserSession& Browser() { return m_browser; }
@@ -51,6 +52,7 @@ private:
     LaunchedBrowser m_launched;
     // Set when the program itself ended the browser, for breaking the pipe's rules.
     std::shared_ptr<bool> m_endedForBreakingThePipe = std::make_shared<bool>(false);
+    std::string m_keeperSaid;  // what the keeper has told on its status pipe since the browser answered
     std::optional<std::string> m_howItEnded;
     std::shared_ptr<Connection> m_connection;
     BrowserSession m_browser;

@@ -24,8 +24,24 @@ constexpr std::array<std::string_view, 4> kOtherCauses = {
 // Chromium's log of a failed check or a fatal error, which ends it.
 constexpr std::array<std::string_view, 2> kFatal = {":FATAL:", "Check failed"};
 // What every start writes, or every end, whatever the cause: the system bus it may not reach, the GPU
-// process it does without, and its zygote's helpers writing to the browser that has just gone.
-constexpr std::array<std::string_view, 3> kNoise = {"dbus/", "gpu_init", "zygote_linux.cc"};
+// process it does without, its zygote's helpers writing to the browser that has just gone, and the crash
+// reporter's own troubles as it writes up any crash.
+constexpr std::array<std::string_view, 4> kNoise = {"dbus/", "gpu_init", "zygote_linux.cc", "crashpad"};
+
+// A shell's complaint about a line of the script that runs the browser, "/usr/bin/chromium: 9: ...":
+// Debian's script has one on many machines, and the browser starts all the same.
+bool IsScriptComplaint(std::string_view line) {
+    std::size_t colon = line.find(": ");
+    if (line.empty() || line.front() != '/' || colon == std::string_view::npos) {
+        return false;
+    }
+    std::size_t digits = colon + 2;
+    std::size_t end = digits;
+    while (end < line.size() && line[end] >= '0' && line[end] <= '9') {
+        ++end;
+    }
+    return end > digits && line.substr(end, 2) == ": ";
+}
 
 template <std::size_t N>
 bool HasAny(std::string_view line, const std::array<std::string_view, N>& parts) {
@@ -60,6 +76,16 @@ std::vector<std::string_view> Lines(std::string_view text) {
     return lines;
 }
 
+// Chromium's log lines open with "[pid:thread:time:LEVEL:file:line] "; the player needs only the words
+// after it, and the whole line goes to the program's log.
+std::string_view WithoutLogPrefix(std::string_view line) {
+    std::size_t end = line.find("] ");
+    if (line.empty() || line.front() != '[' || end == std::string_view::npos) {
+        return line;
+    }
+    return line.substr(end + 2);
+}
+
 }  // namespace
 
 bool SaysNoDisplay(std::string_view line) { return HasAny(line, kNoDisplay); }
@@ -75,9 +101,8 @@ std::string TellingLine(std::string_view text) {
         }
         return {};
     };
-    std::string_view found = latest([](std::string_view line) {
-        return HasAny(line, kNoDisplay) || HasAny(line, kOtherCauses);
-    });
+    std::string_view found =
+        latest([](std::string_view line) { return HasAny(line, kNoDisplay) || HasAny(line, kOtherCauses); });
     if (found.empty()) {
         found = latest([](std::string_view line) { return HasAny(line, kFatal); });
     }
@@ -87,9 +112,10 @@ std::string TellingLine(std::string_view text) {
         });
     }
     if (found.empty()) {
-        found = latest([](std::string_view line) { return !HasAny(line, kNoise); });
+        found =
+            latest([](std::string_view line) { return !HasAny(line, kNoise) && !IsScriptComplaint(line); });
     }
-    return std::string(found);
+    return std::string(WithoutLogPrefix(found));
 }
 
 }  // namespace chromium

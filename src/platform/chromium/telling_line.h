@@ -10,7 +10,7 @@ namespace chromium {
 
 // The line of text that best tells why the browser ended: one that names a cause outright, then a fatal
 // error, then an error line that is not known noise, then the last line that is not noise; empty when
-// there is none.
+// there is none. Chromium's log prefix is left out.
 std::string TellingLine(std::string_view text);
 
 // Whether a line says that the browser found no display to open its window on.
