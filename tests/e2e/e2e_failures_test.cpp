@@ -14,6 +14,8 @@ namespace {
 constexpr const char* kDefaults =
     "1500\r\n30\r\n0\r\n0\r\n1\r\n";  // delay, retries, discovery, express, close
 
+bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 class Failures : public EndToEnd {
 protected:
     void TearDown() override {
@@ -55,6 +57,18 @@ protected:
         EXPECT_EQ(orvelin.status(), status);
     }
 
+    // A run whose character is not on the site, so that its character stage goes on trying; returns once
+    // it does.
+    void StartRunThatGoesOnTrying() {
+        StartSite();
+        Settings(kDefaults);
+        character = "Nobody";
+        Open();
+        Keys({"Return"});
+        ASSERT_TRUE(WaitUntil([&] { return Holds(WindowName(main), "choosing the character"); }, 30s))
+            << WindowName(main);
+    }
+
     // A failed run writes the last-used file and nothing else of the program's own.
     void ExpectOnlyTheLastUsedFileWritten() {
         EXPECT_EQ(ReadBytes(launcher / "OVlastused.hal"),
@@ -67,8 +81,6 @@ protected:
     std::string password = kPassword;
     std::string character = kCharacter;
 };
-
-bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Whether the box's message, below its title as the box copies it, begins with start.
 bool Opens(const std::string& box, const std::string& start) {
@@ -279,13 +291,7 @@ TEST_F(Failures, SiteWithoutItsFormEndsWithinTheBudgetAndSaysSo) {
 
 // A stopped browser costs the run nothing beyond its pauses: no request waits for it.
 TEST_F(Failures, StoppedBrowserEndsTheRunWithinItsPauseBudget) {
-    StartSite();
-    Settings(kDefaults);
-    character = "Nobody";  // not on the site, so the character stage goes on trying
-    Open();
-    Keys({"Return"});
-    ASSERT_TRUE(WaitUntil([&] { return Holds(WindowName(main), "choosing the character"); }, 30s))
-        << WindowName(main);
+    ASSERT_NO_FATAL_FAILURE(StartRunThatGoesOnTrying());
     for (pid_t pid : OurBrowsers()) kill(pid, SIGSTOP);
     auto stopped = std::chrono::steady_clock::now();
     std::string box = WaitForOtherWindow(orvelin.pid(), main, 60s);
@@ -304,13 +310,7 @@ TEST_F(Failures, StoppedBrowserEndsTheRunWithinItsPauseBudget) {
 // A browser that crashes while the run waits on it: the run stops at once and says so, and does not
 // say that the browser is left open, as nothing is.
 TEST_F(Failures, ABrowserThatCrashesDuringTheRunIsToldAsGone) {
-    StartSite();
-    Settings(kDefaults);
-    character = "Nobody";  // not on the site, so the character stage goes on trying
-    Open();
-    Keys({"Return"});
-    ASSERT_TRUE(WaitUntil([&] { return Holds(WindowName(main), "choosing the character"); }, 30s))
-        << WindowName(main);
+    ASSERT_NO_FATAL_FAILURE(StartRunThatGoesOnTrying());
     // The browser itself, not its helpers (which name their type) nor its keeper (which has its command
     // line too).
     for (pid_t pid : OurBrowsers()) {

@@ -102,8 +102,8 @@ int WatchBrowser(pid_t browser, int stderrRead, std::string& tail) {
     bool stderrOpen = true;
     bool fromBrowserOpen = true;
     int browserStatus = 0;
-    // Only the first stop is told: the program reads the status pipe only once the browser has ended,
-    // and the pipe must never fill while it runs.
+    // Only the first stop is told: the program need not read the status pipe while the browser runs, and
+    // the pipe must never fill meanwhile.
     bool stopTold = false;
     for (;;) {
         pollfd watched[3];

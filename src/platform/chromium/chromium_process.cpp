@@ -88,40 +88,7 @@ std::shared_ptr<ChromiumProcess> ChromiumProcess::Start(const LaunchOptions& opt
         EndBrowser(launched.pid);
     }
     std::string report = ReadKeeperReport(launched.keeperStatus, std::chrono::seconds(5));
-    std::string ended;
-    if (!DescribeEnd(report, ended)) {
-        ended = "the browser's pipe closed before it answered";
-    }
-    const std::string within = " and did not answer within " + WholeSeconds(SteadyClock::now() - began) +
-                               " s of its start; ORVELIN ended it";
-    switch (answer) {
-        case FirstAnswer::Answered:
-        case FirstAnswer::Ended:
-            error = ended;
-            break;
-        case FirstAnswer::Failed:
-            error = cause;
-            break;
-        case FirstAnswer::TimedOut:
-            error = "the browser did not answer within " + WholeSeconds(options.startLimit) +
-                    " s of its start; ORVELIN ended it";
-            break;
-        case FirstAnswer::Stopped: {
-            int signal = ParseKeeperReport(report).stopSignal;
-            error = "the browser was stopped" + (signal > 0 ? " (signal " + SignalName(signal) + ")" : "") +
-                    within;
-            break;
-        }
-        case FirstAnswer::Still:
-            error = "the browser did nothing" + within + " (it waits for something that does not come)";
-            break;
-    }
-    // The browser's own telling line, when it was not the end that said it already.
-    if (answer != FirstAnswer::Ended) {
-        if (std::size_t line = ended.find('\n'); line != std::string::npos) {
-            error += ":" + ended.substr(line);
-        }
-    }
+    error = FailedStartText(answer, cause, report, SteadyClock::now() - began, options.startLimit);
     std::string lines = LastLinesOnStderr(report);
     if (!lines.empty()) {
         lines = "its last lines on stderr:\n" + lines;
@@ -129,6 +96,47 @@ std::shared_ptr<ChromiumProcess> ChromiumProcess::Start(const LaunchOptions& opt
     std::fprintf(stderr, "orvelin: the browser %s did not start: %s\n%s", launched.executable.c_str(),
                  error.c_str(), lines.c_str());
     return nullptr;
+}
+
+std::string ChromiumProcess::FailedStartText(FirstAnswer answer, const std::string& cause,
+                                             const std::string& report, SteadyClock::duration waited,
+                                             std::chrono::milliseconds limit) {
+    std::string text;
+    std::string ended;
+    if (!DescribeEnd(report, ended)) {
+        ended = "the browser's pipe closed before it answered";
+    }
+    const std::string within =
+        " and did not answer within " + WholeSeconds(waited) + " s of its start; ORVELIN ended it";
+    switch (answer) {
+        case FirstAnswer::Answered:
+        case FirstAnswer::Ended:
+            text = ended;
+            break;
+        case FirstAnswer::Failed:
+            text = cause;
+            break;
+        case FirstAnswer::TimedOut:
+            text = "the browser did not answer within " + WholeSeconds(limit) +
+                   " s of its start; ORVELIN ended it";
+            break;
+        case FirstAnswer::Stopped: {
+            int signal = ParseKeeperReport(report).stopSignal;
+            text = "the browser was stopped" + (signal > 0 ? " (signal " + SignalName(signal) + ")" : "") +
+                   within;
+            break;
+        }
+        case FirstAnswer::Still:
+            text = "the browser did nothing (it waits for something that does not come)" + within;
+            break;
+    }
+    // The browser's own telling line, when it was not the end that said it already.
+    if (answer != FirstAnswer::Ended) {
+        if (std::size_t line = ended.find('\n'); line != std::string::npos) {
+            text += ":" + ended.substr(line);
+        }
+    }
+    return text;
 }
 
 ChromiumProcess::FirstAnswer ChromiumProcess::AwaitFirstAnswer(Deadline deadline, std::string& cause) {

@@ -48,6 +48,11 @@ private:
     // Until the browser answers its first request, it ends, it writes what no browser writes, or it shows
     // no sign of life for a while; the cause of a failure of the connection's own in cause.
     FirstAnswer AwaitFirstAnswer(Deadline deadline, std::string& cause);
+    // Why a start failed, from how it did, the keeper's report and how long it took, with the browser's
+    // most telling error line on a line of its own.
+    static std::string FailedStartText(FirstAnswer answer, const std::string& cause,
+                                       const std::string& report, SteadyClock::duration waited,
+                                       std::chrono::milliseconds limit);
 
     LaunchedBrowser m_launched;
     // Set when the program itself ended the browser, for breaking the pipe's rules.
