@@ -131,10 +131,8 @@ std::string StageGaveUpText(const RunOutcome& outcome, const WebLoginRequest& re
         std::to_string(outcome.attempts) + (outcome.attempts == 1 ? " attempt" : " attempts");
     std::string text = std::string(StageDescription(outcome.stage)) + ": ";
     if (!outcome.browserEnd.empty()) {
-        return text + BrowserEndedText(outcome.browserEnd,
-                                       "the page could not be searched; the run gave up "
-                                       "after " +
-                                           attempts + ".");
+        std::string gaveUp = "the page could not be searched; the run gave up after " + attempts + ".";
+        return text + BrowserEndedText(outcome.browserEnd, gaveUp);
     }
     if (!outcome.browserAnswering) {
         text +=
