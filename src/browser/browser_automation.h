@@ -59,6 +59,10 @@ public:
     std::string GetHeadings();
     // False when the held browser no longer answers its requests; true without a browser.
     bool IsAnswering() const { return m_browser == nullptr || m_browser->IsAnswering(); }
+    // How the held browser's program ended, once it has; empty while it runs and without a browser.
+    std::string HowTheBrowserEnded() {
+        return m_browser == nullptr ? std::string() : m_browser->HowItEnded();
+    }
     // True while the held browser's page shows a dialog (alert, confirm, prompt) that waits for the user.
     bool ShowsPageDialog() { return m_browser != nullptr && m_browser->ShowsPageDialog(); }
 

@@ -18,24 +18,59 @@ std::string Trimmed(std::string text) {
     return start == std::string::npos ? std::string() : text.substr(start);
 }
 
-// The first line of the browser layer's error is its cause; a last line after it is the browser's own.
-std::string BrowserNotStartedText(const std::string& error) {
-    std::string cause = Trimmed(error.substr(0, error.find('\n')));
-    if (!cause.empty() && cause.back() == ':') cause.pop_back();
-    std::string text =
-        "ORVELIN could not start a web browser for the login, so nothing was sent to the site.\n\n"
-        "Cause: " +
-        cause + ".";
-    if (size_t newline = error.find('\n'); newline != std::string::npos) {
-        std::string rest = Trimmed(error.substr(newline + 1));
-        std::string lastLine =
-            Trimmed(rest.substr(rest.rfind('\n') == std::string::npos ? 0 : rest.rfind('\n')));
-        if (!lastLine.empty()) text += "\nThe browser's last error line: " + lastLine;
+bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+// The browser layer's words for a browser that did not start or has ended: the cause on the first line,
+// then the browser's own most telling error line, when it left one.
+struct BrowserWords {
+    std::string cause;
+    std::string errorLine;
+};
+
+BrowserWords SplitBrowserWords(const std::string& text) {
+    BrowserWords words;
+    size_t newline = text.find('\n');
+    words.cause = Trimmed(text.substr(0, newline));
+    if (!words.cause.empty() && words.cause.back() == ':') words.cause.pop_back();
+    if (newline != std::string::npos) {
+        std::string rest = Trimmed(text.substr(newline + 1));
+        words.errorLine = Trimmed(rest.substr(0, rest.find('\n')));
     }
-    return text +
-           "\n\nInstall a Chromium-family browser (Debian's package chromium), or set CHROME_PATH to the "
-           "full "
-           "path of the browser's program, then try again.";
+    return words;
+}
+
+std::string ErrorLineText(const BrowserWords& words) {
+    return words.errorLine.empty() ? std::string() : "\nThe browser's error line: " + words.errorLine;
+}
+
+std::string NotStartedAdvice(const std::string& cause) {
+    if (Has(cause, "no display"))
+        return "Start ORVELIN from your desktop session, where DISPLAY (X11) or WAYLAND_DISPLAY (Wayland) "
+               "tells programs where to open their windows, then try again.";
+    if (Has(cause, "did not answer within"))
+        return "If something stopped the browser, let it go on or end it; if the computer is busy, wait a "
+               "little. Then try again, or set CHROME_PATH to another Chromium-family browser.";
+    if (Has(cause, "no Chromium-family browser was found") || Has(cause, "keeper"))
+        return "Install a Chromium-family browser (Debian's package chromium), or set CHROME_PATH to the "
+               "full path of the browser's program, then try again.";
+    return "Check that the browser starts when you run it yourself (in a terminal it says why it ends), "
+           "reinstall it (Debian's package chromium), or set CHROME_PATH to another Chromium-family "
+           "browser, then try again.";
+}
+
+std::string BrowserNotStartedText(const std::string& error) {
+    BrowserWords words = SplitBrowserWords(error);
+    return "ORVELIN could not start a web browser for the login, so nothing was sent to the site.\n\n"
+           "Cause: " +
+           words.cause + "." + ErrorLineText(words) + "\n\n" + NotStartedAdvice(words.cause);
+}
+
+// A browser whose program ended during the run leaves nothing open.
+std::string BrowserEndedText(const std::string& end, const std::string& gaveUp) {
+    BrowserWords words = SplitBrowserWords(end);
+    return words.cause + ", so " + gaveUp + ErrorLineText(words) +
+           "\n\nNo browser is left open. Try again; if the browser ends again, check that it starts when "
+           "you run it yourself, or set CHROME_PATH to another Chromium-family browser.";
 }
 
 // The host of an address the browser could not load, with its port when that is not the scheme's own.
@@ -95,6 +130,10 @@ std::string StageGaveUpText(const RunOutcome& outcome, const WebLoginRequest& re
     std::string attempts =
         std::to_string(outcome.attempts) + (outcome.attempts == 1 ? " attempt" : " attempts");
     std::string text = std::string(StageDescription(outcome.stage)) + ": ";
+    if (!outcome.browserEnd.empty()) {
+        std::string gaveUp = "the page could not be searched; the run gave up after " + attempts + ".";
+        return text + BrowserEndedText(outcome.browserEnd, gaveUp);
+    }
     if (!outcome.browserAnswering) {
         text +=
             "the browser no longer answers (it hangs, was stopped, or was closed), so the page could not be "
@@ -135,12 +174,14 @@ std::string StageGaveUpText(const RunOutcome& outcome, const WebLoginRequest& re
 }
 
 std::string GameNotSeenText(const RunOutcome& outcome) {
-    return std::string(StageDescription(Stage::GameWait)) + ": the game client (" + game::kGameExecutable +
-           ") was not seen running after " + std::to_string(outcome.attempts) +
-           " checks.\n\nThe site was asked to start it. Check that the game is installed and starts, then "
-           "try "
-           "again.\n\n" +
-           kBrowserLeftOpen;
+    std::string text = std::string(StageDescription(Stage::GameWait)) + ": the game client (" +
+                       game::kGameExecutable + ") was not seen running after " +
+                       std::to_string(outcome.attempts) +
+                       " checks.\n\nThe site was asked to start it. Check that the game is installed and "
+                       "starts, then try again.";
+    if (!outcome.browserEnd.empty())
+        return text + "\n\nMeanwhile " + BrowserEndedText(outcome.browserEnd, "the site's page is gone too.");
+    return text + "\n\n" + kBrowserLeftOpen;
 }
 
 }  // namespace

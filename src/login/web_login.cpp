@@ -82,6 +82,12 @@ private:
             }
             ++m_counter;
             LookAtThePage(stage);
+            // A browser that has ended will not come back: no attempt is worth waiting for.
+            m_outcome.browserEnd = m_browser.HowTheBrowserEnded();
+            if (!m_outcome.browserEnd.empty()) {
+                m_outcome.browserAnswering = false;
+                return Stopped(RunOutcome::End::StageGaveUp);
+            }
             m_clock.Sleep(kFailedAttemptPauseMs);
             if (m_counter > m_request.retries) {
                 m_outcome.browserAnswering = m_browser.IsAnswering();
@@ -112,6 +118,7 @@ private:
             ++m_counter;
             if (m_request.closeBrowser != 0) m_clock.Sleep(kGamePollPauseMs);
             if (m_counter > m_request.retries) {
+                m_outcome.browserEnd = m_browser.HowTheBrowserEnded();
                 // With close browser off nobody asked to wait for the game: the sequence is done.
                 Stopped(m_request.closeBrowser != 0 ? RunOutcome::End::GameNotSeen
                                                     : RunOutcome::End::SequenceDone);

@@ -52,6 +52,10 @@ public:
     // False once the browser has let a request go unanswered (it hangs, is stopped or is gone) and has
     // not answered since; it asks the browser nothing.
     virtual bool IsAnswering() { return true; }
+    // Once the browser's program has ended (closed, crashed, ended by a signal): how, in plain words, with
+    // its most telling error line on a line of its own where it left one; empty while it runs and when
+    // that cannot be told. It asks the browser nothing.
+    virtual std::string HowItEnded() { return {}; }
     // True, with what it says, while the page shown is the browser's own error page for an address it
     // could not load; false for any other page and when the browser cannot tell.
     virtual bool GetLoadFailure(LoadFailure& failure) {
@@ -86,8 +90,9 @@ public:
     virtual void Uninitialize() = 0;
     // A new browser window, not yet visible.
     virtual bool CreateBrowser(std::unique_ptr<WebBrowser>& browser) = 0;
-    // Why the last CreateBrowser failed, in plain words, ending with the browser's own last error line
-    // where it left one; empty when the runtime cannot say.
+    // Why the last CreateBrowser failed, in plain words, then on a line of its own the browser's most
+    // telling error line where it left one; empty when the runtime cannot say. A browser that found no
+    // display to open its window on says "no display" in the first line.
     virtual std::string CreateBrowserError() const { return {}; }
     virtual bool CreateShellWindows(std::unique_ptr<ShellWindows>& windows) = 0;
 };

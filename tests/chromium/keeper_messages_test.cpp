@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <string>
+
+#include "platform/chromium/browser_end.h"
+#include "platform/chromium/telling_line.h"
 
 namespace {
 
@@ -19,31 +23,94 @@ TEST(KeeperMessages, StartedCarriesBothPidsAndNothingElsePasses) {
     }
 }
 
-TEST(KeeperMessages, AnEndSaysHowTheBrowserEndedWithItsLastLines) {
-    std::string many;
-    for (int line = 1; line <= 20; ++line) {
-        many += "line " + std::to_string(line) + "\n";
-    }
+TEST(KeeperMessages, AnEndSaysHowTheBrowserEndedWithItsMostTellingLine) {
+    const std::string noDisplay =
+        "[1:1:ERROR:dbus/bus.cc:405] Failed to connect to the bus: no socket\n"
+        "[1:1:ERROR:ui/ozone/platform/x11/ozone_platform_x11.cc:257] Missing X server or $DISPLAY\n"
+        "[1:1:ERROR:ui/aura/env.cc:253] The platform failed to initialize.  Exiting.\n"
+        "[2:2:ERROR:content/zygote/zygote_linux.cc:662] write: Broken pipe (32)\n";
     struct Case {
         std::string report;
         std::string expected;
     } cases[] = {
-        {chromium::EndedMessage(W_EXITCODE(3, 0), "starting\ncannot open display\n"),
-         "the browser exited with status 3:\nstarting\ncannot open display\n"},
-        {chromium::EndedMessage(SIGKILL, ""), "the browser was ended by signal 9"},
-        // Only the last twelve lines: the ones that say why.
-        {chromium::EndedMessage(W_EXITCODE(1, 0), many),
-         "the browser exited with status 1:\n" + many.substr(many.find("line 9\n"))},
-        // What came before the end, the started line, is passed over.
-        {chromium::StartedMessage(5, 6) + chromium::EndedMessage(0, "bye\n"),
-         "the browser exited with status 0:\nbye\n"},
-        {"", "the browser did not answer in time"},
-        {chromium::StartedMessage(5, 6), "the browser did not answer in time"},
-        {"ended \n", "the browser did not answer in time"},
+        {chromium::EndedMessage(W_EXITCODE(1, 0), noDisplay),
+         "the browser found no display to open its window on (it exited with status 1):\n"
+         "Missing X server or $DISPLAY"},
+        {chromium::EndedMessage(SIGSEGV, "starting\n"), "the browser crashed (signal SIGSEGV):\nstarting"},
+        // Debian's chromium is a shell script, which passes a crash on as its exit status.
+        {chromium::EndedMessage(W_EXITCODE(139, 0), ""),
+         "the browser crashed (it exited with status 139, which means signal SIGSEGV)"},
+        {chromium::EndedMessage(SIGTERM, ""), "the browser was ended by signal SIGTERM"},
+        {chromium::EndedMessage(W_EXITCODE(3, 0), "starting\nno profile here\n"),
+         "the browser exited with status 3:\nno profile here"},
+        // What came before the end, the started and stopped lines, is passed over.
+        {chromium::StartedMessage(5, 6) + chromium::StoppedMessage(SIGSTOP) +
+             chromium::EndedMessage(0, "bye\n"),
+         "the browser exited with status 0:\nbye"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(chromium::DescribeEnd(c.report), c.expected) << c.report;
+        std::string text;
+        EXPECT_TRUE(chromium::DescribeEnd(c.report, text)) << c.report;
+        EXPECT_EQ(text, c.expected) << c.report;
     }
+    for (const std::string& report : {std::string(), chromium::StartedMessage(5, 6), std::string("ended \n"),
+                                      chromium::StartedMessage(5, 6) + "stopped 19\n"}) {
+        std::string text = "untouched";
+        EXPECT_FALSE(chromium::DescribeEnd(report, text)) << report;
+    }
+}
+
+TEST(KeeperMessages, TheFirstStopIsToldWithItsSignalButNotTextTheBrowserWrote) {
+    using chromium::ParseKeeperReport;
+    EXPECT_EQ(ParseKeeperReport(chromium::StartedMessage(5, 6) + chromium::StoppedMessage(SIGSTOP) +
+                                chromium::EndedMessage(SIGKILL, ""))
+                  .stopSignal,
+              SIGSTOP);
+    EXPECT_EQ(
+        ParseKeeperReport(chromium::StartedMessage(5, 6) + chromium::StoppedMessage(SIGTSTP)).stopSignal,
+        SIGTSTP);
+    const std::string report = chromium::EndedMessage(SIGKILL, "stopped 19\nended 0\n");
+    chromium::KeeperReport told = ParseKeeperReport(report);
+    EXPECT_EQ(told.stopSignal, 0);
+    EXPECT_EQ(told.waitStatus, SIGKILL);
+    EXPECT_EQ(std::string(told.stderrTail), "stopped 19\nended 0\n");
+}
+
+TEST(KeeperMessages, TheLogKeepsTheLastTwelveLines) {
+    std::string many;
+    for (int line = 1; line <= 20; ++line) {
+        many += "line " + std::to_string(line) + "\n";
+    }
+    EXPECT_EQ(chromium::LastLinesOnStderr(chromium::EndedMessage(W_EXITCODE(1, 0), many)),
+              many.substr(many.find("line 9\n")));
+}
+
+// The line the box quotes names why the browser ended, before any noise that came after it.
+TEST(TellingLine, ACauseComesBeforeAFatalErrorBeforeAnErrorBeforeTheLastLineThatIsNotNoise) {
+    const std::string zygote = "[9:9:ERROR:content/zygote/zygote_linux.cc:662] write: Broken pipe (32)";
+    const std::string dbus = "[9:9:ERROR:dbus/bus.cc:405] Failed to connect to the bus";
+    struct Case {
+        std::string text;
+        std::string line;
+    } cases[] = {
+        {"Failed to connect to Wayland display: No such file or directory (2)\n" + zygote + "\n",
+         "Failed to connect to Wayland display: No such file or directory (2)"},
+        {"chrome: error while loading shared libraries: libnss3.so: cannot open shared object file\n" + dbus,
+         "chrome: error while loading shared libraries: libnss3.so: cannot open shared object file"},
+        {"[9:9:FATAL:sandbox_linux.cc:1] Check failed: sandbox\n[9:9:ERROR:a.cc:1] later\n" + zygote,
+         "Check failed: sandbox"},
+        {"[9:9:ERROR:a.cc:1] first\n[9:9:ERROR:b.cc:2] second\n" + dbus + "\n" + zygote + "\n", "second"},
+        {"plain words\r\n  \n" + zygote + "\n", "plain words"},
+        {"/usr/bin/chromium: 9: [: 25270337536: unexpected operator\n" + zygote + "\n", ""},
+        {zygote + "\n" + dbus + "\n", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(chromium::TellingLine(c.text), c.line) << c.text;
+    }
+    EXPECT_TRUE(chromium::SaysNoDisplay("Missing X server or $DISPLAY"));
+    EXPECT_TRUE(chromium::SaysNoDisplay("Error: cannot open display: :5"));
+    EXPECT_FALSE(chromium::SaysNoDisplay(zygote));
 }
 
 }  // namespace

@@ -320,13 +320,17 @@ TEST_P(SilentBrowsers, FailTheStartWithinSecondsOfTheirLastSignOfLife) {
 
 INSTANTIATE_TEST_SUITE_P(
     Starts, SilentBrowsers,
-    testing::Values(SilentBrowser{"sleeps", "exec sleep 1000", "neither answered nor did anything"},
-                    SilentBrowser{"stops", "kill -STOP $$", "neither answered nor did anything"},
-                    SilentBrowser{"writes_garbage", "printf 'garbage\\0' >&4; exec sleep 1000",
-                                  "not the DevTools protocol"},
-                    // A real browser, stopped a quarter of a second after it was started.
-                    SilentBrowser{"real_one_stopped", "(sleep 0.25; kill -STOP $$) & exec REAL \"$@\"",
-                                  "neither answered nor did anything"}),
+    testing::Values(
+        SilentBrowser{
+            "sleeps", "exec sleep 1000",
+            "the browser did nothing (it waits for something that does not come) and did not answer within"},
+        SilentBrowser{"stops", "kill -STOP $$",
+                      "the browser was stopped (signal SIGSTOP) and did not answer within"},
+        SilentBrowser{"writes_garbage", "printf 'garbage\\0' >&4; exec sleep 1000",
+                      "not the DevTools protocol"},
+        // A real browser, stopped a quarter of a second after it was started.
+        SilentBrowser{"real_one_stopped", "(sleep 0.25; kill -STOP $$) & exec REAL \"$@\"",
+                      "the browser was stopped (signal SIGSTOP)"}),
     [](const testing::TestParamInfo<SilentBrowser>& info) { return info.param.name; });
 
 // A profile whose keeper was killed stays behind; the next browser start removes it, but not the profile

@@ -14,6 +14,8 @@ namespace {
 constexpr const char* kDefaults =
     "1500\r\n30\r\n0\r\n0\r\n1\r\n";  // delay, retries, discovery, express, close
 
+bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 class Failures : public EndToEnd {
 protected:
     void TearDown() override {
@@ -55,6 +57,18 @@ protected:
         EXPECT_EQ(orvelin.status(), status);
     }
 
+    // A run whose character is not on the site, so that its character stage goes on trying; returns once
+    // it does.
+    void StartRunThatGoesOnTrying() {
+        StartSite();
+        Settings(kDefaults);
+        character = "Nobody";
+        Open();
+        Keys({"Return"});
+        ASSERT_TRUE(WaitUntil([&] { return Holds(WindowName(main), "choosing the character"); }, 30s))
+            << WindowName(main);
+    }
+
     // A failed run writes the last-used file and nothing else of the program's own.
     void ExpectOnlyTheLastUsedFileWritten() {
         EXPECT_EQ(ReadBytes(launcher / "OVlastused.hal"),
@@ -67,8 +81,6 @@ protected:
     std::string password = kPassword;
     std::string character = kCharacter;
 };
-
-bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Whether the box's message, below its title as the box copies it, begins with start.
 bool Opens(const std::string& box, const std::string& start) {
@@ -93,8 +105,7 @@ TEST_F(Failures, NoBrowserIsToldAtOnceWithWhatToDo) {
     };
     for (const Case& c : std::vector<Case>{
              {{{"PATH", "/nonexistent"}, {"CHROME_PATH", ""}}, "no Chromium-family browser was found"},
-             {{{"CHROME_PATH", fake.string()}},
-              "The browser's last error line: cannot open the display here"}}) {
+             {{{"CHROME_PATH", fake.string()}}, "The browser's error line: cannot open the display here"}}) {
         fs::remove(launcher / "OVlastused.hal");
         Open(c.environment);
         auto pressed = std::chrono::steady_clock::now();
@@ -107,6 +118,58 @@ TEST_F(Failures, NoBrowserIsToldAtOnceWithWhatToDo) {
         ExpectEndWithStatus(1);
         ExpectOnlyTheLastUsedFileWritten();
         EXPECT_TRUE(OurBrowsers().empty());
+    }
+}
+
+// Browsers that fail their start in each way there is: each is told as it happened, with the browser's
+// line that names the cause and not the noise that came after it, and none is left behind.
+TEST_F(Failures, ABrowserThatFailsItsStartIsToldAsItHappened) {
+    StartSite();
+    Settings(kDefaults);
+    const std::string zygote = "[9:9:ERROR:content/zygote/zygote_linux.cc:662] write: Broken pipe (32)";
+    struct Case {
+        const char* name;
+        std::string body;  // the fake browser's script after its first line
+        std::vector<std::string> says;
+        std::chrono::seconds within;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"crashes",
+              "echo 'Segmentation fault' >&2; echo '" + zygote + "' >&2; kill -SEGV $$",
+              {"Cause: the browser crashed (signal SIGSEGV).\nThe browser's error line: Segmentation fault\n",
+               "Check that the browser starts when you run it yourself"},
+              10s},
+             // A real Chromium in a session that names a Wayland display but has no X server.
+             {"no_display",
+              "unset DISPLAY; export WAYLAND_DISPLAY=wayland-none XDG_SESSION_TYPE=tty; exec chromium \"$@\"",
+              {"Cause: the browser found no display to open its window on (it exited with status 1).\n"
+               "The browser's error line: ",
+               "Start ORVELIN from your desktop session"},
+              15s},
+             {"stops",
+              "kill -STOP $$",
+              {"Cause: the browser was stopped (signal SIGSTOP) and did not answer within ",
+               " s of its start; ORVELIN ended it.", "If something stopped the browser"},
+              10s},
+             // Busy all the while, so it shows life until the start's limit.
+             {"never_answers",
+              "while :; do :; done",
+              {"Cause: the browser did not answer within 20 s of its start; ORVELIN ended it.",
+               "If something stopped the browser"},
+              30s}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path fake = root.path() / c.name;
+        WriteBytes(fake, "#!/bin/sh\n" + c.body + "\n");
+        fs::permissions(fake, fs::perms::owner_all);
+        Open({{"CHROME_PATH", fake.string()}});
+        Keys({"Return"});
+        std::string text = ReadAndCloseBox(c.within);
+        EXPECT_TRUE(Holds(text, "could not start a web browser")) << text;
+        for (const std::string& part : c.says) EXPECT_TRUE(Holds(text, part)) << text;
+        EXPECT_FALSE(Holds(text, "zygote")) << text;
+        EXPECT_FALSE(Holds(text, "Install a Chromium-family browser")) << text;
+        ExpectEndWithStatus(1);
+        EXPECT_TRUE(WaitUntil([&] { return OurBrowsers().empty(); }, 5s));
     }
 }
 
@@ -228,13 +291,7 @@ TEST_F(Failures, SiteWithoutItsFormEndsWithinTheBudgetAndSaysSo) {
 
 // A stopped browser costs the run nothing beyond its pauses: no request waits for it.
 TEST_F(Failures, StoppedBrowserEndsTheRunWithinItsPauseBudget) {
-    StartSite();
-    Settings(kDefaults);
-    character = "Nobody";  // not on the site, so the character stage goes on trying
-    Open();
-    Keys({"Return"});
-    ASSERT_TRUE(WaitUntil([&] { return Holds(WindowName(main), "choosing the character"); }, 30s))
-        << WindowName(main);
+    ASSERT_NO_FATAL_FAILURE(StartRunThatGoesOnTrying());
     for (pid_t pid : OurBrowsers()) kill(pid, SIGSTOP);
     auto stopped = std::chrono::steady_clock::now();
     std::string box = WaitForOtherWindow(orvelin.pid(), main, 60s);
@@ -248,6 +305,34 @@ TEST_F(Failures, StoppedBrowserEndsTheRunWithinItsPauseBudget) {
     Keys({"Return"});
     ExpectEndWithStatus(1);
     ExpectOnlyTheLastUsedFileWritten();
+}
+
+// A browser that crashes while the run waits on it: the run stops at once and says so, and does not
+// say that the browser is left open, as nothing is.
+TEST_F(Failures, ABrowserThatCrashesDuringTheRunIsToldAsGone) {
+    ASSERT_NO_FATAL_FAILURE(StartRunThatGoesOnTrying());
+    // The browser itself, not its helpers (which name their type) nor its keeper (which has its command
+    // line too).
+    for (pid_t pid : OurBrowsers()) {
+        std::string arguments = ReadBytes("/proc/" + std::to_string(pid) + "/cmdline");
+        if (!Holds(arguments, "--type=") && !Holds(arguments, "orvelin-browser-keeper")) kill(pid, SIGSEGV);
+    }
+    auto crashed = std::chrono::steady_clock::now();
+    std::string text = ReadAndCloseBox(30s);
+    // No attempt waits for a browser that has gone: the box comes before the stage's 31 pauses would end.
+    EXPECT_LT(std::chrono::steady_clock::now() - crashed, 8s);
+    EXPECT_TRUE(
+        Holds(text,
+              "choosing the character: the browser crashed (signal SIGSEGV), so the page could not be "
+              "searched; the run gave up after "))
+        << text;
+    EXPECT_TRUE(Holds(text, "No browser is left open.")) << text;
+    EXPECT_FALSE(Holds(text, "left open on the site's page")) << text;
+    EXPECT_FALSE(Holds(text, "no longer answers")) << text;
+    EXPECT_FALSE(Holds(text, "crashpad")) << text;
+    ExpectEndWithStatus(1);
+    ExpectOnlyTheLastUsedFileWritten();
+    EXPECT_TRUE(WaitUntil([&] { return OurBrowsers().empty(); }, 10s));
 }
 
 // The game starts but the character's name is too long to be a file name: no template, a box that says

@@ -320,6 +320,7 @@ public:
         return true;
     }
     bool IsAnswering() override { return m_window->answering; }
+    std::string HowItEnded() override { return m_window->howItEnded; }
     bool GetLoadFailure(platform::LoadFailure& failure) override {
         if (!AskHere("Browser.GetLoadFailure") || m_window->page == nullptr || !m_window->page->loadFailure)
             return false;

@@ -114,6 +114,7 @@ struct FakeWindow {
     bool visible = false;
     bool open = true;
     bool answering = true;    // false: it hangs, as a stopped browser does
+    std::string howItEnded;   // set (with answering false): its program has ended, and how
     bool pageDialog = false;  // the page shows an alert, confirm or prompt
     int quits = 0;
     std::vector<Navigation> navigations;

@@ -81,6 +81,36 @@ TEST(RunReport, ABrowserThatNoLongerAnswersIsNamedAsTheCause) {
     EXPECT_FALSE(Holds(text, "no element on the page")) << text;
 }
 
+// A browser whose program ended during the run is told as that, and nothing is said to be left open.
+TEST(RunReport, ABrowserThatEndedIsToldWithHowAndItsErrorLineAndNothingLeftOpen) {
+    const std::string end = "the browser crashed (signal SIGSEGV):\n[1:1:FATAL:a.cc:1] Check failed: x\n";
+    login::RunOutcome outcome = Ended(End::StageGaveUp, login::Stage::Submit, 1);
+    outcome.browserAnswering = false;
+    outcome.browserEnd = end;
+    std::string text = login::RunFailureText(outcome, Request());
+    EXPECT_EQ(
+        text.rfind("submitting: the browser crashed (signal SIGSEGV), so the page could not be searched; "
+                   "the run gave up after 1 attempt.\nThe browser's error line: [1:1:FATAL:a.cc:1] "
+                   "Check failed: x\n\nNo browser is left open.",
+                   0),
+        0u)
+        << text;
+
+    login::RunOutcome waited = Ended(End::GameNotSeen, login::Stage::GameWait, 31);
+    waited.browserEnd = "the browser exited with status 0";
+    text = login::RunFailureText(waited, Request());
+    EXPECT_TRUE(Holds(text, "was not seen running after 31 checks")) << text;
+    EXPECT_TRUE(Holds(text, "Meanwhile the browser exited with status 0, so the site's page is gone too."))
+        << text;
+    EXPECT_FALSE(Holds(text, "error line")) << text;
+
+    for (const login::RunOutcome& ended : {outcome, waited}) {
+        text = login::RunFailureText(ended, Request());
+        EXPECT_FALSE(Holds(text, "left open on the site's page")) << text;
+        EXPECT_FALSE(Holds(text, "no longer answers")) << text;
+    }
+}
+
 TEST(RunReport, APageDialogIsNamedAsTheCause) {
     login::RunOutcome outcome = Ended(End::StageGaveUp, login::Stage::Credentials, 31);
     outcome.pageDialog = true;
@@ -163,19 +193,41 @@ TEST(RunReport, ALoginTheSiteRefusedOpensWithWhatToCheckThenTheTechnicalLine) {
     EXPECT_EQ(login::AttemptNotice(outcome), "the site did not accept the login");
 }
 
-TEST(RunReport, BrowserThatCannotStartGivesTheCauseItsLastLineAndWhatToDo) {
-    login::RunOutcome outcome = Ended(End::BrowserNotStarted);
-    outcome.browserError =
-        "the browser exited with status 1:\n[1:1:ERROR] first\nMissing X server or $DISPLAY\n";
-    std::string text = login::RunFailureText(outcome, Request());
-    EXPECT_TRUE(Holds(text, "Cause: the browser exited with status 1.")) << text;
-    EXPECT_TRUE(Holds(text, "The browser's last error line: Missing X server or $DISPLAY")) << text;
-    EXPECT_FALSE(Holds(text, "first")) << text;
-    EXPECT_TRUE(Holds(text, "Install a Chromium-family browser")) << text;
-    EXPECT_TRUE(Holds(text, "CHROME_PATH")) << text;
-
-    outcome.browserError = "no Chromium-family browser was found (set CHROME_PATH or put chromium on PATH)";
-    text = login::RunFailureText(outcome, Request());
-    EXPECT_TRUE(Holds(text, "Cause: no Chromium-family browser was found")) << text;
-    EXPECT_FALSE(Holds(text, "last error line")) << text;
+// The cause, the browser's telling line as the browser layer picked it, and what to do for that cause.
+TEST(RunReport, BrowserThatCannotStartGivesTheCauseItsErrorLineAndWhatToDoForIt) {
+    struct Case {
+        std::string error;
+        std::string cause;
+        std::string errorLine;  // empty: none is quoted
+        std::string advice;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"the browser found no display to open its window on (it exited with status 1):\n"
+              "[1:1:ERROR:ozone_platform_x11.cc:257] Missing X server or $DISPLAY\n",
+              "Cause: the browser found no display to open its window on (it exited with status 1).",
+              "[1:1:ERROR:ozone_platform_x11.cc:257] Missing X server or $DISPLAY", "DISPLAY (X11)"},
+             {"the browser crashed (signal SIGSEGV):\nSegmentation fault\n",
+              "Cause: the browser crashed (signal SIGSEGV).", "Segmentation fault",
+              "Check that the browser starts when you run it yourself"},
+             {"the browser was stopped (signal SIGSTOP) and did not answer within 4 s of its start; ORVELIN "
+              "ended it",
+              "Cause: the browser was stopped (signal SIGSTOP) and did not answer within 4 s of its start; "
+              "ORVELIN ended it.",
+              "", "If something stopped the browser"},
+             {"no Chromium-family browser was found (set CHROME_PATH or put chromium on PATH)",
+              "Cause: no Chromium-family browser was found", "", "Install a Chromium-family browser"}}) {
+        login::RunOutcome outcome = Ended(End::BrowserNotStarted);
+        outcome.browserError = c.error;
+        std::string text = login::RunFailureText(outcome, Request());
+        EXPECT_TRUE(Holds(text, "could not start a web browser")) << text;
+        EXPECT_TRUE(Holds(text, c.cause)) << text;
+        if (c.errorLine.empty())
+            EXPECT_FALSE(Holds(text, "error line")) << text;
+        else
+            EXPECT_TRUE(Holds(text, c.cause + "\nThe browser's error line: " + c.errorLine + "\n\n")) << text;
+        EXPECT_TRUE(Holds(text, c.advice)) << text;
+        EXPECT_EQ(Holds(text, "Install a Chromium-family browser"),
+                  c.advice == "Install a Chromium-family browser")
+            << text;
+    }
 }

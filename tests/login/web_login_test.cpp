@@ -393,6 +393,20 @@ TEST_F(WebLoginTest, OutcomeNamesTheEndTheStageAndTheAttempts) {
     EXPECT_EQ(outcome.end, End::StageGaveUp);
     EXPECT_FALSE(outcome.browserAnswering);
     EXPECT_FALSE(outcome.pageDialog);
+    EXPECT_TRUE(outcome.browserEnd.empty());
+    EXPECT_EQ(outcome.attempts, 3);
+
+    // One whose program has ended will not come back: the stage gives up at its first failure, saying how.
+    fake.clock.onSleep = [this](uint32_t) {
+        world().windows.back()->answering = false;
+        world().windows.back()->howItEnded = "the browser crashed (signal SIGSEGV)";
+    };
+    outcome = Run();
+    EXPECT_EQ(outcome.end, End::StageGaveUp);
+    EXPECT_EQ(outcome.stage, login::Stage::Credentials);
+    EXPECT_EQ(outcome.attempts, 1);
+    EXPECT_FALSE(outcome.browserAnswering);
+    EXPECT_EQ(outcome.browserEnd, "the browser crashed (signal SIGSEGV)");
 
     // So is a page that shows a dialog of its own, which fails the page's requests meanwhile.
     fake.clock.onSleep = [this](uint32_t) { world().windows.back()->pageDialog = true; };

@@ -48,16 +48,21 @@ bool HasChildren() {
     return !(::waitpid(-1, &status, WNOHANG) < 0 && errno == ECHILD);
 }
 
-// Reaps whatever has ended; true once the browser is among them.
-bool ReapAll(pid_t browser, int& browserStatus) {
+// Reaps whatever has ended; true once the browser is among them. With stopSignal, a stop of the browser
+// is seen too and its signal kept there.
+bool ReapAll(pid_t browser, int& browserStatus, int* stopSignal = nullptr) {
     bool browserEnded = false;
     for (;;) {
         int status = 0;
-        pid_t ended = ::waitpid(-1, &status, WNOHANG);
+        pid_t ended = ::waitpid(-1, &status, WNOHANG | (stopSignal != nullptr ? WUNTRACED : 0));
         if (ended <= 0) {
             return browserEnded;
         }
-        if (ended == browser) {
+        if (WIFSTOPPED(status)) {
+            if (ended == browser) {
+                *stopSignal = WSTOPSIG(status);
+            }
+        } else if (ended == browser) {
             browserEnded = true;
             browserStatus = status;
         }
@@ -97,6 +102,9 @@ int WatchBrowser(pid_t browser, int stderrRead, std::string& tail) {
     bool stderrOpen = true;
     bool fromBrowserOpen = true;
     int browserStatus = 0;
+    // Only the first stop is told: the program need not read the status pipe while the browser runs, and
+    // the pipe must never fill meanwhile.
+    bool stopTold = false;
     for (;;) {
         pollfd watched[3];
         int count = 0;
@@ -136,7 +144,13 @@ int WatchBrowser(pid_t browser, int stderrRead, std::string& tail) {
                 ::close(watched[i].fd);
             }
         }
-        if (ReapAll(browser, browserStatus)) {
+        int stopSignal = 0;
+        bool ended = ReapAll(browser, browserStatus, stopTold ? nullptr : &stopSignal);
+        if (stopSignal != 0) {
+            WriteFully(kKeeperStatusWrite, StoppedMessage(stopSignal));
+            stopTold = true;
+        }
+        if (ended) {
             break;
         }
     }

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "platform/chromium/browser_discovery.h"
+#include "platform/chromium/browser_end.h"
 #include "platform/chromium/chromium_switches.h"
 #include "platform/chromium/descriptors.h"
 #include "platform/chromium/keeper_messages.h"
@@ -154,8 +155,9 @@ bool LaunchBrowser(const LaunchOptions& options, LaunchedBrowser& launched, std:
         !ReadStartedMessage(line, launched.pid, launched.keeperPid)) {
         std::string rest;
         ReadUntilEnd(pipes.statusRead.Get(), SteadyClock::now() + std::chrono::seconds(1), rest);
-        error = line.rfind("ended ", 0) == 0 ? DescribeEnd(line + rest)
-                                             : "the browser keeper did not start the browser";
+        if (!DescribeEnd(line + rest, error)) {
+            error = "the browser keeper did not start the browser";
+        }
         return false;
     }
     // Without it the profile is only removed by its keeper, as before; the browser runs all the same.
@@ -172,7 +174,7 @@ bool LaunchBrowser(const LaunchOptions& options, LaunchedBrowser& launched, std:
 std::string ReadKeeperReport(int keeperStatus, std::chrono::milliseconds limit) {
     std::string report;
     ReadUntilEnd(keeperStatus, SteadyClock::now() + limit, report);
-    return DescribeEnd(report);
+    return report;
 }
 
 }  // namespace chromium

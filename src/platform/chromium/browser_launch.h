@@ -40,8 +40,7 @@ struct LaunchedBrowser {
 // Starts the keeper and the browser. On failure nothing is left running and error says why.
 bool LaunchBrowser(const LaunchOptions& options, LaunchedBrowser& launched, std::string& error);
 
-// After a failed start: what the keeper reports (the exit and the browser's last lines on stderr), waiting
-// no longer than the limit.
+// All the keeper reports (keeper_messages.h) until it closes its end, waiting no longer than the limit.
 std::string ReadKeeperReport(int keeperStatus, std::chrono::milliseconds limit);
 
 // The keeper program: installed beside the program (in libexec), else where the build made it; empty

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/chromium/browser_end.h"
+#include "platform/chromium/descriptors.h"
+#include "platform/chromium/keeper_messages.h"
 #include "platform/chromium/life_signs.h"
 #include "platform/chromium/page_session.h"
 #include "platform/chromium/process_stat.h"
@@ -19,6 +22,11 @@ namespace {
 // and how often that is looked at.
 constexpr std::chrono::milliseconds kStartStillLimit{3000};
 constexpr std::chrono::milliseconds kLifeCheckInterval{200};
+
+template <typename Duration>
+std::string WholeSeconds(Duration duration) {
+    return std::to_string(std::chrono::ceil<std::chrono::seconds>(duration).count());
+}
 
 // The browser and the helpers it started, which share its process group.
 void EndBrowser(pid_t pid) {
@@ -40,7 +48,10 @@ ChromiumProcess::ChromiumProcess(const LaunchedBrowser& launched, std::size_t me
     // A browser that breaks the pipe's rules cannot be talked to any more, and left running it would
     // go on writing to a pipe no one reads.
     pid_t pid = launched.pid;
-    m_connection->OnBroken([pid] { EndBrowser(pid); });
+    m_connection->OnBroken([pid, ended = m_endedForBreakingThePipe] {
+        *ended = true;
+        EndBrowser(pid);
+    });
     m_connection->WatchBrowser([pid] {
         ProcessStat stat;
         bool read = ReadProcessStat(pid, stat);
@@ -66,32 +77,74 @@ std::shared_ptr<ChromiumProcess> ChromiumProcess::Start(const LaunchOptions& opt
         return nullptr;
     }
     std::shared_ptr<ChromiumProcess> process(new ChromiumProcess(launched, options.messageLimit));
+    const SteadyClock::time_point began = SteadyClock::now();
     std::string cause;
-    if (!process->AwaitFirstAnswer(SteadyClock::now() + options.startLimit, cause)) {
-        if (!process->m_connection->IsClosed()) {
-            EndBrowser(launched.pid);
-        }
-        std::string report = ReadKeeperReport(launched.keeperStatus, std::chrono::seconds(5));
-        // The browser's last lines on stderr say more than the signal that ended it.
-        std::size_t lines = report.find('\n');
-        error = cause.empty()
-                    ? report
-                    : cause + (lines == std::string::npos ? std::string() : ':' + report.substr(lines));
-        std::fprintf(stderr, "orvelin: the browser %s did not start: %s\n", launched.executable.c_str(),
-                     error.c_str());
-        return nullptr;
+    FirstAnswer answer = process->AwaitFirstAnswer(began + options.startLimit, cause);
+    // The keeper's status pipe stays open: it tells how the browser ended, should it end during a run.
+    if (answer == FirstAnswer::Answered) {
+        return process;
     }
-    ::close(process->m_launched.keeperStatus);
-    process->m_launched.keeperStatus = -1;
-    return process;
+    if (!process->m_connection->IsClosed()) {
+        EndBrowser(launched.pid);
+    }
+    std::string report = ReadKeeperReport(launched.keeperStatus, std::chrono::seconds(5));
+    error = FailedStartText(answer, cause, report, SteadyClock::now() - began, options.startLimit);
+    std::string lines = LastLinesOnStderr(report);
+    if (!lines.empty()) {
+        lines = "its last lines on stderr:\n" + lines;
+    }
+    std::fprintf(stderr, "orvelin: the browser %s did not start: %s\n%s", launched.executable.c_str(),
+                 error.c_str(), lines.c_str());
+    return nullptr;
 }
 
-bool ChromiumProcess::AwaitFirstAnswer(Deadline deadline, std::string& cause) {
+std::string ChromiumProcess::FailedStartText(FirstAnswer answer, const std::string& cause,
+                                             const std::string& report, SteadyClock::duration waited,
+                                             std::chrono::milliseconds limit) {
+    std::string text;
+    std::string ended;
+    if (!DescribeEnd(report, ended)) {
+        ended = "the browser's pipe closed before it answered";
+    }
+    const std::string within =
+        " and did not answer within " + WholeSeconds(waited) + " s of its start; ORVELIN ended it";
+    switch (answer) {
+        case FirstAnswer::Answered:
+        case FirstAnswer::Ended:
+            text = ended;
+            break;
+        case FirstAnswer::Failed:
+            text = cause;
+            break;
+        case FirstAnswer::TimedOut:
+            text = "the browser did not answer within " + WholeSeconds(limit) +
+                   " s of its start; ORVELIN ended it";
+            break;
+        case FirstAnswer::Stopped: {
+            int signal = ParseKeeperReport(report).stopSignal;
+            text = "the browser was stopped" + (signal > 0 ? " (signal " + SignalName(signal) + ")" : "") +
+                   within;
+            break;
+        }
+        case FirstAnswer::Still:
+            text = "the browser did nothing (it waits for something that does not come)" + within;
+            break;
+    }
+    // The browser's own telling line, when it was not the end that said it already.
+    if (answer != FirstAnswer::Ended) {
+        if (std::size_t line = ended.find('\n'); line != std::string::npos) {
+            text += ":" + ended.substr(line);
+        }
+    }
+    return text;
+}
+
+ChromiumProcess::FirstAnswer ChromiumProcess::AwaitFirstAnswer(Deadline deadline, std::string& cause) {
     // Shared with the request, whose handler may run after this has returned, when the connection closes.
     auto answer = std::make_shared<std::optional<Reply>>();
     if (!m_connection->Post(
             "", kBrowserVersionMethod, {}, [answer](const Reply& reply) { *answer = reply; }, deadline)) {
-        return false;
+        return FirstAnswer::Ended;
     }
     LifeSigns life(m_launched.pid);
     while (!*answer) {
@@ -99,25 +152,54 @@ bool ChromiumProcess::AwaitFirstAnswer(Deadline deadline, std::string& cause) {
             cause =
                 "the program writes what is not the DevTools protocol on its pipe, so it is no "
                 "Chromium-family browser";
-            return false;
+            return FirstAnswer::Failed;
         }
         if (SteadyClock::now() >= deadline) {
-            cause = "the browser did not answer in time";
-            return false;
+            return FirstAnswer::TimedOut;
         }
         if (!life.SeenWithin(kStartStillLimit, m_connection->BytesReceived())) {
-            cause = "the browser neither answered nor did anything for " +
-                    std::to_string(std::chrono::ceil<std::chrono::seconds>(kStartStillLimit).count()) +
-                    " s (it is stopped, or waits for something that does not come)";
-            return false;
+            ProcessStat stat;
+            return ReadProcessStat(m_launched.pid, stat) && stat.Stopped() ? FirstAnswer::Stopped
+                                                                           : FirstAnswer::Still;
         }
         m_connection->Pump(std::min(deadline, SteadyClock::now() + kLifeCheckInterval));
     }
-    // One that ended says why in its report; any other failure is the connection's.
-    if (!(*answer)->Ok() && (*answer)->status != ReplyStatus::Closed) {
-        cause = Describe((*answer)->status);
+    if ((*answer)->Ok()) {
+        return FirstAnswer::Answered;
     }
-    return (*answer)->Ok();
+    // One that ended says why in its report; any other failure is the connection's.
+    if ((*answer)->status == ReplyStatus::Closed) {
+        return FirstAnswer::Ended;
+    }
+    cause = Describe((*answer)->status);
+    return FirstAnswer::Failed;
+}
+
+std::string ChromiumProcess::HowItEnded() {
+    if (m_howItEnded) {
+        return *m_howItEnded;
+    }
+    if (*m_endedForBreakingThePipe) {
+        m_howItEnded = "ORVELIN ended the browser, as it wrote what the DevTools protocol does not allow";
+        return *m_howItEnded;
+    }
+    if (m_launched.keeperStatus < 0) {
+        return {};
+    }
+    // The keeper says so once it has seen the browser end, which the pipe alone does not tell: the page's
+    // requests may fail without reading it. What it said so far, without waiting.
+    bool all = ReadUntilEnd(m_launched.keeperStatus, SteadyClock::now(), m_keeperSaid);
+    if (!ParseKeeperReport(m_keeperSaid).ended) {
+        return {};
+    }
+    // The browser's last lines follow the ended message, and the keeper closes its end after them.
+    if (!all) {
+        ReadUntilEnd(m_launched.keeperStatus, SteadyClock::now() + std::chrono::seconds(1), m_keeperSaid);
+    }
+    std::string ended;
+    DescribeEnd(m_keeperSaid, ended);
+    m_howItEnded = ended;
+    return ended;
 }
 
 void ChromiumProcess::OnBrowserEvent(const std::string& method, const nlohmann::json& params) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ public:
     bool Close();
 
     bool IsConnected() const { return !m_connection->IsClosed(); }
+    // Once the browser has ended: how, in words, with its most telling error line on a line of its own;
+    // empty while it runs or when its keeper cannot tell. It asks the browser nothing and never waits
+    // for it.
+    std::string HowItEnded();
     const std::shared_ptr<Connection>& SharedConnection() const { return m_connection; }
     BrowserSession& Browser() { return m_browser; }
     pid_t Pid() const { return m_launched.pid; }
@@ -39,11 +44,21 @@ public:
 private:
     ChromiumProcess(const LaunchedBrowser& launched, std::size_t messageLimit);
     void OnBrowserEvent(const std::string& method, const nlohmann::json& params);
+    enum class FirstAnswer { Answered, Ended, Failed, TimedOut, Stopped, Still };
     // Until the browser answers its first request, it ends, it writes what no browser writes, or it shows
-    // no sign of life for a while; false with the cause (empty when it ended) unless it answered.
-    bool AwaitFirstAnswer(Deadline deadline, std::string& cause);
+    // no sign of life for a while; the cause of a failure of the connection's own in cause.
+    FirstAnswer AwaitFirstAnswer(Deadline deadline, std::string& cause);
+    // Why a start failed, from how it did, the keeper's report and how long it took, with the browser's
+    // most telling error line on a line of its own.
+    static std::string FailedStartText(FirstAnswer answer, const std::string& cause,
+                                       const std::string& report, SteadyClock::duration waited,
+                                       std::chrono::milliseconds limit);
 
     LaunchedBrowser m_launched;
+    // Set when the program itself ended the browser, for breaking the pipe's rules.
+    std::shared_ptr<bool> m_endedForBreakingThePipe = std::make_shared<bool>(false);
+    std::string m_keeperSaid;  // what the keeper has told on its status pipe since the browser answered
+    std::optional<std::string> m_howItEnded;
     std::shared_ptr<Connection> m_connection;
     BrowserSession m_browser;
     std::map<std::string, std::weak_ptr<PageSession>> m_pages;  // by target id

@@ -89,6 +89,8 @@ bool ChromiumWebBrowser::GoForward() { return m_page->GoInHistory(1); }
 
 bool ChromiumWebBrowser::IsAnswering() { return m_page->Answering(); }
 
+std::string ChromiumWebBrowser::HowItEnded() { return m_page->Process().HowItEnded(); }
+
 bool ChromiumWebBrowser::GetLoadFailure(platform::LoadFailure& failure) {
     if (!m_page->LoadFailure(failure.address, failure.error)) {
         return false;

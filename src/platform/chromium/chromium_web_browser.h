@@ -30,6 +30,7 @@ public:
     bool GoForward() override;
     bool Quit() override;
     bool IsAnswering() override;
+    std::string HowItEnded() override;
     bool GetLoadFailure(platform::LoadFailure& failure) override;
     bool ShowsPageDialog() override;
 

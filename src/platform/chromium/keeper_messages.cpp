@@ -1,7 +1,5 @@
 #include "platform/chromium/keeper_messages.h"
 
-#include <sys/wait.h>
-
 #include <charconv>
 
 namespace chromium {
@@ -9,9 +7,8 @@ namespace chromium {
 namespace {
 
 constexpr std::string_view kStarted = "started ";
+constexpr std::string_view kStopped = "stopped ";
 constexpr std::string_view kEnded = "ended ";
-// The lines of stderr a description keeps.
-constexpr int kLastLines = 12;
 
 // A whole decimal number at the front of text, which then starts after it.
 template <typename Number>
@@ -24,18 +21,14 @@ bool TakeNumber(std::string_view& text, Number& number) {
     return true;
 }
 
-std::string_view LastLines(std::string_view text, int count) {
-    std::size_t begin = text.size();
-    for (int lines = 0; begin > 0 && lines < count;) {
-        --begin;
-        if (text[begin] == '\n' && begin + 1 < text.size()) {
-            ++lines;
+// A message is known by its first word at the start of a line.
+std::size_t FindMessage(std::string_view report, std::string_view word) {
+    for (std::size_t at = report.find(word); at != std::string_view::npos; at = report.find(word, at + 1)) {
+        if (at == 0 || report[at - 1] == '\n') {
+            return at;
         }
     }
-    if (begin < text.size() && text[begin] == '\n') {
-        ++begin;
-    }
-    return text.substr(begin);
+    return std::string_view::npos;
 }
 
 }  // namespace
@@ -43,6 +36,8 @@ std::string_view LastLines(std::string_view text, int count) {
 std::string StartedMessage(pid_t browser, pid_t keeper) {
     return std::string(kStarted) + std::to_string(browser) + " " + std::to_string(keeper) + "\n";
 }
+
+std::string StoppedMessage(int signal) { return std::string(kStopped) + std::to_string(signal) + "\n"; }
 
 std::string EndedMessage(int waitStatus, std::string_view stderrTail) {
     return std::string(kEnded) + std::to_string(waitStatus) + "\n" + std::string(stderrTail);
@@ -67,30 +62,30 @@ bool ReadStartedMessage(std::string_view line, pid_t& browser, pid_t& keeper) {
     return true;
 }
 
-std::string DescribeEnd(std::string_view report) {
-    std::size_t at = report.find(kEnded);
-    if (at == std::string_view::npos || (at > 0 && report[at - 1] != '\n')) {
-        return "the browser did not answer in time";
+KeeperReport ParseKeeperReport(std::string_view report) {
+    KeeperReport parsed;
+    // What follows the ended message is the browser's own text, which may hold anything.
+    const std::size_t endedAt = FindMessage(report, kEnded);
+    std::string_view before = report.substr(0, endedAt);
+    if (std::size_t at = FindMessage(before, kStopped); at != std::string_view::npos) {
+        std::string_view rest = before.substr(at + kStopped.size());
+        int signal = 0;
+        if (TakeNumber(rest, signal) && !rest.empty() && rest.front() == '\n') {
+            parsed.stopSignal = signal;
+        }
     }
-    std::string_view rest = report.substr(at + kEnded.size());
+    if (endedAt == std::string_view::npos) {
+        return parsed;
+    }
+    std::string_view rest = report.substr(endedAt + kEnded.size());
     int status = 0;
     if (!TakeNumber(rest, status) || rest.empty() || rest.front() != '\n') {
-        return "the browser did not answer in time";
+        return parsed;
     }
-    rest.remove_prefix(1);
-    std::string text;
-    if (WIFEXITED(status)) {
-        text = "the browser exited with status " + std::to_string(WEXITSTATUS(status));
-    } else if (WIFSIGNALED(status)) {
-        text = "the browser was ended by signal " + std::to_string(WTERMSIG(status));
-    } else {
-        text = "the browser ended";
-    }
-    std::string_view lastLines = LastLines(rest, kLastLines);
-    if (!lastLines.empty()) {
-        text += ":\n" + std::string(lastLines);
-    }
-    return text;
+    parsed.ended = true;
+    parsed.waitStatus = status;
+    parsed.stderrTail = rest.substr(1);
+    return parsed;
 }
 
 }  // namespace chromium

@@ -8,8 +8,8 @@
 // How the program and the browser keeper (browser_keeper_main.cpp) talk. The keeper is started as
 // "orvelin-browser-keeper <temporary folder> <profile> <browser command line>" with the descriptors below;
 // it tells the program over its status pipe, as lines of text, "started <browser pid> <keeper pid>" once
-// the browser runs, and "ended <wait status>" when it has ended, followed by the last of what the browser
-// wrote to stderr up to the pipe's end.
+// the browser runs, "stopped <signal>" the first time a signal stops it, and "ended <wait status>" when it
+// has ended, followed by the last of what the browser wrote to stderr up to the pipe's end.
 namespace chromium {
 
 inline constexpr const char* kKeeperProgramName = "orvelin-browser-keeper";
@@ -26,13 +26,19 @@ enum KeeperFd : int {
 };
 
 std::string StartedMessage(pid_t browser, pid_t keeper);
+std::string StoppedMessage(int signal);
 std::string EndedMessage(int waitStatus, std::string_view stderrTail);
 
 // The pids of a started message; false for any other text.
 bool ReadStartedMessage(std::string_view line, pid_t& browser, pid_t& keeper);
 
-// A browser that did not start, in words, from the ended message and what follows it: how it ended and
-// its last lines on stderr, which say why.
-std::string DescribeEnd(std::string_view report);
+// What a report (all the keeper wrote on its status pipe) tells; the tail lies within the report.
+struct KeeperReport {
+    bool ended = false;
+    int waitStatus = 0;
+    int stopSignal = 0;  // 0: nothing stopped the browser
+    std::string_view stderrTail;
+};
+KeeperReport ParseKeeperReport(std::string_view report);
 
 }  // namespace chromium
