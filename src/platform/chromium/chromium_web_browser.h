@@ -32,6 +32,7 @@ public:
     bool IsAnswering() override;
     bool GetLoadFailure(platform::LoadFailure& failure) override;
     bool ShowsPageDialog() override;
+    void SetClickFollowLimit(uint32_t milliseconds) override;
 
     PageSession& Page() { return *m_page; }
 
