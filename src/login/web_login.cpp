@@ -17,6 +17,14 @@ constexpr int64_t kAfterNavigateMs = 1000;
 constexpr int64_t kAfterSubmitMs = 4000;
 constexpr uint32_t kFailedAttemptPauseMs = 500;
 constexpr uint32_t kGamePollPauseMs = 1500;
+// The pause a readiness check makes when the page is not yet complete.
+constexpr uint32_t kReadinessPauseMs = 250;
+// A start button that starts the game through a script request returns before the site has answered
+// that request, so the first poll comes too early. Its pause begins with short looks instead: a game
+// started within them is seen at once, and the pause still lasts its full length when it is not.
+constexpr uint32_t kFirstPollLookMs = 10;
+constexpr uint32_t kFirstPollLookCount = 30;
+constexpr uint32_t kFirstPollRestMs = kGamePollPauseMs - kFirstPollLookMs * kFirstPollLookCount;
 
 class Run {
 public:
@@ -40,20 +48,36 @@ public:
         Pause(int64_t{m_request.timingDelay} + kAfterNavigateMs);
         if (Cancelled()) return Ended(RunOutcome::End::Cancelled);
 
+        // A click that sends the page to another document waits for it only as long as the wait that
+        // comes next would: the readiness check's pause, or the pause after the submit stage, which then
+        // counts from the click. A slow site so costs no more than the pauses alone, and a quick one finds
+        // its page complete at the readiness check.
+        m_browser.SetClickFollowLimit(kReadinessPauseMs);
         if (!RunStage(Stage::Credentials, [&] { return FillCredential("user", m_request.username); }))
             return m_outcome;
         FillCredential("pass", m_request.password);
-        SetInputByName("submit", "");
-        m_browser.WaitReady(kReadyTimeoutMs);
+        ReadinessAfter(TimeOf([&] { return SetInputByName("submit", ""); }));
 
-        if (!RunStage(Stage::Submit, [&] { return ClickFirstSubmit(); })) return m_outcome;
+        const int64_t afterSubmit =
+            std::clamp<int64_t>(int64_t{m_request.timingDelay} + kAfterSubmitMs, 0, UINT32_MAX);
+        m_browser.SetClickFollowLimit(static_cast<uint32_t>(afterSubmit));
+        uint32_t submitTook = 0;
+        if (!RunStage(Stage::Submit, [&] { return Timed(submitTook, [&] { return ClickFirstSubmit(); }); }))
+            return m_outcome;
         m_browser.WaitReady(kReadyTimeoutMs);
-        Pause(int64_t{m_request.timingDelay} + kAfterSubmitMs);
+        Pause(afterSubmit - submitTook);
         if (Cancelled()) return Ended(RunOutcome::End::Cancelled);
 
-        if (!RunStage(Stage::Character, [&] { return ClickCharacter(); })) return m_outcome;
-        m_browser.WaitReady(kReadyTimeoutMs);
+        m_browser.SetClickFollowLimit(kReadinessPauseMs);
+        uint32_t characterTook = 0;
+        if (!RunStage(Stage::Character,
+                      [&] { return Timed(characterTook, [&] { return ClickCharacter(); }); }))
+            return m_outcome;
+        ReadinessAfter(characterTook);
 
+        // Nothing waits for the start page (the game polls look for the game, not the page), and nothing
+        // between the last inputs of the sequence.
+        m_browser.SetClickFollowLimit(0);
         if (!RunStage(Stage::Start, [&] { return FillCredential("user", m_request.username); }))
             return m_outcome;
         FillCredential("pass", m_request.password);
@@ -103,14 +127,15 @@ private:
             // With close browser off the polls fail at once and nothing waits, so there is nothing to show;
             // a huge retries setting then costs no more than the polls themselves.
             if (m_request.closeBrowser != 0) Report(Stage::GameWait);
-            if (m_request.isGameRunning && m_request.isGameRunning()) {
+            if (GameRunning() || (m_counter == 0 && GameSeenWhileLooking())) {
                 if (m_request.closeBrowser != 0) m_browser.Quit();
                 if (m_request.captureCharacterPrefs) m_request.captureCharacterPrefs();
                 Stopped(RunOutcome::End::GameStarted);
                 return;
             }
             ++m_counter;
-            if (m_request.closeBrowser != 0) m_clock.Sleep(kGamePollPauseMs);
+            if (m_request.closeBrowser != 0)
+                m_clock.Sleep(m_counter == 1 ? kFirstPollRestMs : kGamePollPauseMs);
             if (m_counter > m_request.retries) {
                 // With close browser off nobody asked to wait for the game: the sequence is done.
                 Stopped(m_request.closeBrowser != 0 ? RunOutcome::End::GameNotSeen
@@ -118,6 +143,41 @@ private:
                 return;
             }
         }
+    }
+
+    // Runs an element call and keeps how long it took, the following of its click included.
+    template <typename Call>
+    bool Timed(uint32_t& took, Call call) {
+        const uint32_t start = m_clock.GetTickCount();
+        bool done = call();
+        took = m_clock.GetTickCount() - start;  // unsigned: survives the tick count wrapping around
+        return done;
+    }
+    template <typename Call>
+    uint32_t TimeOf(Call call) {
+        uint32_t took = 0;
+        Timed(took, call);
+        return took;
+    }
+
+    // The readiness check after a click; a click that followed its page for as long as the check's pause
+    // would have lasted has waited for it already.
+    void ReadinessAfter(uint32_t clickTook) {
+        if (clickTook < kReadinessPauseMs) m_browser.WaitReady(kReadyTimeoutMs);
+    }
+
+    bool GameRunning() { return m_request.isGameRunning && m_request.isGameRunning(); }
+
+    // The start of the first poll's pause, in short looks; false when the game did not show up in them.
+    // With close browser off nothing waits for the game, so there is nothing to look for.
+    bool GameSeenWhileLooking() {
+        if (m_request.closeBrowser == 0) return false;
+        for (uint32_t look = 0; look < kFirstPollLookCount; ++look) {
+            if (Cancelled()) return false;
+            m_clock.Sleep(kFirstPollLookMs);
+            if (GameRunning()) return true;
+        }
+        return false;
     }
 
     void ForgetWhatThePageSaid() {

@@ -199,6 +199,45 @@ TEST_F(WebLoginTest, ReadinessWaitsFollowNavigationAndStagesOneToThree) {
     EXPECT_EQ(captures, 1);
 }
 
+// A click that sends the page elsewhere waits for it in the browser no longer than the wait that comes
+// next would: the readiness check's 250 ms, or the pause after the submit stage, which then counts from
+// the click; the start page is not waited for. A click that took the readiness pause's length makes the
+// check after it needless. So the pauses and the clicks together never last longer than the pauses alone.
+TEST_F(WebLoginTest, ClicksFollowTheirPageOnlyWithinTheWaitAfterThem) {
+    site.readyStates = {3};
+    struct Case {
+        uint32_t submitTakes, characterTakes;
+        Pauses pauses;
+    };
+    const Case cases[] = {
+        {0, 0, {250, 2500, 250, 250, 5500, 250}},
+        {700, 249, {250, 2500, 250, 250, 4800, 250}},
+        {6000, 250, {250, 2500, 250, 250, 0}},
+    };
+    for (const Case& c : cases) {
+        fake.clock.pauses.clear();
+        world().actions.clear();
+        std::vector<std::pair<std::string, std::optional<uint32_t>>> limits;
+        world().onAction = [&](const std::string& action) {
+            if (action.rfind("Click ", 0) != 0) return;
+            limits.emplace_back(action.substr(6), world().LastWindow()->clickFollowLimit);
+            if (action == "Click go") fake.clock.now += c.submitTakes;
+            if (action == "Click Hero") fake.clock.now += c.characterTakes;
+        };
+        Run();
+        EXPECT_EQ(fake.clock.pauses, c.pauses) << c.submitTakes;
+        using Limit = std::pair<std::string, std::optional<uint32_t>>;
+        EXPECT_EQ(limits, (std::vector<Limit>{{"user", 250},
+                                              {"pass", 250},
+                                              {"go", 5500},
+                                              {"Hero", 250},
+                                              {"user", 0},
+                                              {"pass", 0},
+                                              {"start", 0}}));
+    }
+    world().onAction = nullptr;
+}
+
 TEST_F(WebLoginTest, SubmitInputNamedSubmitIsClickedInStageOneAndAgainInStageTwo) {
     site.page = [] {
         return MakePage(
@@ -218,13 +257,12 @@ TEST_F(WebLoginTest, CallsWhoseResultIsIgnoredAreMadeOnceAndNeverRetried) {
         return MakePage(
             {Input("text", "user").Label("user"), Input("submit", "go").Label("go"), Character("Hero")});
     };
-    gameFoundAtPoll = 3;
+    gameFoundAtPoll = 1 + 30 + 2;  // the first poll and its 30 looks, then two polls more
     Run();
     EXPECT_EQ(Count("Click user"), 2);  // stage 1 and stage 4, once each
     EXPECT_EQ(Count("Click go"), 1);
     EXPECT_EQ(Count("Click Hero"), 1);
-    EXPECT_EQ(gamePolls, 3);
-    EXPECT_EQ(PausesOf(1500), 2);  // between the polls that failed
+    EXPECT_EQ(PausesOf(1500), 1);  // between the second and third polls
     EXPECT_EQ(captures, 1);
 }
 
@@ -291,7 +329,7 @@ TEST_F(WebLoginTest, TimeBudgets) {
             login::RunWebLogin(automation, local.clock, r, nullptr);
         }
         EXPECT_EQ(local.clock.TotalPaused(), b.paused) << b.what;
-        EXPECT_EQ(polls, 31) << b.what;
+        EXPECT_EQ(polls, b.closeBrowser != 0 ? 31 + 30 : 31) << b.what;  // the first poll's looks
         EXPECT_EQ(local.browsers.windows.at(0)->quits, 0) << b.what;
     }
 }
@@ -305,6 +343,50 @@ TEST_F(WebLoginTest, RetriesZeroOrNegativeGiveOneAttempt) {
         Run();
         EXPECT_EQ(failedAttempts, 1) << retries;
         EXPECT_EQ(observer.seen.back(), "signing in 1/1") << retries;
+    }
+}
+
+// A start button that starts the game through a script request returns before the site has answered it.
+// The first poll's pause begins with looks 10 ms apart, so such a game is seen within a few of them; a
+// game that is not there still costs the poll's full 1,500 ms, and only the first poll looks.
+TEST_F(WebLoginTest, FirstGamePollLooksAgainWithinItsPause) {
+    struct Case {
+        const char* what;
+        int foundAtCall;
+        Pauses gameWait;  // the pauses after the last stage
+    };
+    auto looksThen = [](size_t looks, Pauses rest) {
+        Pauses pauses(looks, 10);
+        pauses.insert(pauses.end(), rest.begin(), rest.end());
+        return pauses;
+    };
+    const Case cases[] = {
+        {"there at once", 1, {}},
+        {"there at the fifth look", 6, looksThen(5, {})},
+        {"there at the last look", 31, looksThen(30, {})},
+        {"there at the second poll", 32, looksThen(30, {1200})},
+        {"there at the third poll", 33, looksThen(30, {1200, 1500})},
+    };
+    for (const Case& c : cases) {
+        fakes::FakeServices local;
+        ScriptedSite scripted(local.browsers);
+        local.automation = &scripted;
+        local.clock.onSleep = [&](uint32_t) { scripted.Refresh(); };
+        login::WebLoginRequest r = request;
+        int calls = 0;
+        r.isGameRunning = [&] { return ++calls >= c.foundAtCall; };
+        r.captureCharacterPrefs = [] {};
+        platform::Services services = local.services();
+        login::RunOutcome outcome;
+        {
+            browser::BrowserAutomation automation(services, "dummy string");
+            outcome = login::RunWebLogin(automation, local.clock, r, nullptr);
+        }
+        Pauses expected = {2500, 5500};
+        expected.insert(expected.end(), c.gameWait.begin(), c.gameWait.end());
+        EXPECT_EQ(local.clock.pauses, expected) << c.what;
+        EXPECT_EQ(outcome.end, login::RunOutcome::End::GameStarted) << c.what;
+        EXPECT_EQ(local.browsers.windows.at(0)->quits, 1) << c.what;
     }
 }
 
