@@ -34,8 +34,6 @@
   if (on[0] && leads[0] !== '' && !'text'.startsWith(leads[0])) {
     asked.push(`[type^="${CSS.escape(leads[0])}" i]`);
   }
-  const all = asked.length === 0 ? this.getElementsByTagName('input')
-                                 : this.querySelectorAll('input' + asked.join(''));
   const begins = (t, lead) => {
     if (t.length < lead.length) return false;
     for (let i = 0; i < lead.length; i++) {
@@ -49,16 +47,30 @@
     const t = read(e, fields[k]);
     return begins(t, leads[k]) && match(patterns[k], t, true);
   };
-  for (let i = 0; ; i++) {
-    const e = all[i];
-    if (e === undefined || e === null) break;
+  const accepts = (e) =>
     // An input of SVG or MathML is in the list too, and no input of the page.
-    if (!(e instanceof HTMLInputElement)) continue;
+    e instanceof HTMLInputElement &&
     // One with a prefix ("x:input") is left out, as the walk leaves it out for its tag name; the selector
     // engine, unlike the list, finds it.
-    if (e.prefix !== null) continue;
+    e.prefix === null &&
     // Reading a field has no effect on the page, so one whose criterion is off is not read at all.
-    if (passes(e, 0) && passes(e, 1) && passes(e, 2)) return [e];
+    passes(e, 0) && passes(e, 1) && passes(e, 2);
+  let all = this.getElementsByTagName('input');
+  let from = 0;
+  if (asked.length > 0) {
+    // The engine's first answer stops where it is found, and is most often the input; the list of them
+    // all is made only when it is not, since making it passes over the whole page.
+    const selector = 'input' + asked.join('');
+    const first = this.querySelector(selector);
+    if (first === null) return [];
+    if (accepts(first)) return [first];
+    all = this.querySelectorAll(selector);
+    from = 1;
+  }
+  for (let i = from; ; i++) {
+    const e = all[i];
+    if (e === undefined || e === null) break;
+    if (accepts(e)) return [e];
   }
   return [];
 })
