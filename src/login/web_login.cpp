@@ -12,13 +12,13 @@ namespace login {
 
 namespace {
 
-constexpr int32_t kReadyTimeoutMs = 38;
 constexpr int64_t kAfterNavigateMs = 1000;
 constexpr int64_t kAfterSubmitMs = 4000;
 constexpr uint32_t kFailedAttemptPauseMs = 500;
 constexpr uint32_t kGamePollPauseMs = 1500;
-// The pause a readiness check makes when the page is not yet complete.
+// The longest a readiness check waits for the page to be complete, and how often it looks meanwhile.
 constexpr uint32_t kReadinessPauseMs = 250;
+constexpr uint32_t kReadinessLookMs = 10;
 // A start button that starts the game through a script request returns before the site has answered
 // that request, so the first poll comes too early. Its pause begins with short looks instead: a game
 // started within them is seen at once, and the pause still lasts its full length when it is not.
@@ -44,7 +44,7 @@ public:
             return m_outcome;
         }
         m_browser.Navigate(m_request.siteAddress.c_str(), 0, nullptr, nullptr, nullptr, 0);
-        m_browser.WaitReady(kReadyTimeoutMs);
+        CheckReadiness(0);
         Pause(int64_t{m_request.timingDelay} + kAfterNavigateMs);
         if (Cancelled()) return Ended(RunOutcome::End::Cancelled);
 
@@ -56,7 +56,7 @@ public:
         if (!RunStage(Stage::Credentials, [&] { return FillCredential("user", m_request.username); }))
             return m_outcome;
         FillCredential("pass", m_request.password);
-        ReadinessAfter(TimeOf([&] { return SetInputByName("submit", ""); }));
+        CheckReadiness(TimeOf([&] { return SetInputByName("submit", ""); }));
 
         const int64_t afterSubmit =
             std::clamp<int64_t>(int64_t{m_request.timingDelay} + kAfterSubmitMs, 0, UINT32_MAX);
@@ -64,7 +64,7 @@ public:
         uint32_t submitTook = 0;
         if (!RunStage(Stage::Submit, [&] { return Timed(submitTook, [&] { return ClickFirstSubmit(); }); }))
             return m_outcome;
-        m_browser.WaitReady(kReadyTimeoutMs);
+        CheckReadiness(submitTook);
         Pause(afterSubmit - submitTook);
         if (Cancelled()) return Ended(RunOutcome::End::Cancelled);
 
@@ -73,7 +73,7 @@ public:
         if (!RunStage(Stage::Character,
                       [&] { return Timed(characterTook, [&] { return ClickCharacter(); }); }))
             return m_outcome;
-        ReadinessAfter(characterTook);
+        CheckReadiness(characterTook);
 
         // Nothing waits for the start page (the game polls look for the game, not the page), and nothing
         // between the last inputs of the sequence.
@@ -160,10 +160,19 @@ private:
         return took;
     }
 
-    // The readiness check after a click; a click that followed its page for as long as the check's pause
-    // would have lasted has waited for it already.
-    void ReadinessAfter(uint32_t clickTook) {
-        if (clickTook < kReadinessPauseMs) m_browser.WaitReady(kReadyTimeoutMs);
+    // The readiness check after the navigation and after a click: it looks at the page every 10 ms and
+    // ends once the page is complete, never later than its one 250 ms pause would, the time the click
+    // already spent following its page counted in. A browser that no longer answers is not waited for.
+    void CheckReadiness(uint32_t alreadyWaited) {
+        const uint32_t start = m_clock.GetTickCount();
+        for (;;) {
+            if (!m_browser.IsAnswering() || m_browser.GetReadyState() == platform::kReadyStateComplete)
+                return;
+            const uint64_t waited = uint64_t{alreadyWaited} + (m_clock.GetTickCount() - start);
+            if (waited >= kReadinessPauseMs) return;
+            m_clock.Sleep(
+                std::min<uint32_t>(kReadinessLookMs, static_cast<uint32_t>(kReadinessPauseMs - waited)));
+        }
     }
 
     bool GameRunning() { return m_request.isGameRunning && m_request.isGameRunning(); }

@@ -119,6 +119,23 @@ protected:
         return static_cast<int>(std::count(p.begin(), p.end(), ms));
     }
 
+    // Records the run's waits: every pause, a run of looks of 10 ms or less after the same action summed
+    // into the one wait it makes, so that the list reads as the run's schedule.
+    void RecordWaits() {
+        fake.clock.onSleep = [this](uint32_t ms) {
+            const std::string after = world().actions.empty() ? "" : world().actions.back();
+            const bool look = ms > 0 && ms <= 10;
+            if (look && lookingAfter == after) {
+                waits.back() += ms;
+            } else {
+                waits.push_back(ms);
+                waitAfter.push_back(after);
+            }
+            lookingAfter = look ? std::optional<std::string>(after) : std::nullopt;
+            site.Refresh();
+        };
+    }
+
     login::RunOutcome Run() {
         platform::Services services = fake.services();
         browser::BrowserAutomation automation(services, "dummy string");
@@ -134,6 +151,9 @@ protected:
     int captures = 0;
     int failedAttempts = 0;
     bool browserClosedAtCapture = false;
+    Pauses waits;
+    Strings waitAfter;  // the last action before each wait
+    std::optional<std::string> lookingAfter;
 };
 
 }  // namespace
@@ -178,8 +198,8 @@ TEST_F(WebLoginTest, EveryStageAtOnceThenTheGameIsFound) {
                                       "starting the game 1/31", "waiting for the game 1/31"}));
 }
 
-// A page that never completes shows where the readiness waits are: each makes one 250 ms pause. They
-// follow the navigation and stages 1 to 3 (stage 1's after its last input), never stage 4.
+// A page that never completes shows where the readiness waits are: each looks every 10 ms for 250 ms.
+// They follow the navigation and stages 1 to 3 (stage 1's after its last input), never stage 4.
 TEST_F(WebLoginTest, ReadinessWaitsFollowNavigationAndStagesOneToThree) {
     site.readyStates = {3};
     site.page = [] {
@@ -187,13 +207,11 @@ TEST_F(WebLoginTest, ReadinessWaitsFollowNavigationAndStagesOneToThree) {
                          Input("button", "submit").Label("named submit"), Input("submit", "go").Label("go"),
                          Character("Hero"), Input("button", "btnStart").Label("start")});
     };
-    Strings lastActionAtPause;
-    fake.clock.onSleep = [this, &lastActionAtPause](uint32_t) {
-        lastActionAtPause.push_back(world().actions.empty() ? "" : world().actions.back());
-    };
+    RecordWaits();
     Run();
-    EXPECT_EQ(fake.clock.pauses, (Pauses{250, 2500, 250, 250, 5500, 250}));
-    EXPECT_EQ(lastActionAtPause,
+    EXPECT_EQ(waits, (Pauses{250, 2500, 250, 250, 5500, 250}));
+    for (uint32_t p : fake.clock.pauses) EXPECT_TRUE(p == 10 || p == 2500 || p == 5500) << p;
+    EXPECT_EQ(waitAfter,
               (Strings{"Navigate browser1 accounts.example:8642", "Navigate browser1 accounts.example:8642",
                        "Click named submit", "Click go", "Click go", "Click Hero"}));
     EXPECT_EQ(captures, 1);
@@ -201,8 +219,8 @@ TEST_F(WebLoginTest, ReadinessWaitsFollowNavigationAndStagesOneToThree) {
 
 // A click that sends the page elsewhere waits for it in the browser no longer than the wait that comes
 // next would: the readiness check's 250 ms, or the pause after the submit stage, which then counts from
-// the click; the start page is not waited for. A click that took the readiness pause's length makes the
-// check after it needless. So the pauses and the clicks together never last longer than the pauses alone.
+// the click; the start page is not waited for. The time a click took counts into the readiness check
+// after it. So the pauses and the clicks together never last longer than the pauses alone.
 TEST_F(WebLoginTest, ClicksFollowTheirPageOnlyWithinTheWaitAfterThem) {
     site.readyStates = {3};
     struct Case {
@@ -211,12 +229,15 @@ TEST_F(WebLoginTest, ClicksFollowTheirPageOnlyWithinTheWaitAfterThem) {
     };
     const Case cases[] = {
         {0, 0, {250, 2500, 250, 250, 5500, 250}},
-        {700, 249, {250, 2500, 250, 250, 4800, 250}},
-        {6000, 250, {250, 2500, 250, 250, 0}},
+        {700, 249, {250, 2500, 250, 4800, 1}},
+        {6000, 250, {250, 2500, 250, 0}},
+        {100, 30, {250, 2500, 250, 150, 5400, 220}},
     };
     for (const Case& c : cases) {
-        fake.clock.pauses.clear();
         world().actions.clear();
+        waits.clear();
+        waitAfter.clear();
+        RecordWaits();
         std::vector<std::pair<std::string, std::optional<uint32_t>>> limits;
         world().onAction = [&](const std::string& action) {
             if (action.rfind("Click ", 0) != 0) return;
@@ -225,7 +246,7 @@ TEST_F(WebLoginTest, ClicksFollowTheirPageOnlyWithinTheWaitAfterThem) {
             if (action == "Click Hero") fake.clock.now += c.characterTakes;
         };
         Run();
-        EXPECT_EQ(fake.clock.pauses, c.pauses) << c.submitTakes;
+        EXPECT_EQ(waits, c.pauses) << c.submitTakes;
         using Limit = std::pair<std::string, std::optional<uint32_t>>;
         EXPECT_EQ(limits, (std::vector<Limit>{{"user", 250},
                                               {"pass", 250},
@@ -268,9 +289,9 @@ TEST_F(WebLoginTest, CallsWhoseResultIsIgnoredAreMadeOnceAndNeverRetried) {
 
 TEST_F(WebLoginTest, FormThatNeverShowsUpGivesUpAfterTheRetriesAndLeavesTheBrowserOpen) {
     site.page = [] { return MakePage({Tag("HTML", {Tag("BODY")})}); };
-    site.readyStates = {3, 4};  // still loading at the first look: one readiness pause
+    site.readyStates = {3, 4};  // still loading at the first look, complete at the next, 10 ms later
     Run();
-    EXPECT_EQ(fake.clock.TotalPaused(), 18250u);
+    EXPECT_EQ(fake.clock.TotalPaused(), 18010u);
     EXPECT_EQ(PausesOf(500), 31);
     EXPECT_EQ(fake.clock.pauses.back(), 500u);  // the last failed attempt pauses too
     EXPECT_EQ(gamePolls, 0);
@@ -289,7 +310,7 @@ TEST_F(WebLoginTest, TimeBudgets) {
     const Budget budgets[] = {
         {"all at once, close browser on, game never starts", 1, false, 54500},
         {"all at once, close browser off: the polls fail at once", 0, false, 8000},
-        {"each stage at its 31st attempt, game never starts (plus one readiness pause)", 1, true, 114750},
+        {"each stage at its 31st attempt, game never starts (plus one readiness look)", 1, true, 114510},
     };
     for (const Budget& b : budgets) {
         fakes::FakeServices local;
