@@ -23,8 +23,7 @@ constexpr uint32_t kReadinessLookMs = 10;
 // that request, so the first poll comes too early. Its pause begins with short looks instead: a game
 // started within them is seen at once, and the pause still lasts its full length when it is not.
 constexpr uint32_t kFirstPollLookMs = 10;
-constexpr uint32_t kFirstPollLookCount = 30;
-constexpr uint32_t kFirstPollRestMs = kGamePollPauseMs - kFirstPollLookMs * kFirstPollLookCount;
+constexpr uint32_t kFirstPollLooksMs = 300;
 
 class Run {
 public:
@@ -127,7 +126,8 @@ private:
             // With close browser off the polls fail at once and nothing waits, so there is nothing to show;
             // a huge retries setting then costs no more than the polls themselves.
             if (m_request.closeBrowser != 0) Report(Stage::GameWait);
-            if (GameRunning() || (m_counter == 0 && GameSeenWhileLooking())) {
+            uint32_t looked = 0;
+            if (GameRunning() || (m_counter == 0 && GameSeenWhileLooking(looked))) {
                 if (m_request.closeBrowser != 0) m_browser.Quit();
                 if (m_request.captureCharacterPrefs) m_request.captureCharacterPrefs();
                 Stopped(RunOutcome::End::GameStarted);
@@ -135,7 +135,7 @@ private:
             }
             ++m_counter;
             if (m_request.closeBrowser != 0)
-                m_clock.Sleep(m_counter == 1 ? kFirstPollRestMs : kGamePollPauseMs);
+                m_clock.Sleep(kGamePollPauseMs - std::min(looked, kGamePollPauseMs));
             if (m_counter > m_request.retries) {
                 // With close browser off nobody asked to wait for the game: the sequence is done.
                 Stopped(m_request.closeBrowser != 0 ? RunOutcome::End::GameNotSeen
@@ -177,16 +177,18 @@ private:
 
     bool GameRunning() { return m_request.isGameRunning && m_request.isGameRunning(); }
 
-    // The start of the first poll's pause, in short looks; false when the game did not show up in them.
-    // With close browser off nothing waits for the game, so there is nothing to look for.
-    bool GameSeenWhileLooking() {
+    // The start of the first poll's pause, in short looks; false when the game did not show up in them,
+    // with looked the time they took, which the rest of the pause leaves out. With close browser off
+    // nothing waits for the game, so there is nothing to look for.
+    bool GameSeenWhileLooking(uint32_t& looked) {
         if (m_request.closeBrowser == 0) return false;
-        for (uint32_t look = 0; look < kFirstPollLookCount; ++look) {
-            if (Cancelled()) return false;
-            m_clock.Sleep(kFirstPollLookMs);
+        const uint32_t start = m_clock.GetTickCount();
+        for (;;) {
+            looked = m_clock.GetTickCount() - start;
+            if (looked >= kFirstPollLooksMs || Cancelled()) return false;
+            m_clock.Sleep(std::min(kFirstPollLookMs, kFirstPollLooksMs - looked));
             if (GameRunning()) return true;
         }
-        return false;
     }
 
     void ForgetWhatThePageSaid() {

@@ -411,6 +411,21 @@ TEST_F(WebLoginTest, FirstGamePollLooksAgainWithinItsPause) {
     }
 }
 
+// The looks' own time, a process list that takes 5 ms to read included, is part of the first pause: the
+// second poll comes when it would without them.
+TEST_F(WebLoginTest, FirstPollsLooksTakeNoTimeBeyondItsPause) {
+    request.retries = 1;
+    std::vector<uint32_t> pollTimes;
+    request.isGameRunning = [&] {
+        pollTimes.push_back(fake.clock.now);
+        fake.clock.now += 5;
+        return false;
+    };
+    Run();
+    ASSERT_EQ(pollTimes.size(), 1u + 20u + 1u);  // the first poll, its looks 15 ms apart, the second poll
+    EXPECT_EQ(pollTimes.back() - pollTimes.front(), 5u + 1500u);
+}
+
 TEST_F(WebLoginTest, CloseBrowserOffPollsWithoutPausesAndCapturesNothing) {
     request.closeBrowser = 0;
     request.retries = 4;
