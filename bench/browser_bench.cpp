@@ -273,7 +273,7 @@ private:
 };
 
 enum class Operation { Input, Element };
-enum Method { kOurs, kPlaywright, kFloor, kMethods };
+enum Method { kOurs, kPlaywright, kFloor, kNative, kMethods };
 
 struct Row {
     Row(Operation operation_, int count_, bool targetFirst_)
@@ -306,6 +306,8 @@ std::string Needed(const Row& row, const Row* firstAtSmallest) {
     }
     if (!row.times[kPlaywright].empty())
         check(ours < 0.8 * Median(row.times[kPlaywright]), "<0.8x Playwright");
+    if (!row.times[kNative].empty() && !row.targetFirst && row.count >= 100000)
+        check(ours <= 1.2 * Median(row.times[kNative]), "<=1.2x native");
     if (firstAtSmallest != nullptr && firstAtSmallest != &row) {
         // About the same: a millisecond is within the noise of one call on this scale.
         const double smallest = Median(firstAtSmallest->times[kOurs]);
@@ -330,8 +332,9 @@ std::string Ratio(const std::vector<double>& a, const std::vector<double>& b) {
 }
 
 void PrintRows(const std::vector<Row>& rows) {
-    std::printf("%-16s %8s %6s %10s %10s %10s %8s %8s %9s  %s\n", "operation", "elements", "target",
-                "ours ms", "PW ms", "floor ms", "ours/PW", "ours/fl", "req/call", "needed");
+    std::printf("%-16s %8s %6s %10s %10s %10s %10s %8s %8s %9s %9s  %s\n", "operation", "elements", "target",
+                "ours ms", "PW ms", "floor ms", "native ms", "ours/PW", "ours/fl", "ours/nat", "req/call",
+                "needed");
     for (const Row& row : rows) {
         const Row* firstAtSmallest = nullptr;
         if (row.targetFirst) {
@@ -342,12 +345,14 @@ void PrintRows(const std::vector<Row>& rows) {
                 }
             }
         }
-        std::printf("%-16s %8d %6s %10s %10s %10s %8s %8s %9.1f  %s\n",
+        std::printf("%-16s %8d %6s %10s %10s %10s %10s %8s %8s %9s %9.1f  %s\n",
                     row.operation == Operation::Input ? "ApplyToInput" : "ApplyToElement", row.count,
                     row.targetFirst ? "first" : "last", Figure(row.times[kOurs]).c_str(),
                     Figure(row.times[kPlaywright]).c_str(), Figure(row.times[kFloor]).c_str(),
+                    Figure(row.times[kNative]).c_str(),
                     Ratio(row.times[kOurs], row.times[kPlaywright]).c_str(),
                     Ratio(row.times[kOurs], row.times[kFloor]).c_str(),
+                    Ratio(row.times[kOurs], row.times[kNative]).c_str(),
                     row.calls > 0 ? static_cast<double>(row.requests) / row.calls : 0.0,
                     Needed(row, firstAtSmallest).c_str());
     }
@@ -483,9 +488,13 @@ int main(int argc, char** argv) {
                         }
                         return;
                     }
+                    // The selector engine alone can only look for the input.
+                    if (method == kNative && row.operation != Operation::Input) return;
                     auto answer = peer.Ask({{"cmd", "run"},
                                             {"op", row.operation == Operation::Input ? "input" : "element"},
-                                            {"how", method == kPlaywright ? "playwright" : "floor"},
+                                            {"how", method == kPlaywright ? "playwright"
+                                                    : method == kFloor    ? "floor"
+                                                                          : "native"},
                                             {"times", 1}});
                     if (answer && measured) row.times[method].push_back((*answer)["ms"][0].get<double>());
                 };

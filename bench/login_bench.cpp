@@ -498,7 +498,7 @@ double Median(std::vector<double> values) {
 // The substitute site on the build's port, its pages padded as asked.
 class Site {
 public:
-    bool Start(const fs::path& game, const fs::path& log, int padding) {
+    bool Start(const fs::path& game, const fs::path& log, int padding, int delayMs) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HORIZONS_CLIENT_STAY_SECONDS", kClientStaySeconds);
         m_process.setProcessEnvironment(environment);
@@ -507,7 +507,7 @@ public:
                         {"--port", QString::fromStdString(SitePort()), "--accounts",
                          QString::fromStdString((game / "accounts.txt").string()), "--game-dir",
                          QString::fromStdString(game.string()), "--log", QString::fromStdString(log.string()),
-                         "--padding", QString::number(padding)});
+                         "--padding", QString::number(padding), "--delay-ms", QString::number(delayMs)});
         std::string said;
         while (said.find("listening") == std::string::npos && m_process.waitForReadyRead(10000))
             said += m_process.readAllStandardOutput().toStdString();
@@ -551,8 +551,18 @@ void PrintRuns(const std::vector<Sample>& samples) {
     }
 }
 
+// The site a set of runs meets: its pages padded with that many elements, each response held that long.
+struct SiteKind {
+    int padding = 0;
+    int delayMs = 0;
+    std::string Name() const {
+        if (delayMs > 0) return "every response " + std::to_string(delayMs) + " ms";
+        return padding == 0 ? "small" : "padding " + std::to_string(padding);
+    }
+};
+
 struct PageSummary {
-    int padding;
+    SiteKind site;
     std::vector<RunFigures> ours, peer;
     std::vector<double> ratios;  // ours / peer, run by run
 };
@@ -561,7 +571,7 @@ void PrintSummary(const std::vector<PageSummary>& pages) {
     std::printf(
         "\nMedians:\n\n"
         "| page | ours total | ours floor | ours overhead | of it, page loads | peer total | peer floor |"
-        " peer overhead | ours/peer |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+        " peer overhead | ours/peer | worst pair |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     auto median = [](const std::vector<RunFigures>& runs, double (*of)(const RunFigures&)) {
         std::vector<double> values;
         for (const RunFigures& f : runs) values.push_back(of(f));
@@ -571,36 +581,40 @@ void PrintSummary(const std::vector<PageSummary>& pages) {
     auto floor = [](const RunFigures& f) { return f.floor(); };
     auto overhead = [](const RunFigures& f) { return f.overhead(); };
     auto loads = [](const RunFigures& f) { return f.pageLoads; };
-    auto beyondLoads = [](const RunFigures& f) { return f.overheadBeyondLoads(); };
     for (const PageSummary& page : pages) {
-        std::string name = page.padding == 0 ? "small" : "padding " + std::to_string(page.padding);
+        std::string name = page.site.Name();
         std::printf("| %s | %.0f | %.0f | %.0f | %.0f |", name.c_str(), median(page.ours, total),
                     median(page.ours, floor), median(page.ours, overhead), median(page.ours, loads));
         if (page.peer.empty()) {
-            std::printf(" – | – | – | – |\n");
+            std::printf(" – | – | – | – | – |\n");
         } else {
             char ratio[16] = "–";
-            if (!page.ratios.empty()) std::snprintf(ratio, sizeof ratio, "%.3f", Median(page.ratios));
-            std::printf(" %.0f | %.0f | %.0f | %s |\n", median(page.peer, total), median(page.peer, floor),
-                        median(page.peer, overhead), ratio);
+            char worst[16] = "–";
+            if (!page.ratios.empty()) {
+                std::snprintf(ratio, sizeof ratio, "%.3f", Median(page.ratios));
+                std::snprintf(worst, sizeof worst, "%.3f",
+                              *std::max_element(page.ratios.begin(), page.ratios.end()));
+            }
+            std::printf(" %.0f | %.0f | %.0f | %s | %s |\n", median(page.peer, total),
+                        median(page.peer, floor), median(page.peer, overhead), ratio, worst);
         }
     }
     std::printf(
-        "\nNeeded: ours' overhead at most 1500 ms, and ours/peer at most 1.0 where the peer ran. The page "
-        "loads"
-        " are the time ours' clicks waited for the page they opened to be complete, which the readiness "
-        "pauses"
-        " would otherwise have covered.\n");
+        "\nNeeded: ours/peer, median at most 0.85 and worst pair at most 0.95 on the small and padded pages,"
+        " median at most 0.75 on a slow site; ours' overhead on the small page at most 600 ms. The page loads"
+        " are the time ours' clicks waited for the page they opened, inside the pauses that follow them.\n");
     for (const PageSummary& page : pages) {
         if (page.ours.empty()) continue;
+        const bool slow = page.site.delayMs > 0;
         double oursOverhead = median(page.ours, overhead);
-        double beyond = median(page.ours, beyondLoads);
-        std::printf("- padding %d: overhead %.0f ms, %s; beyond the page loads %.0f ms, %s", page.padding,
-                    oursOverhead, oursOverhead <= 1500 ? "met" : "NOT met", beyond,
-                    beyond <= 1500 ? "met" : "NOT met");
-        if (!page.ratios.empty())
-            std::printf("; ours/peer %.3f, %s", Median(page.ratios),
-                        Median(page.ratios) <= 1.0 ? "met" : "NOT met");
+        std::printf("- %s: overhead %.0f ms", page.site.Name().c_str(), oursOverhead);
+        if (page.site.padding == 0 && !slow) std::printf(", %s", oursOverhead <= 600 ? "met" : "NOT met");
+        if (!page.ratios.empty()) {
+            const double ratio = Median(page.ratios);
+            const double worst = *std::max_element(page.ratios.begin(), page.ratios.end());
+            const bool met = slow ? ratio <= 0.75 : ratio <= 0.85 && worst <= 0.95;
+            std::printf("; ours/peer %.3f, worst %.3f, %s", ratio, worst, met ? "met" : "NOT met");
+        }
         std::printf("\n");
     }
 }
@@ -609,21 +623,23 @@ void PrintSummary(const std::vector<PageSummary>& pages) {
 
 int main(int argc, char** argv) {
     int runs = 3;
-    std::vector<int> paddings;
+    std::vector<SiteKind> sites;
     bool peerWanted = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--padding") == 0 && i + 1 < argc) {
-            paddings.push_back(std::max(0, std::atoi(argv[++i])));
+            sites.push_back({std::max(0, std::atoi(argv[++i])), 0});
+        } else if (std::strcmp(argv[i], "--slow") == 0 && i + 1 < argc) {
+            sites.push_back({0, std::max(0, std::atoi(argv[++i]))});
         } else if (std::strcmp(argv[i], "--ours-only") == 0) {
             peerWanted = false;
         } else if (argv[i][0] >= '0' && argv[i][0] <= '9') {
             runs = std::max(1, std::atoi(argv[i]));
         } else {
-            std::fprintf(stderr, "usage: login_bench [runs] [--padding N]... [--ours-only]\n");
+            std::fprintf(stderr, "usage: login_bench [runs] [--padding N]... [--slow MS]... [--ours-only]\n");
             return 2;
         }
     }
-    if (paddings.empty()) paddings = {0, 30000};
+    if (sites.empty()) sites = {{0, 0}, {30000, 0}, {0, 1500}};
     bool headless = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -668,13 +684,14 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     std::vector<PageSummary> pages;
     std::string oursTemplate;
-    for (int padding : paddings) {
+    for (const SiteKind& kind : sites) {
+        const int padding = kind.padding;
         Site site;
-        if (!site.Start(game, root.path() / "site.log", padding)) {
+        if (!site.Start(game, root.path() / "site.log", padding, kind.delayMs)) {
             std::fprintf(stderr, "the substitute site did not start on port %s\n", SitePort().c_str());
             return 1;
         }
-        PageSummary page{padding, {}, {}, {}};
+        PageSummary page{kind, {}, {}, {}};
         std::vector<Sample> samples;
         for (int run = 1; run <= runs; ++run) {
             std::optional<RunFigures> ours, theirs;
@@ -721,14 +738,15 @@ int main(int argc, char** argv) {
                                                          .first -
                                                      written.begin()));
                 RunFigures figures = Figures(*timeline);
-                std::fprintf(stderr, "padding %d, run %d, %s: %.0f ms\n", padding, run, who, figures.total);
+                std::fprintf(stderr, "%s, run %d, %s: %.0f ms\n", kind.Name().c_str(), run, who,
+                             figures.total);
                 samples.push_back({oursNow, figures});
                 (oursNow ? ours : theirs) = figures;
                 (oursNow ? page.ours : page.peer).push_back(figures);
             }
             if (ours && theirs) page.ratios.push_back(ours->total / theirs->total);
         }
-        std::printf("Pages padded with %d elements:\n\n", padding);
+        std::printf("Site: %s:\n\n", kind.Name().c_str());
         PrintRuns(samples);
         std::printf("\n");
         pages.push_back(std::move(page));

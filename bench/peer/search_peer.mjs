@@ -6,7 +6,8 @@
 //        scripts: the page scripts findInput, findElement, htmlPrefix, wildcardMatch and act
 //   {"cmd":"load","url":url}                       navigates both pages, waits for their load events
 //   {"cmd":"check"}              the outer HTML each locator lands on, the floors' answers, the value set
-//   {"cmd":"run","op":"input"|"element","how":"playwright"|"floor","times":n}   -> "ms": [n timings]
+//   {"cmd":"run","op":"input"|"element","how":"playwright"|"floor"|"native","times":n}   -> "ms": [n timings]
+//                                (native: the input only)
 //   {"cmd":"quit"}
 import {createInterface} from 'node:readline';
 import {performance} from 'node:perf_hooks';
@@ -61,6 +62,16 @@ const jobs = {
   input: {
     playwright: () => inputLocator().fill(typed),
     floor: () => floorPage.evaluate(floors.input, [inputOn, inputPatterns, typed]),
+    // The browser's selector engine alone, then the value set and its events as act.js sets them: what
+    // no search through a page script can beat.
+    native: () => floorPage.evaluate((v) => {
+      const e = document.querySelector('input[name^="lastinput" i]');
+      if (!e) return false;
+      e.value = v;
+      e.dispatchEvent(new Event('input', {bubbles: true}));
+      e.dispatchEvent(new Event('change', {bubbles: true}));
+      return true;
+    }, typed),
   },
   element: {
     playwright: () => elementLocator().dispatchEvent('click'),

@@ -65,6 +65,10 @@ public:
     }
     // True while the held browser's page shows a dialog (alert, confirm, prompt) that waits for the user.
     bool ShowsPageDialog() { return m_browser != nullptr && m_browser->ShowsPageDialog(); }
+    // How long later clicks that send the page to another document wait for it; see WebBrowser.
+    void SetClickFollowLimit(uint32_t milliseconds) {
+        if (m_browser != nullptr) m_browser->SetClickFollowLimit(milliseconds);
+    }
 
     // While set, the element operations act only on a document whose address passes the check; on any
     // other they find nothing, as on a page without elements. An empty function admits every page.

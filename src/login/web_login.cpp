@@ -12,11 +12,18 @@ namespace login {
 
 namespace {
 
-constexpr int32_t kReadyTimeoutMs = 38;
 constexpr int64_t kAfterNavigateMs = 1000;
 constexpr int64_t kAfterSubmitMs = 4000;
 constexpr uint32_t kFailedAttemptPauseMs = 500;
 constexpr uint32_t kGamePollPauseMs = 1500;
+// The longest a readiness check waits for the page to be complete, and how often it looks meanwhile.
+constexpr uint32_t kReadinessPauseMs = 250;
+constexpr uint32_t kReadinessLookMs = 10;
+// A start button that starts the game through a script request returns before the site has answered
+// that request, so the first poll comes too early. Its pause begins with short looks instead: a game
+// started within them is seen at once, and the pause still lasts its full length when it is not.
+constexpr uint32_t kFirstPollLookMs = 10;
+constexpr uint32_t kFirstPollLooksMs = 300;
 
 class Run {
 public:
@@ -36,24 +43,40 @@ public:
             return m_outcome;
         }
         m_browser.Navigate(m_request.siteAddress.c_str(), 0, nullptr, nullptr, nullptr, 0);
-        m_browser.WaitReady(kReadyTimeoutMs);
+        CheckReadiness(0);
         Pause(int64_t{m_request.timingDelay} + kAfterNavigateMs);
         if (Cancelled()) return Ended(RunOutcome::End::Cancelled);
 
+        // A click that sends the page to another document waits for it only as long as the wait that
+        // comes next would: the readiness check's pause, or the pause after the submit stage, which then
+        // counts from the click. A slow site so costs no more than the pauses alone, and a quick one finds
+        // its page complete at the readiness check.
+        m_browser.SetClickFollowLimit(kReadinessPauseMs);
         if (!RunStage(Stage::Credentials, [&] { return FillCredential("user", m_request.username); }))
             return m_outcome;
         FillCredential("pass", m_request.password);
-        SetInputByName("submit", "");
-        m_browser.WaitReady(kReadyTimeoutMs);
+        CheckReadiness(TimeOf([&] { return SetInputByName("submit", ""); }));
 
-        if (!RunStage(Stage::Submit, [&] { return ClickFirstSubmit(); })) return m_outcome;
-        m_browser.WaitReady(kReadyTimeoutMs);
-        Pause(int64_t{m_request.timingDelay} + kAfterSubmitMs);
+        const int64_t afterSubmit =
+            std::clamp<int64_t>(int64_t{m_request.timingDelay} + kAfterSubmitMs, 0, UINT32_MAX);
+        m_browser.SetClickFollowLimit(static_cast<uint32_t>(afterSubmit));
+        uint32_t submitTook = 0;
+        if (!RunStage(Stage::Submit, [&] { return Timed(submitTook, [&] { return ClickFirstSubmit(); }); }))
+            return m_outcome;
+        CheckReadiness(submitTook);
+        Pause(afterSubmit - submitTook);
         if (Cancelled()) return Ended(RunOutcome::End::Cancelled);
 
-        if (!RunStage(Stage::Character, [&] { return ClickCharacter(); })) return m_outcome;
-        m_browser.WaitReady(kReadyTimeoutMs);
+        m_browser.SetClickFollowLimit(kReadinessPauseMs);
+        uint32_t characterTook = 0;
+        if (!RunStage(Stage::Character,
+                      [&] { return Timed(characterTook, [&] { return ClickCharacter(); }); }))
+            return m_outcome;
+        CheckReadiness(characterTook);
 
+        // Nothing waits for the start page (the game polls look for the game, not the page), and nothing
+        // between the last inputs of the sequence.
+        m_browser.SetClickFollowLimit(0);
         if (!RunStage(Stage::Start, [&] { return FillCredential("user", m_request.username); }))
             return m_outcome;
         FillCredential("pass", m_request.password);
@@ -109,14 +132,16 @@ private:
             // With close browser off the polls fail at once and nothing waits, so there is nothing to show;
             // a huge retries setting then costs no more than the polls themselves.
             if (m_request.closeBrowser != 0) Report(Stage::GameWait);
-            if (m_request.isGameRunning && m_request.isGameRunning()) {
+            uint32_t looked = 0;
+            if (GameRunning() || (m_counter == 0 && GameSeenWhileLooking(looked))) {
                 if (m_request.closeBrowser != 0) m_browser.Quit();
                 if (m_request.captureCharacterPrefs) m_request.captureCharacterPrefs();
                 Stopped(RunOutcome::End::GameStarted);
                 return;
             }
             ++m_counter;
-            if (m_request.closeBrowser != 0) m_clock.Sleep(kGamePollPauseMs);
+            if (m_request.closeBrowser != 0)
+                m_clock.Sleep(kGamePollPauseMs - std::min(looked, kGamePollPauseMs));
             if (m_counter > m_request.retries) {
                 m_outcome.browserEnd = m_browser.HowTheBrowserEnded();
                 // With close browser off nobody asked to wait for the game: the sequence is done.
@@ -124,6 +149,52 @@ private:
                                                     : RunOutcome::End::SequenceDone);
                 return;
             }
+        }
+    }
+
+    // Runs an element call and keeps how long it took, the following of its click included.
+    template <typename Call>
+    bool Timed(uint32_t& took, Call call) {
+        const uint32_t start = m_clock.GetTickCount();
+        bool done = call();
+        took = m_clock.GetTickCount() - start;  // unsigned: survives the tick count wrapping around
+        return done;
+    }
+    template <typename Call>
+    uint32_t TimeOf(Call call) {
+        uint32_t took = 0;
+        Timed(took, call);
+        return took;
+    }
+
+    // The readiness check after the navigation and after a click: it looks at the page every 10 ms and
+    // ends once the page is complete, never later than its one 250 ms pause would, the time the click
+    // already spent following its page counted in. A browser that no longer answers is not waited for.
+    void CheckReadiness(uint32_t alreadyWaited) {
+        const uint32_t start = m_clock.GetTickCount();
+        for (;;) {
+            if (!m_browser.IsAnswering() || m_browser.GetReadyState() == platform::kReadyStateComplete)
+                return;
+            const uint64_t waited = uint64_t{alreadyWaited} + (m_clock.GetTickCount() - start);
+            if (waited >= kReadinessPauseMs) return;
+            m_clock.Sleep(
+                std::min<uint32_t>(kReadinessLookMs, static_cast<uint32_t>(kReadinessPauseMs - waited)));
+        }
+    }
+
+    bool GameRunning() { return m_request.isGameRunning && m_request.isGameRunning(); }
+
+    // The start of the first poll's pause, in short looks; false when the game did not show up in them,
+    // with looked the time they took, which the rest of the pause leaves out. With close browser off
+    // nothing waits for the game, so there is nothing to look for.
+    bool GameSeenWhileLooking(uint32_t& looked) {
+        if (m_request.closeBrowser == 0) return false;
+        const uint32_t start = m_clock.GetTickCount();
+        for (;;) {
+            looked = m_clock.GetTickCount() - start;
+            if (looked >= kFirstPollLooksMs || Cancelled()) return false;
+            m_clock.Sleep(std::min(kFirstPollLookMs, kFirstPollLooksMs - looked));
+            if (GameRunning()) return true;
         }
     }
 

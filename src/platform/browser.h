@@ -65,6 +65,9 @@ public:
     // True while the page shows a dialog of its own (alert, confirm, prompt) that waits for the user, so
     // that requests on the page fail; it asks the browser nothing.
     virtual bool ShowsPageDialog() { return false; }
+    // How long a later click that sends the page to another document may wait for that document to be
+    // complete before it returns; 0 returns at once. The browser's own limit holds until this is called.
+    virtual void SetClickFollowLimit(uint32_t milliseconds) { (void)milliseconds; }
 };
 
 // One entry of the list of open shell windows; not every one is a web browser.

@@ -9,10 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/chromium/browser_discovery.h"
 #include "platform/chromium/browser_launch.h"
 #include "platform/chromium/chromium_switches.h"
+#include "platform/chromium/gpu_devices.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -153,6 +156,29 @@ TEST(BrowserArguments, KeepTheBrowserQuietAndOnItsPipe) {
         EXPECT_NE(std::find(windowed.begin(), windowed.end(), platform), windowed.end()) << platform;
         EXPECT_FALSE(has(platform)) << platform;
     }
+    // The browser's own software rasteriser only where there is no GPU to draw with.
+    EXPECT_EQ(has("--enable-unsafe-swiftshader"), !chromium::HasGpuDevice());
+}
+
+TEST(GpuDevice, IsARenderNodeOrNvidiasDeviceNeverACardAlone) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;  // under the device folder
+        bool gpu;
+    };
+    const Case cases[] = {
+        {"no graphics devices", {}, false},
+        {"a display controller only", {"dri/card0"}, false},
+        {"a render node", {"dri/card0", "dri/renderD128"}, true},
+        {"NVIDIA's own driver", {"nvidiactl", "nvidia0"}, true},
+    };
+    for (const Case& c : cases) {
+        testsupport::ScopedTempDir devices;
+        std::filesystem::create_directory(devices.path() / "dri");
+        for (const std::string& file : c.files) testsupport::WriteBytes(devices.path() / file, "");
+        EXPECT_EQ(chromium::HasGpuDevice(devices.path().string()), c.gpu) << c.what;
+    }
+    EXPECT_FALSE(chromium::HasGpuDevice("/nonexistent-device-folder"));
 }
 
 }  // namespace

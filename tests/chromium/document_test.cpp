@@ -203,6 +203,39 @@ TEST_F(DocumentTest, AClickThatLeavesThePageTakesTheReadyStateOffCompleteAtOnce)
     }
 }
 
+TEST_F(DocumentTest, AClickFollowsItsPageForNoLongerThanTheLimitItWasGiven) {
+    // The login gives a click only the wait that comes after it; none leaves the page loading at once.
+    // The browser is shared by the tests: the others get the usual limit back however this one ends.
+    struct UsualLimitBack {
+        platform::WebBrowser& browser;
+        ~UsualLimitBack() {
+            browser.SetClickFollowLimit(static_cast<uint32_t>(chromium::kNavigationFollowLimit.count()));
+        }
+    } usualLimitBack{Browser()};
+    for (uint32_t limit : {0u, 300u}) {
+        Open("/leaving");
+        Browser().SetClickFollowLimit(limit);
+        auto element = Element(FindInput(Browser(), "go"));
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(element && element->Click()) << limit;
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(waited, std::chrono::milliseconds(limit)) << limit;
+        EXPECT_LT(waited, std::chrono::milliseconds(limit + 250)) << limit;
+        int32_t state = -1;
+        ASSERT_TRUE(Browser().GetReadyState(state));
+        EXPECT_LT(state, 4) << limit;
+        ASSERT_TRUE(chromium_test::WaitForPage(Browser(), "/slow")) << limit;
+    }
+    // A quick page is still waited for under a short limit.
+    Browser().SetClickFollowLimit(300);
+    Open("/leaving");
+    auto quick = Element(FindInput(Browser(), "quick"));
+    ASSERT_TRUE(quick && quick->Click());
+    int32_t ready = -1;
+    ASSERT_TRUE(Browser().GetReadyState(ready));
+    EXPECT_EQ(ready, 4);
+}
+
 TEST_F(DocumentTest, ValuesReachThePageAsTheyAreAndItsScriptsSeeThem) {
     Open("/scripted");
     // Quotes, backslashes and script text are data, never code.

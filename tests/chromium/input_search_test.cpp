@@ -31,7 +31,13 @@ const char* const kPage =
     "<input type='checkbox' name='remember' value='on'>"
     "<input type='text' name='\u00e4\u20ac\U0001F600' value='\U0001F600x'>"
     "<textarea name='pass'></textarea>"
+    // Letters that fold to ASCII ones only beyond ASCII (the Kelvin sign, the long s), and a type in
+    // capitals.
+    "<input type='\u017Fubmit' name='\u212Aey'><input name='key'><input type='SUBMIT' name='Caps'>"
+    // A value changed since the page came: the search reads the current one, never the attribute.
+    "<input name='changed' value='old' id='changed'>"
     "<input type='submit' name='login' value='Log in'>`;"
+    "document.getElementById('changed').value = 'new';"
     // Named input only by a prefix, or in capitals where the name is looked up as written: no input.
     "for (const name of ['x:input', 'INPUT']) {"
     "  const e = document.createElementNS('http://www.w3.org/1999/xhtml', name);"
@@ -125,6 +131,17 @@ TEST_F(InputSearchTest, PageSearchFindsTheInputTheWalkFinds) {
         {false, true, false, "", "early", ""},
         {false, false, true, "", "", "on"},
         {true, false, false, "select", "", ""},
+        {false, true, false, "", "key", ""},
+        {false, true, false, "", "KEY*", ""},
+        {true, false, false, "submit", "", ""},
+        {true, false, false, "SUB*", "", ""},
+        {true, true, false, "s*", "caps", ""},
+        {true, true, false, "tex?", "key", ""},
+        {false, true, true, "", "changed", "new"},
+        {false, true, true, "", "changed", "old"},
+        {false, true, false, "", "\"user", ""},
+        {false, true, false, "", "us\\er", ""},
+        {false, true, false, "", "1user", ""},
     };
     for (const Criteria& c : cases) {
         SCOPED_TRACE("type '" + c.type + "' name '" + c.name + "' value '" + c.value + "'");

@@ -328,6 +328,7 @@ public:
         return true;
     }
     bool ShowsPageDialog() override { return m_window->pageDialog; }
+    void SetClickFollowLimit(uint32_t milliseconds) override { m_window->clickFollowLimit = milliseconds; }
     bool GetDocument(std::unique_ptr<platform::Document>& document) override {
         if (!AskHere("Browser.GetDocument")) return false;
         // A window that shows nothing answers with no document at all.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -113,9 +114,10 @@ struct FakeWindow {
     bool busy = false;
     bool visible = false;
     bool open = true;
-    bool answering = true;    // false: it hangs, as a stopped browser does
-    std::string howItEnded;   // set (with answering false): its program has ended, and how
-    bool pageDialog = false;  // the page shows an alert, confirm or prompt
+    bool answering = true;                     // false: it hangs, as a stopped browser does
+    std::string howItEnded;                    // set (with answering false): its program has ended, and how
+    bool pageDialog = false;                   // the page shows an alert, confirm or prompt
+    std::optional<uint32_t> clickFollowLimit;  // none: never set
     int quits = 0;
     std::vector<Navigation> navigations;
     std::set<std::string> failing;  // requests that fail on this window, e.g. "Browser.GetReadyState"
@@ -156,7 +158,8 @@ public:
     std::set<std::string> failing;
     std::vector<std::string> requests;  // "Element.GetTagName #3", "Browser.Navigate browser1"
     std::vector<std::string> actions;   // changes that took effect: "Click #3", "PutValue #3 bob"
-    std::vector<std::string> releases;  // "Input #3", "Collection browser1"
+    std::function<void(const std::string&)> onAction;  // lets a test make an action take time
+    std::vector<std::string> releases;                 // "Input #3", "Collection browser1"
     // How many element-level handles (item, element, input, anchor, option) were alive each time an
     // element was fetched: a walk that lets go of everything before moving on always sees 0.
     std::vector<int> elementHandlesAtFetch;
@@ -164,7 +167,10 @@ public:
     // Used by the fake's handles.
     bool Ask(const std::string& request, const std::string& who,
              std::initializer_list<const std::set<std::string>*> localFailures);
-    void Acted(const std::string& action) { actions.push_back(action); }
+    void Acted(const std::string& action) {
+        actions.push_back(action);
+        if (onAction) onAction(action);
+    }
     void HandleMade(const std::string& kind) { ++m_live[kind]; }
     void HandleReleased(const std::string& kind, const std::string& who);
 

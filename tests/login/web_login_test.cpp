@@ -119,6 +119,23 @@ protected:
         return static_cast<int>(std::count(p.begin(), p.end(), ms));
     }
 
+    // Records the run's waits: every pause, a run of looks of 10 ms or less after the same action summed
+    // into the one wait it makes, so that the list reads as the run's schedule.
+    void RecordWaits() {
+        fake.clock.onSleep = [this](uint32_t ms) {
+            const std::string after = world().actions.empty() ? "" : world().actions.back();
+            const bool look = ms > 0 && ms <= 10;
+            if (look && lookingAfter == after) {
+                waits.back() += ms;
+            } else {
+                waits.push_back(ms);
+                waitAfter.push_back(after);
+            }
+            lookingAfter = look ? std::optional<std::string>(after) : std::nullopt;
+            site.Refresh();
+        };
+    }
+
     login::RunOutcome Run() {
         platform::Services services = fake.services();
         browser::BrowserAutomation automation(services, "dummy string");
@@ -134,6 +151,9 @@ protected:
     int captures = 0;
     int failedAttempts = 0;
     bool browserClosedAtCapture = false;
+    Pauses waits;
+    Strings waitAfter;  // the last action before each wait
+    std::optional<std::string> lookingAfter;
 };
 
 }  // namespace
@@ -178,8 +198,8 @@ TEST_F(WebLoginTest, EveryStageAtOnceThenTheGameIsFound) {
                                       "starting the game 1/31", "waiting for the game 1/31"}));
 }
 
-// A page that never completes shows where the readiness waits are: each makes one 250 ms pause. They
-// follow the navigation and stages 1 to 3 (stage 1's after its last input), never stage 4.
+// A page that never completes shows where the readiness waits are: each looks every 10 ms for 250 ms.
+// They follow the navigation and stages 1 to 3 (stage 1's after its last input), never stage 4.
 TEST_F(WebLoginTest, ReadinessWaitsFollowNavigationAndStagesOneToThree) {
     site.readyStates = {3};
     site.page = [] {
@@ -187,16 +207,56 @@ TEST_F(WebLoginTest, ReadinessWaitsFollowNavigationAndStagesOneToThree) {
                          Input("button", "submit").Label("named submit"), Input("submit", "go").Label("go"),
                          Character("Hero"), Input("button", "btnStart").Label("start")});
     };
-    Strings lastActionAtPause;
-    fake.clock.onSleep = [this, &lastActionAtPause](uint32_t) {
-        lastActionAtPause.push_back(world().actions.empty() ? "" : world().actions.back());
-    };
+    RecordWaits();
     Run();
-    EXPECT_EQ(fake.clock.pauses, (Pauses{250, 2500, 250, 250, 5500, 250}));
-    EXPECT_EQ(lastActionAtPause,
+    EXPECT_EQ(waits, (Pauses{250, 2500, 250, 250, 5500, 250}));
+    for (uint32_t p : fake.clock.pauses) EXPECT_TRUE(p == 10 || p == 2500 || p == 5500) << p;
+    EXPECT_EQ(waitAfter,
               (Strings{"Navigate browser1 accounts.example:8642", "Navigate browser1 accounts.example:8642",
                        "Click named submit", "Click go", "Click go", "Click Hero"}));
     EXPECT_EQ(captures, 1);
+}
+
+// A click that sends the page elsewhere waits for it in the browser no longer than the wait that comes
+// next would: the readiness check's 250 ms, or the pause after the submit stage, which then counts from
+// the click; the start page is not waited for. The time a click took counts into the readiness check
+// after it. So the pauses and the clicks together never last longer than the pauses alone.
+TEST_F(WebLoginTest, ClicksFollowTheirPageOnlyWithinTheWaitAfterThem) {
+    site.readyStates = {3};
+    struct Case {
+        uint32_t submitTakes, characterTakes;
+        Pauses pauses;
+    };
+    const Case cases[] = {
+        {0, 0, {250, 2500, 250, 250, 5500, 250}},
+        {700, 249, {250, 2500, 250, 4800, 1}},
+        {6000, 250, {250, 2500, 250, 0}},
+        {100, 30, {250, 2500, 250, 150, 5400, 220}},
+    };
+    for (const Case& c : cases) {
+        world().actions.clear();
+        waits.clear();
+        waitAfter.clear();
+        RecordWaits();
+        std::vector<std::pair<std::string, std::optional<uint32_t>>> limits;
+        world().onAction = [&](const std::string& action) {
+            if (action.rfind("Click ", 0) != 0) return;
+            limits.emplace_back(action.substr(6), world().LastWindow()->clickFollowLimit);
+            if (action == "Click go") fake.clock.now += c.submitTakes;
+            if (action == "Click Hero") fake.clock.now += c.characterTakes;
+        };
+        Run();
+        EXPECT_EQ(waits, c.pauses) << c.submitTakes;
+        using Limit = std::pair<std::string, std::optional<uint32_t>>;
+        EXPECT_EQ(limits, (std::vector<Limit>{{"user", 250},
+                                              {"pass", 250},
+                                              {"go", 5500},
+                                              {"Hero", 250},
+                                              {"user", 0},
+                                              {"pass", 0},
+                                              {"start", 0}}));
+    }
+    world().onAction = nullptr;
 }
 
 TEST_F(WebLoginTest, SubmitInputNamedSubmitIsClickedInStageOneAndAgainInStageTwo) {
@@ -218,21 +278,20 @@ TEST_F(WebLoginTest, CallsWhoseResultIsIgnoredAreMadeOnceAndNeverRetried) {
         return MakePage(
             {Input("text", "user").Label("user"), Input("submit", "go").Label("go"), Character("Hero")});
     };
-    gameFoundAtPoll = 3;
+    gameFoundAtPoll = 1 + 30 + 2;  // the first poll and its 30 looks, then two polls more
     Run();
     EXPECT_EQ(Count("Click user"), 2);  // stage 1 and stage 4, once each
     EXPECT_EQ(Count("Click go"), 1);
     EXPECT_EQ(Count("Click Hero"), 1);
-    EXPECT_EQ(gamePolls, 3);
-    EXPECT_EQ(PausesOf(1500), 2);  // between the polls that failed
+    EXPECT_EQ(PausesOf(1500), 1);  // between the second and third polls
     EXPECT_EQ(captures, 1);
 }
 
 TEST_F(WebLoginTest, FormThatNeverShowsUpGivesUpAfterTheRetriesAndLeavesTheBrowserOpen) {
     site.page = [] { return MakePage({Tag("HTML", {Tag("BODY")})}); };
-    site.readyStates = {3, 4};  // still loading at the first look: one readiness pause
+    site.readyStates = {3, 4};  // still loading at the first look, complete at the next, 10 ms later
     Run();
-    EXPECT_EQ(fake.clock.TotalPaused(), 18250u);
+    EXPECT_EQ(fake.clock.TotalPaused(), 18010u);
     EXPECT_EQ(PausesOf(500), 31);
     EXPECT_EQ(fake.clock.pauses.back(), 500u);  // the last failed attempt pauses too
     EXPECT_EQ(gamePolls, 0);
@@ -251,7 +310,7 @@ TEST_F(WebLoginTest, TimeBudgets) {
     const Budget budgets[] = {
         {"all at once, close browser on, game never starts", 1, false, 54500},
         {"all at once, close browser off: the polls fail at once", 0, false, 8000},
-        {"each stage at its 31st attempt, game never starts (plus one readiness pause)", 1, true, 114750},
+        {"each stage at its 31st attempt, game never starts (plus one readiness look)", 1, true, 114510},
     };
     for (const Budget& b : budgets) {
         fakes::FakeServices local;
@@ -291,7 +350,7 @@ TEST_F(WebLoginTest, TimeBudgets) {
             login::RunWebLogin(automation, local.clock, r, nullptr);
         }
         EXPECT_EQ(local.clock.TotalPaused(), b.paused) << b.what;
-        EXPECT_EQ(polls, 31) << b.what;
+        EXPECT_EQ(polls, b.closeBrowser != 0 ? 31 + 30 : 31) << b.what;  // the first poll's looks
         EXPECT_EQ(local.browsers.windows.at(0)->quits, 0) << b.what;
     }
 }
@@ -306,6 +365,65 @@ TEST_F(WebLoginTest, RetriesZeroOrNegativeGiveOneAttempt) {
         EXPECT_EQ(failedAttempts, 1) << retries;
         EXPECT_EQ(observer.seen.back(), "signing in 1/1") << retries;
     }
+}
+
+// A start button that starts the game through a script request returns before the site has answered it.
+// The first poll's pause begins with looks 10 ms apart, so such a game is seen within a few of them; a
+// game that is not there still costs the poll's full 1,500 ms, and only the first poll looks.
+TEST_F(WebLoginTest, FirstGamePollLooksAgainWithinItsPause) {
+    struct Case {
+        const char* what;
+        int foundAtCall;
+        Pauses gameWait;  // the pauses after the last stage
+    };
+    auto looksThen = [](size_t looks, Pauses rest) {
+        Pauses pauses(looks, 10);
+        pauses.insert(pauses.end(), rest.begin(), rest.end());
+        return pauses;
+    };
+    const Case cases[] = {
+        {"there at once", 1, {}},
+        {"there at the fifth look", 6, looksThen(5, {})},
+        {"there at the last look", 31, looksThen(30, {})},
+        {"there at the second poll", 32, looksThen(30, {1200})},
+        {"there at the third poll", 33, looksThen(30, {1200, 1500})},
+    };
+    for (const Case& c : cases) {
+        fakes::FakeServices local;
+        ScriptedSite scripted(local.browsers);
+        local.automation = &scripted;
+        local.clock.onSleep = [&](uint32_t) { scripted.Refresh(); };
+        login::WebLoginRequest r = request;
+        int calls = 0;
+        r.isGameRunning = [&] { return ++calls >= c.foundAtCall; };
+        r.captureCharacterPrefs = [] {};
+        platform::Services services = local.services();
+        login::RunOutcome outcome;
+        {
+            browser::BrowserAutomation automation(services, "dummy string");
+            outcome = login::RunWebLogin(automation, local.clock, r, nullptr);
+        }
+        Pauses expected = {2500, 5500};
+        expected.insert(expected.end(), c.gameWait.begin(), c.gameWait.end());
+        EXPECT_EQ(local.clock.pauses, expected) << c.what;
+        EXPECT_EQ(outcome.end, login::RunOutcome::End::GameStarted) << c.what;
+        EXPECT_EQ(local.browsers.windows.at(0)->quits, 1) << c.what;
+    }
+}
+
+// The looks' own time, a process list that takes 5 ms to read included, is part of the first pause: the
+// second poll comes when it would without them.
+TEST_F(WebLoginTest, FirstPollsLooksTakeNoTimeBeyondItsPause) {
+    request.retries = 1;
+    std::vector<uint32_t> pollTimes;
+    request.isGameRunning = [&] {
+        pollTimes.push_back(fake.clock.now);
+        fake.clock.now += 5;
+        return false;
+    };
+    Run();
+    ASSERT_EQ(pollTimes.size(), 1u + 20u + 1u);  // the first poll, its looks 15 ms apart, the second poll
+    EXPECT_EQ(pollTimes.back() - pollTimes.front(), 5u + 1500u);
 }
 
 TEST_F(WebLoginTest, CloseBrowserOffPollsWithoutPausesAndCapturesNothing) {

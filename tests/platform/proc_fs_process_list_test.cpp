@@ -66,6 +66,8 @@ TEST(ProcFsProcessList, NamesEachOfThePlayersProcessesByTheFileNameOfWhatItRuns)
     // Ended but not yet reaped: it runs nothing.
     AddProcess(root, "160", "horizons.exe", "", "", Status("Z (zombie)", "1000\t1000\t1000\t1000"));
     AddProcess(root, "170", "horizons.exe", "", "", "Name:\thorizons.exe\nState:\tS (sleeping)\n");
+    // Reaped while its files were read, which then fail to read as a folder does.
+    for (const char* file : {"comm", "cmdline", "status"}) fs::create_directories(root / "180" / file);
     fs::create_directories(root / "sys");
     fs::create_symlink("1", root / "self");
 

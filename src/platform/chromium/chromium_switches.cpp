@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "platform/chromium/gpu_devices.h"
+
 namespace chromium {
 
 namespace {
@@ -48,6 +50,12 @@ std::vector<std::string> BrowserArguments(const std::string& executable, const s
     } else {
         for (std::string& platform : DisplayPlatformSwitches(platform::DisplaySession::Current()))
             arguments.push_back(std::move(platform));
+    }
+    if (!HasGpuDevice()) {
+        // With no GPU to draw with, the GPU process would load the system's software GL, which costs
+        // about 60 MB more and starts slower than the browser's own software rasteriser (SwiftShader);
+        // this lets the browser use its own. Where there is a GPU it stays in use.
+        arguments.push_back("--enable-unsafe-swiftshader");
     }
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     arguments.push_back("about:blank");

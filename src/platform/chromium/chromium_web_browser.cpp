@@ -1,5 +1,6 @@
 #include "platform/chromium/chromium_web_browser.h"
 
+#include <chrono>
 #include <utility>
 
 #include "platform/chromium/chromium_document.h"
@@ -111,6 +112,10 @@ bool ChromiumWebBrowser::GetLoadFailure(platform::LoadFailure& failure) {
 }
 
 bool ChromiumWebBrowser::ShowsPageDialog() { return m_page->DialogOpen(); }
+
+void ChromiumWebBrowser::SetClickFollowLimit(uint32_t milliseconds) {
+    m_page->SetFollowLimit(std::chrono::milliseconds(milliseconds));
+}
 
 bool ChromiumWebBrowser::Quit() { return m_page->Process().Close(); }
 

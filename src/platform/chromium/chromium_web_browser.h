@@ -33,6 +33,7 @@ public:
     std::string HowItEnded() override;
     bool GetLoadFailure(platform::LoadFailure& failure) override;
     bool ShowsPageDialog() override;
+    void SetClickFollowLimit(uint32_t milliseconds) override;
 
     PageSession& Page() { return *m_page; }
 

@@ -282,7 +282,7 @@ void PageSession::ExpectNavigation(uint64_t startsBefore) {
 void PageSession::FollowNavigation(uint64_t startsBefore) {
     ExpectNavigation(startsBefore);
     const auto began = SteadyClock::now();
-    const Deadline until = began + kNavigationFollowLimit;
+    const Deadline until = began + m_followLimit;
     while (IsUsable() && !m_dialogOpen && SteadyClock::now() < until) {
         LapseExpectation();
         if (m_ready.State() == platform::kReadyStateComplete) {

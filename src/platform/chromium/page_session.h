@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "platform/chromium/cdp_session.h"
 #include "platform/chromium/navigation_request.h"
 #include "platform/chromium/ready_state.h"
+#include "platform/chromium/request_limits.h"
 #include "platform/chromium/runtime_calls.h"
 
 // One page target of a browser we started, with what the browser handle and the document model need from
@@ -64,6 +66,8 @@ public:
     // document answers "navigates" and is followed there; a page that went away before the answer came
     // was left by that click.
     bool ActionDone(const ScriptResult& result, bool clicked, uint64_t startsBefore);
+    // How long FollowNavigation may wait from now on; kNavigationFollowLimit until set.
+    void SetFollowLimit(std::chrono::milliseconds limit) { m_followLimit = limit; }
     // The time all pages have spent in FollowNavigation so far, for the benchmark.
     static std::chrono::nanoseconds FollowedTime();
     bool DialogOpen();
@@ -107,6 +111,7 @@ private:
     uint64_t m_generation = 0;
     uint64_t m_navigationStarts = 0;
     std::optional<SteadyClock::time_point> m_expectedSince;  // a click's navigation not yet begun
+    std::chrono::milliseconds m_followLimit = kNavigationFollowLimit;
     bool m_dialogOpen = false;
     bool m_detached = false;
     std::optional<Interception> m_interception;  // for the next document request

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <ios>
 #include <iterator>
 
 namespace platform {
@@ -18,9 +19,15 @@ bool IsProcessId(const char* name) {
     return true;
 }
 
+// A process reaped between the open and the read makes the read fail, which the stream reports by
+// throwing whatever its exception mask says; such a file reads as empty, as one of a process gone.
 std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return {};
+    }
 }
 
 std::string ReadLink(const std::string& path) {
