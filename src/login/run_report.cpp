@@ -164,7 +164,10 @@ std::string StageGaveUpText(const RunOutcome& outcome, const WebLoginRequest& re
         if (!outcome.pageTitle.empty())
             missing += "\nThe page's title: " + Quoted(outcome.pageTitle.substr(0, 200));
         if (outcome.loginRefused) {
-            text = "The account site did not accept the login for " + request.username +
+            // An empty account name would read as "for : check".
+            const std::string account =
+                request.username.empty() ? std::string("an empty account name") : request.username;
+            text = "The account site did not accept the login for " + account +
                    ": check the account name and the password.\n\n" + text + missing;
         } else {
             text += missing + "\n\n" + WhatToDo(outcome, request);

@@ -191,6 +191,10 @@ TEST(RunReport, ALoginTheSiteRefusedOpensWithWhatToCheckThenTheTechnicalLine) {
     EXPECT_FALSE(Holds(text, "If the site says the login failed")) << text;
     EXPECT_FALSE(Holds(text, "hunter2"));
     EXPECT_EQ(login::AttemptNotice(outcome), "the site did not accept the login");
+    request.username.clear();
+    EXPECT_EQ(login::RunFailureText(outcome, request)
+                  .rfind("The account site did not accept the login for an empty account name: check", 0),
+              0u);
 }
 
 // The cause, the browser's telling line as the browser layer picked it, and what to do for that cause.
