@@ -1,0 +1,60 @@
+// The browser's start done by Playwright on the same Chromium, for browser_bench's start figures. Driven
+// over stdin and stdout, one JSON object a line each way; every answer holds "ok", and "error" when false.
+//
+//   {"cmd":"launch","executable":path,"headless":bool,"sandbox":bool,"url":url}
+//        -> "ms": from before chromium.launch to page.goto's load, "pid": the browser's process
+//   {"cmd":"close"}                                closes that browser
+//   {"cmd":"quit"}
+import {createInterface} from 'node:readline';
+import {performance} from 'node:perf_hooks';
+
+let chromium;
+try {
+  ({chromium} = await import('playwright-core'));
+} catch (error) {
+  process.stdout.write(JSON.stringify({ok: false, error: 'playwright-core: ' + error.message}) + '\n');
+  process.exit(1);
+}
+
+let browser = null;
+
+async function handle(request) {
+  switch (request.cmd) {
+  case 'launch': {
+    const start = performance.now();
+    browser = await chromium.launch({
+      executablePath: request.executable,
+      headless: request.headless,
+      chromiumSandbox: request.sandbox,
+      timeout: 60000,
+    });
+    const page = await browser.newPage();
+    await page.goto(request.url);
+    const ms = performance.now() - start;
+    return {ms, pid: browser.process()?.pid ?? 0};
+  }
+  case 'close':
+    if (browser) await browser.close();
+    browser = null;
+    return {};
+  case 'quit':
+    return {};
+  }
+  throw new Error('unknown command ' + request.cmd);
+}
+
+const lines = createInterface({input: process.stdin});
+for await (const line of lines) {
+  if (line.trim() === '') continue;
+  let request = {};
+  let answer;
+  try {
+    request = JSON.parse(line);
+    answer = {ok: true, ...(await handle(request))};
+  } catch (error) {
+    answer = {ok: false, error: String(error && error.message ? error.message : error).split('\n')[0]};
+  }
+  process.stdout.write(JSON.stringify(answer) + '\n');
+  if (request.cmd === 'quit') break;
+}
+if (browser) await browser.close();
