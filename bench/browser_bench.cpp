@@ -31,6 +31,7 @@
 #include "browser/browser_automation.h"
 #include "platform/chromium/browser_discovery.h"
 #include "platform/chromium/chromium_automation.h"
+#include "platform/chromium/chromium_process.h"
 #include "platform/chromium/page_scripts.h"
 #include "platform/services.h"
 
@@ -360,8 +361,18 @@ void PrintRows(const std::vector<Row>& rows) {
     }
 }
 
-// The summed VmRSS, in MB, of root's descendants (root itself not counted), leaving out the tree of skip.
-double TreeRssMegabytes(pid_t root, pid_t skip) {
+double RssMegabytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024;
+    }
+    return 0;  // ended, or a zombie
+}
+
+// The summed VmRSS, in MB, of root and all its descendants but the browser's crash reporters: Playwright's
+// leave its tree for init's, so neither side counts them (about 8.5 MB).
+double TreeRssMegabytes(pid_t root) {
     std::multimap<pid_t, pid_t> children;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
@@ -377,23 +388,19 @@ double TreeRssMegabytes(pid_t root, pid_t skip) {
         rest >> state >> parent;
         children.emplace(parent, std::stoi(name));
     }
-    double kilobytes = 0;
+    double megabytes = 0;
     std::vector<pid_t> pending{root};
     while (!pending.empty()) {
-        pid_t parent = pending.back();
+        pid_t pid = pending.back();
         pending.pop_back();
-        auto [from, to] = children.equal_range(parent);
-        for (auto it = from; it != to; ++it) {
-            if (it->second == skip) continue;
-            pending.push_back(it->second);
-            std::ifstream status("/proc/" + std::to_string(it->second) + "/status");
-            std::string line;
-            while (std::getline(status, line)) {
-                if (line.rfind("VmRSS:", 0) == 0) kilobytes += std::atof(line.c_str() + 6);
-            }
-        }
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("chrome_crashpad", 0) != 0) megabytes += RssMegabytes(pid);
+        auto [from, to] = children.equal_range(pid);
+        for (auto it = from; it != to; ++it) pending.push_back(it->second);
     }
-    return kilobytes / 1024;
+    return megabytes;
 }
 
 struct Spread {
@@ -407,9 +414,10 @@ Spread MedianAndWorst(const std::vector<double>& values) {
 
 // From the start of the browser to its first page complete, ours against Playwright's launch, newPage and
 // goto on the same binary, alternating; then the summed memory of each browser's processes a second after
-// its page was complete (ours counts the keeper process between us and the browser).
-int StartBench(platform::Services& services, const std::string& site, const std::string& executable,
-               bool headless, int rounds) {
+// its page was complete: ours the keeper process the browser runs under and all below it, Playwright's
+// all below its Node.js process.
+int StartBench(platform::Services& services, chromium::ChromiumAutomation& runtime, const std::string& site,
+               const std::string& executable, bool headless, int rounds) {
     Peer peer;
     std::string noPeer = peer.Start("launch_peer.mjs");
     if (!noPeer.empty()) std::printf("%s\n", noPeer.c_str());
@@ -426,7 +434,10 @@ int StartBench(platform::Services& services, const std::string& site, const std:
                 if (!WaitComplete(automation)) return 1;
                 oursMs.push_back(MillisecondsSince(start));
                 std::this_thread::sleep_for(std::chrono::seconds(1));
-                oursMb.push_back(TreeRssMegabytes(::getpid(), peer.Pid()));
+                double megabytes = 0;
+                for (const auto& browser : runtime.Browsers())
+                    megabytes += TreeRssMegabytes(browser->KeeperPid());
+                oursMb.push_back(megabytes);
                 automation.Quit();
             } else if (peer.Running()) {
                 auto answer = peer.Ask({{"cmd", "launch"},
@@ -438,7 +449,7 @@ int StartBench(platform::Services& services, const std::string& site, const std:
                 if (!answer) continue;
                 peerMs.push_back((*answer)["ms"].get<double>());
                 std::this_thread::sleep_for(std::chrono::seconds(1));
-                peerMb.push_back(TreeRssMegabytes(peer.Pid(), 0));
+                peerMb.push_back(TreeRssMegabytes(peer.Pid()) - RssMegabytes(peer.Pid()));
                 peer.Ask({{"cmd", "close"}});
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -518,7 +529,8 @@ int main(int argc, char** argv) {
     std::printf("browser: %s, %s%s\n", executable.c_str(), headless ? "headless" : "headed",
                 ::geteuid() == 0 ? ", --no-sandbox (root)" : "");
     if (startOnly) {
-        int status = StartBench(services, site, executable, headless, argc > 2 ? std::atoi(argv[2]) : 7);
+        int status =
+            StartBench(services, runtime, site, executable, headless, argc > 2 ? std::atoi(argv[2]) : 7);
         server.stop();
         serving.join();
         return status;

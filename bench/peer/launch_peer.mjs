@@ -2,7 +2,7 @@
 // over stdin and stdout, one JSON object a line each way; every answer holds "ok", and "error" when false.
 //
 //   {"cmd":"launch","executable":path,"headless":bool,"sandbox":bool,"url":url}
-//        -> "ms": from before chromium.launch to page.goto's load, "pid": the browser's process
+//        -> "ms": from before chromium.launch to page.goto's load
 //   {"cmd":"close"}                                closes that browser
 //   {"cmd":"quit"}
 import {createInterface} from 'node:readline';
@@ -31,7 +31,7 @@ async function handle(request) {
     const page = await browser.newPage();
     await page.goto(request.url);
     const ms = performance.now() - start;
-    return {ms, pid: browser.process()?.pid ?? 0};
+    return {ms};
   }
   case 'close':
     if (browser) await browser.close();
