@@ -5,7 +5,7 @@
 //        -> "ms": from before chromium.launch to page.goto's load
 //   {"cmd":"close"}                                closes that browser
 //   {"cmd":"quit"}
-import {createInterface} from 'node:readline';
+import {serveJsonLines} from './json_lines.mjs';
 import {performance} from 'node:perf_hooks';
 
 let chromium;
@@ -43,18 +43,5 @@ async function handle(request) {
   throw new Error('unknown command ' + request.cmd);
 }
 
-const lines = createInterface({input: process.stdin});
-for await (const line of lines) {
-  if (line.trim() === '') continue;
-  let request = {};
-  let answer;
-  try {
-    request = JSON.parse(line);
-    answer = {ok: true, ...(await handle(request))};
-  } catch (error) {
-    answer = {ok: false, error: String(error && error.message ? error.message : error).split('\n')[0]};
-  }
-  process.stdout.write(JSON.stringify(answer) + '\n');
-  if (request.cmd === 'quit') break;
-}
+await serveJsonLines(handle);
 if (browser) await browser.close();
