@@ -41,7 +41,7 @@ pid_t WindowPid(Display* display, Window window, Atom pidAtom) {
                            &data) == Success &&
         data != nullptr) {
         if (type == XA_CARDINAL && format == 32 && count == 1)
-            pid = static_cast<pid_t>(*(unsigned long*)data);
+            pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
         XFree(data);
     }
     return pid;
