@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -30,6 +31,7 @@
 #include "browser/browser_automation.h"
 #include "platform/chromium/browser_discovery.h"
 #include "platform/chromium/chromium_automation.h"
+#include "platform/chromium/chromium_process.h"
 #include "platform/chromium/page_scripts.h"
 #include "platform/services.h"
 
@@ -143,7 +145,7 @@ public:
     ~Peer() { Stop(); }
 
     // Empty on success, else the one line saying why there is no peer.
-    std::string Start() {
+    std::string Start(const char* scriptName = "search_peer.mjs") {
         std::string node = FindOnPath("node");
         if (node.empty()) return "peer: node not found";
         const std::filesystem::path folder = ORVELIN_BENCH_PEER_DIR;
@@ -162,7 +164,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, toPeer[0], 0);
         posix_spawn_file_actions_adddup2(&actions, fromPeer[1], 1);
-        std::string script = (folder / "search_peer.mjs").string();
+        std::string script = (folder / scriptName).string();
         char* argv[] = {node.data(), script.data(), nullptr};
         int failed = ::posix_spawn(&m_pid, node.c_str(), &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -179,6 +181,7 @@ public:
     }
 
     bool Running() const { return m_pid != 0; }
+    pid_t Pid() const { return m_pid; }
 
     // The answer, or nothing when the peer failed; a failure is printed once and ends the peer.
     std::optional<json> Ask(const json& request, std::chrono::seconds limit = std::chrono::seconds(300)) {
@@ -358,13 +361,120 @@ void PrintRows(const std::vector<Row>& rows) {
     }
 }
 
+double RssMegabytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024;
+    }
+    return 0;  // ended, or a zombie
+}
+
+// The summed VmRSS, in MB, of root and all its descendants but the browser's crash reporters: Playwright's
+// leave its tree for init's, so neither side counts them (about 8.5 MB).
+double TreeRssMegabytes(pid_t root) {
+    std::multimap<pid_t, pid_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text;
+        std::getline(stat, text);
+        auto close = text.rfind(')');
+        if (close == std::string::npos) continue;  // ended while read
+        std::istringstream rest(text.substr(close + 2));
+        char state;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        children.emplace(parent, std::stoi(name));
+    }
+    double megabytes = 0;
+    std::vector<pid_t> pending{root};
+    while (!pending.empty()) {
+        pid_t pid = pending.back();
+        pending.pop_back();
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("chrome_crashpad", 0) != 0) megabytes += RssMegabytes(pid);
+        auto [from, to] = children.equal_range(pid);
+        for (auto it = from; it != to; ++it) pending.push_back(it->second);
+    }
+    return megabytes;
+}
+
+struct Spread {
+    double median;
+    double worst;
+};
+
+Spread MedianAndWorst(const std::vector<double>& values) {
+    return {Median(values), values.empty() ? 0 : *std::max_element(values.begin(), values.end())};
+}
+
+// From the start of the browser to its first page complete, ours against Playwright's launch, newPage and
+// goto on the same binary, alternating; then the summed memory of each browser's processes a second after
+// its page was complete: ours the keeper process the browser runs under and all below it, Playwright's
+// all below its Node.js process.
+int StartBench(platform::Services& services, chromium::ChromiumAutomation& runtime, const std::string& site,
+               const std::string& executable, bool headless, int rounds) {
+    Peer peer;
+    std::string noPeer = peer.Start("launch_peer.mjs");
+    if (!noPeer.empty()) std::printf("%s\n", noPeer.c_str());
+    const std::string url = "http://" + site + "/ready";
+    std::vector<double> oursMs, peerMs, oursMb, peerMb;
+    for (int round = 0; round < rounds; ++round) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool ours = (turn == 0) == (round % 2 == 0);
+            if (ours) {
+                auto start = SteadyClock::now();
+                browser::BrowserAutomation automation(services, "bench");
+                if (!automation.OpenBrowser()) return 1;
+                automation.Navigate(url.c_str(), 0, nullptr, nullptr, nullptr, 0);
+                if (!WaitComplete(automation)) return 1;
+                oursMs.push_back(MillisecondsSince(start));
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                double megabytes = 0;
+                for (const auto& browser : runtime.Browsers())
+                    megabytes += TreeRssMegabytes(browser->KeeperPid());
+                oursMb.push_back(megabytes);
+                automation.Quit();
+            } else if (peer.Running()) {
+                auto answer = peer.Ask({{"cmd", "launch"},
+                                        {"executable", executable},
+                                        {"headless", headless},
+                                        {"sandbox", ::geteuid() != 0},
+                                        {"url", url}},
+                                       std::chrono::seconds(90));
+                if (!answer) continue;
+                peerMs.push_back((*answer)["ms"].get<double>());
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                peerMb.push_back(TreeRssMegabytes(peer.Pid()) - RssMegabytes(peer.Pid()));
+                peer.Ask({{"cmd", "close"}});
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+    }
+    peer.Stop();
+    Spread om = MedianAndWorst(oursMs), pm = MedianAndWorst(peerMs);
+    Spread ob = MedianAndWorst(oursMb), pb = MedianAndWorst(peerMb);
+    std::printf("\nStart to first complete page, %d rounds alternating (median, worst)\n\n", rounds);
+    std::printf("| | ours | Playwright | ours / Playwright |\n|---|---:|---:|---:|\n");
+    std::printf("| start to page, ms | %.0f (%.0f) | %.0f (%.0f) | %.2f (%.2f) |\n", om.median, om.worst,
+                pm.median, pm.worst, om.median / pm.median, om.worst / pm.worst);
+    std::printf("| summed VmRSS, MB | %.0f (%.0f) | %.0f (%.0f) | %.2f (%.2f) |\n", ob.median, ob.worst,
+                pb.median, pb.worst, ob.median / pb.median, ob.worst / pb.worst);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // A peer that ends early must not end the benchmark with it.
     std::signal(SIGPIPE, SIG_IGN);
     std::vector<int> sizes = {1000, 10000, 100000, 300000};
-    if (argc > 1) {
+    const bool startOnly = argc > 1 && std::strcmp(argv[1], "start") == 0;
+    if (argc > 1 && !startOnly) {
         sizes.clear();
         for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
     }
@@ -418,6 +528,13 @@ int main(int argc, char** argv) {
     const bool headless = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
     std::printf("browser: %s, %s%s\n", executable.c_str(), headless ? "headless" : "headed",
                 ::geteuid() == 0 ? ", --no-sandbox (root)" : "");
+    if (startOnly) {
+        int status =
+            StartBench(services, runtime, site, executable, headless, argc > 2 ? std::atoi(argv[2]) : 7);
+        server.stop();
+        serving.join();
+        return status;
+    }
     Peer peer;
     std::string noPeer = peer.Start();
     if (!noPeer.empty()) {

@@ -9,7 +9,7 @@
 //   {"cmd":"run","op":"input"|"element","how":"playwright"|"floor"|"native","times":n}   -> "ms": [n timings]
 //                                (native: the input only)
 //   {"cmd":"quit"}
-import {createInterface} from 'node:readline';
+import {serveJsonLines} from './json_lines.mjs';
 import {performance} from 'node:perf_hooks';
 
 let chromium;
@@ -147,18 +147,5 @@ async function handle(request) {
 }
 
 // One request at a time, answered in order.
-const lines = createInterface({input: process.stdin});
-for await (const line of lines) {
-  if (line.trim() === '') continue;
-  let request = {};
-  let answer;
-  try {
-    request = JSON.parse(line);
-    answer = {ok: true, ...(await handle(request))};
-  } catch (error) {
-    answer = {ok: false, error: String(error && error.message ? error.message : error).split('\n')[0]};
-  }
-  process.stdout.write(JSON.stringify(answer) + '\n');
-  if (request.cmd === 'quit') break;
-}
+await serveJsonLines(handle);
 if (browser) await browser.close();
