@@ -18,3 +18,13 @@ export async function serveJsonLines(handle) {
     if (request.cmd === 'quit') break;
   }
 }
+
+// Playwright's Chromium driver; without the package the driver is told so in the protocol's own words.
+export async function importChromium() {
+  try {
+    return (await import('playwright-core')).chromium;
+  } catch (error) {
+    process.stdout.write(JSON.stringify({ok: false, error: 'playwright-core: ' + error.message}) + '\n');
+    process.exit(1);
+  }
+}

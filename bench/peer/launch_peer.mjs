@@ -5,16 +5,10 @@
 //        -> "ms": from before chromium.launch to page.goto's load
 //   {"cmd":"close"}                                closes that browser
 //   {"cmd":"quit"}
-import {serveJsonLines} from './json_lines.mjs';
+import {importChromium, serveJsonLines} from './json_lines.mjs';
 import {performance} from 'node:perf_hooks';
 
-let chromium;
-try {
-  ({chromium} = await import('playwright-core'));
-} catch (error) {
-  process.stdout.write(JSON.stringify({ok: false, error: 'playwright-core: ' + error.message}) + '\n');
-  process.exit(1);
-}
+const chromium = await importChromium();
 
 let browser = null;
 

@@ -9,16 +9,10 @@
 //   {"cmd":"run","op":"input"|"element","how":"playwright"|"floor"|"native","times":n}   -> "ms": [n timings]
 //                                (native: the input only)
 //   {"cmd":"quit"}
-import {serveJsonLines} from './json_lines.mjs';
+import {importChromium, serveJsonLines} from './json_lines.mjs';
 import {performance} from 'node:perf_hooks';
 
-let chromium;
-try {
-  ({chromium} = await import('playwright-core'));
-} catch (error) {
-  process.stdout.write(JSON.stringify({ok: false, error: 'playwright-core: ' + error.message}) + '\n');
-  process.exit(1);
-}
+const chromium = await importChromium();
 
 const bytes = (text) => Array.from(new TextEncoder().encode(text));
 
