@@ -15,7 +15,7 @@
 #include "app/command_line.h"
 #include "app/login_app.h"
 #include "framework/qt_message_box.h"
-#include "platform/chromium/chromium_automation.h"
+#include "platform/chosen_browser_automation.h"
 #include "platform/linux/core_dumps.h"
 #include "platform/linux/display_session.h"
 #include "platform/linux/event_loop_clock.h"
@@ -32,7 +32,7 @@ platform::EventLoopClock g_clock;
 platform::ProcFsProcessList g_processes;
 platform::PosixLauncher g_launcher;
 platform::WineDriveMap g_drives;
-chromium::ChromiumAutomation g_automation;
+platform::ChosenBrowserAutomation g_automation;
 framework::QtMessageBox g_messageBox;
 platform::SecretKeyring g_keyring;
 platform::XdgDesktopShortcuts g_shortcuts;

@@ -9,23 +9,47 @@
 #include <set>
 #include <string>
 
-#include "platform/chromium/pipe_transport.h"
+#include "platform/chromium/message_transport.h"
 #include "platform/chromium/reply.h"
+#include "platform/chromium/runtime_calls.h"
 
 // The DevTools connection: numbered requests matched to their replies, events handed to whoever
-// listens to their session. Nothing above the session layer sees an id.
+// listens to their session. Nothing above the session layer sees an id. WebDriver BiDi numbers its
+// requests the same way and differs only in how a message is written (its Dialect).
 namespace chromium {
 
 // The browser's trivial request, answered as soon as it runs: the answering check and the probe of a
 // request's long wait send it, and so does the browser's start.
 inline constexpr const char* kBrowserVersionMethod = "Browser.getVersion";
 
+// How requests are written and messages read in one protocol; DevTools' by default.
+class Dialect {
+public:
+    // A message as the connection handles it: a reply (its id above 0) or an event of a session.
+    struct Incoming {
+        int64_t id = 0;
+        Reply reply;
+        std::string sessionId;  // of an event; the empty id for the browser's own
+        std::string method;
+        nlohmann::json params;
+    };
+
+    virtual ~Dialect() = default;
+    virtual std::string Request(int64_t id, const std::string& sessionId, const std::string& method,
+                                const nlohmann::json& params) const;
+    // False when the message is no message of the protocol; it may be taken apart.
+    virtual bool Read(nlohmann::json& message, Incoming& incoming) const;
+    // The trivial request that the browser (the empty id) or a session answers as soon as it runs.
+    virtual chromium::Request Trivial(const std::string& sessionId) const;
+};
+
 class Connection {
 public:
     using EventHandler = std::function<void(const std::string& method, const nlohmann::json& params)>;
     using ReplyHandler = std::function<void(const Reply& reply)>;
 
-    explicit Connection(std::unique_ptr<PipeTransport> transport);
+    explicit Connection(std::unique_ptr<MessageTransport> transport,
+                        std::shared_ptr<const Dialect> dialect = std::make_shared<Dialect>());
 
     // Sends a request and waits for its reply until the deadline, the one deadline of sending and waiting. It
     // fails at once when the pipe closes or FailPending names its session. Once a request has gone
@@ -115,7 +139,8 @@ private:
         unsigned long long m_ticks = 0;
     };
 
-    std::unique_ptr<PipeTransport> m_transport;
+    std::unique_ptr<MessageTransport> m_transport;
+    std::shared_ptr<const Dialect> m_dialect;
     std::map<int64_t, Pending> m_pending;
     std::map<std::string, EventHandler> m_listeners;
     int64_t m_nextId = 0;

@@ -7,8 +7,8 @@
 
 #include "platform/chromium/element_list.h"
 #include "platform/chromium/page_scripts.h"
-#include "platform/chromium/page_session.h"
 #include "platform/chromium/request_limits.h"
+#include "platform/chromium/script_page.h"
 
 namespace chromium {
 
@@ -131,7 +131,7 @@ private:
 class ChromiumHtmlDocument : public platform::HtmlDocument {
 public:
     // The handle belongs to the page session, which keeps it for the document's life.
-    ChromiumHtmlDocument(std::shared_ptr<PageSession> page, ScriptResult document, uint64_t generation)
+    ChromiumHtmlDocument(std::shared_ptr<ScriptPage> page, ScriptResult document, uint64_t generation)
         : m_page(std::move(page)), m_document(std::move(document)), m_generation(generation) {}
 
     bool GetTitle(std::string& title) override { return ReadString(scripts::kTitle, title); }
@@ -255,14 +255,14 @@ private:
         return m_page->CallFunction(call, deadline);
     }
 
-    std::shared_ptr<PageSession> m_page;
+    std::shared_ptr<ScriptPage> m_page;
     ScriptResult m_document;
     uint64_t m_generation;
 };
 
 class ChromiumDocumentHandle : public platform::Document {
 public:
-    explicit ChromiumDocumentHandle(std::shared_ptr<PageSession> page) : m_page(std::move(page)) {}
+    explicit ChromiumDocumentHandle(std::shared_ptr<ScriptPage> page) : m_page(std::move(page)) {}
 
     bool QueryHtmlDocument(std::unique_ptr<platform::HtmlDocument>& document) override {
         uint64_t generation = m_page->Generation();
@@ -275,12 +275,12 @@ public:
     }
 
 private:
-    std::shared_ptr<PageSession> m_page;
+    std::shared_ptr<ScriptPage> m_page;
 };
 
 }  // namespace
 
-std::unique_ptr<platform::Document> MakeDocument(std::shared_ptr<PageSession> page) {
+std::unique_ptr<platform::Document> MakeDocument(std::shared_ptr<ScriptPage> page) {
     return std::make_unique<ChromiumDocumentHandle>(std::move(page));
 }
 

@@ -7,9 +7,9 @@
 // The document model over the live page of a Chromium page session.
 namespace chromium {
 
-class PageSession;
+class ScriptPage;
 
 // The document the page shows now.
-std::unique_ptr<platform::Document> MakeDocument(std::shared_ptr<PageSession> page);
+std::unique_ptr<platform::Document> MakeDocument(std::shared_ptr<ScriptPage> page);
 
 }  // namespace chromium

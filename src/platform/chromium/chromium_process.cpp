@@ -187,17 +187,11 @@ std::string ChromiumProcess::HowItEnded() {
         return {};
     }
     // The keeper says so once it has seen the browser end, which the pipe alone does not tell: the page's
-    // requests may fail without reading it. What it said so far, without waiting.
-    bool all = ReadUntilEnd(m_launched.keeperStatus, SteadyClock::now(), m_keeperSaid);
-    if (!ParseKeeperReport(m_keeperSaid).ended) {
+    // requests may fail without reading it.
+    std::string ended;
+    if (!ReadEndFromKeeper(m_launched.keeperStatus, m_keeperSaid, ended)) {
         return {};
     }
-    // The browser's last lines follow the ended message, and the keeper closes its end after them.
-    if (!all) {
-        ReadUntilEnd(m_launched.keeperStatus, SteadyClock::now() + std::chrono::seconds(1), m_keeperSaid);
-    }
-    std::string ended;
-    DescribeEnd(m_keeperSaid, ended);
     m_howItEnded = ended;
     return ended;
 }

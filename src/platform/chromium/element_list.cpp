@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "platform/chromium/page_scripts.h"
-#include "platform/chromium/page_session.h"
 #include "platform/chromium/request_limits.h"
+#include "platform/chromium/script_page.h"
 #include "platform/chromium/summary_text.h"
 
 namespace chromium {
@@ -85,7 +85,7 @@ const char* ActionName(ElementAction action) {
 
 }  // namespace
 
-ElementList::ElementList(std::shared_ptr<PageSession> page, std::string arrayId, uint64_t generation,
+ElementList::ElementList(std::shared_ptr<ScriptPage> page, std::string arrayId, uint64_t generation,
                          int32_t length)
     : m_page(std::move(page)), m_arrayId(std::move(arrayId)), m_generation(generation), m_length(length) {}
 

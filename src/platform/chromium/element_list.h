@@ -21,7 +21,7 @@
 // the document the list was made from.
 namespace chromium {
 
-class PageSession;
+class ScriptPage;
 
 enum class Field {
     Kind,
@@ -46,7 +46,7 @@ enum class ElementAction { Click, Focus, Select, SetValue, SetChecked, SetSelect
 
 class ElementList : public std::enable_shared_from_this<ElementList> {
 public:
-    ElementList(std::shared_ptr<PageSession> page, std::string arrayId, uint64_t generation, int32_t length);
+    ElementList(std::shared_ptr<ScriptPage> page, std::string arrayId, uint64_t generation, int32_t length);
     ~ElementList();
     ElementList(const ElementList&) = delete;
     ElementList& operator=(const ElementList&) = delete;
@@ -79,7 +79,7 @@ private:
     void Store(Field field, int32_t index, std::optional<std::string_view> value);
     bool StillCurrent();
 
-    std::shared_ptr<PageSession> m_page;
+    std::shared_ptr<ScriptPage> m_page;
     std::string m_arrayId;
     uint64_t m_generation;
     int32_t m_length;

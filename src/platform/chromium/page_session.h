@@ -14,6 +14,7 @@
 #include "platform/chromium/ready_state.h"
 #include "platform/chromium/request_limits.h"
 #include "platform/chromium/runtime_calls.h"
+#include "platform/chromium/script_page.h"
 
 // One page target of a browser we started, with what the browser handle and the document model need from
 // it: navigation, the ready state, and script calls that fail at once while the page shows a dialog. Each
@@ -22,11 +23,11 @@ namespace chromium {
 
 class ChromiumProcess;
 
-class PageSession {
+class PageSession : public ScriptPage {
 public:
     static std::shared_ptr<PageSession> Attach(std::shared_ptr<ChromiumProcess> process,
                                                const std::string& targetId, std::string& error);
-    ~PageSession();
+    ~PageSession() override;
     PageSession(const PageSession&) = delete;
     PageSession& operator=(const PageSession&) = delete;
 
@@ -38,34 +39,22 @@ public:
     bool GoInHistory(int step);
     bool BringToFront(bool visible);
 
-    // A page function or an expression. It fails at once while a dialog is open, the page has gone or the
-    // browser has, and as ScriptFailed when it threw.
-    ScriptResult CallFunction(const FunctionCall& call, Deadline deadline);
+    ScriptResult CallFunction(const FunctionCall& call, Deadline deadline) override;
     ScriptResult Evaluate(const std::string& expression, Deadline deadline,
-                          ResultAs resultAs = ResultAs::Value, bool awaitPromise = false);
-    // A page function not waited for: its result goes to the handler when it comes, or a failure if the
-    // session ends first. False when it could not be sent.
-    bool PostFunction(const FunctionCall& call, std::function<void(const ScriptResult&)> onResult);
-    void Release(const std::string& objectId);
-    // A handle on the main frame's document (with its loader), asked for once per document shown, as every
-    // search starts there; it stays with the session, so its users never release it.
-    ScriptResult DocumentObject(Deadline deadline);
-    // The address of the main frame's document of that loader as the browser reports it, which the page
-    // cannot change; empty when that document is not the one shown.
-    std::string DocumentUrl(const std::string& loaderId, Deadline deadline);
+                          ResultAs resultAs = ResultAs::Value, bool awaitPromise = false) override;
+    bool PostFunction(const FunctionCall& call, std::function<void(const ScriptResult&)> onResult) override;
+    void Release(const std::string& objectId) override;
+    // With its loader, as every search starts there.
+    ScriptResult DocumentObject(Deadline deadline) override;
+    std::string DocumentUrl(const std::string& loaderId, Deadline deadline) override;
     // While the main frame shows the browser's error page: the address it could not load and, when our
     // own navigation is what failed, the browser's name for the error (empty otherwise).
     bool LoadFailure(std::string& address, std::string& error);
 
-    // Counts the documents the main frame has shown; an object of an earlier document is stale.
-    uint64_t Generation();
-    // Counts the navigations to another document that the browser has begun in the main frame.
-    uint64_t NavigationStarts();
-    // Whether an action script (act.js, or a search that acts) did what it was asked, from its answer; the
-    // navigation count startsBefore was read before it was sent. A click that sent the page to another
-    // document answers "navigates" and is followed there; a page that went away before the answer came
-    // was left by that click.
-    bool ActionDone(const ScriptResult& result, bool clicked, uint64_t startsBefore);
+    uint64_t Generation() override;
+    uint64_t NavigationStarts() override;
+    // A page that went away before the answer came was left by that click.
+    bool ActionDone(const ScriptResult& result, bool clicked, uint64_t startsBefore) override;
     // How long FollowNavigation may wait from now on; kNavigationFollowLimit until set.
     void SetFollowLimit(std::chrono::milliseconds limit) { m_followLimit = limit; }
     // The time all pages have spent in FollowNavigation so far, for the benchmark.
@@ -76,7 +65,7 @@ public:
 
     void Detached() { m_detached = true; }
     bool IsDetached() const { return m_detached; }
-    bool IsUsable();
+    bool IsUsable() override;
     bool Answering() const { return !m_detached && m_session->Answering(); }
     const std::string& TargetId() const { return m_targetId; }
     ChromiumProcess& Process() { return *m_process; }
