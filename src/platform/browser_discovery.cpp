@@ -101,8 +101,8 @@ std::string OutputOf(const std::vector<std::string>& arguments, std::chrono::mil
         auto deadline = std::chrono::steady_clock::now() + limit;
         char buffer[4096];
         for (;;) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                              std::chrono::steady_clock::now());
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             pollfd watched{fds[0], POLLIN, 0};
             if (left.count() <= 0 || ::poll(&watched, 1, static_cast<int>(left.count())) <= 0) {
                 ::kill(pid, SIGKILL);
@@ -152,9 +152,9 @@ std::string FindOnPath(const std::vector<std::string>& names, const char* path) 
 }
 
 const std::vector<std::string>& BrowserNames(BrowserFamily family) {
-    static const std::vector<std::string> kChromium = {"chromium",      "chromium-browser",
-                                                       "google-chrome-stable", "google-chrome",
-                                                       "microsoft-edge-stable", "brave-browser"};
+    static const std::vector<std::string> kChromium = {
+        "chromium",      "chromium-browser",      "google-chrome-stable",
+        "google-chrome", "microsoft-edge-stable", "brave-browser"};
     static const std::vector<std::string> kFirefox = {"firefox-esr", "firefox"};
     return family == BrowserFamily::Firefox ? kFirefox : kChromium;
 }
@@ -193,8 +193,8 @@ std::optional<BrowserChoice> ChooseBrowser(const BrowserSearch& search) {
 std::string DesktopEntryProgram(const std::string& desktopId, const std::vector<std::string>& dataFolders,
                                 const char* path) {
     // An id is a file name: no folder of its own, nothing that climbs out of the applications folder.
-    if (desktopId.empty() || desktopId.find('/') != std::string::npos ||
-        desktopId.size() <= 8 || desktopId.compare(desktopId.size() - 8, 8, ".desktop") != 0) {
+    if (desktopId.empty() || desktopId.find('/') != std::string::npos || desktopId.size() <= 8 ||
+        desktopId.compare(desktopId.size() - 8, 8, ".desktop") != 0) {
         return {};
     }
     for (const std::string& folder : dataFolders) {

@@ -23,7 +23,8 @@ public:
                                   ResultAs resultAs = ResultAs::Value, bool awaitPromise = false) = 0;
     // A page function not waited for: its result goes to the handler when it comes, or a failure if the
     // session ends first. False when it could not be sent.
-    virtual bool PostFunction(const FunctionCall& call, std::function<void(const ScriptResult&)> onResult) = 0;
+    virtual bool PostFunction(const FunctionCall& call,
+                              std::function<void(const ScriptResult&)> onResult) = 0;
     virtual void Release(const std::string& objectId) = 0;
     // A handle on the main frame's document, asked for once per document shown; it stays with the page, so
     // its users never release it. Its class name is "HTMLDocument" for an HTML page.

@@ -1,6 +1,5 @@
 #include "platform/firefox/bidi_dialect.h"
 
-
 namespace firefox {
 
 std::string BidiDialect::Request(int64_t id, const std::string& /*sessionId*/, const std::string& method,
@@ -35,7 +34,8 @@ bool BidiDialect::Read(nlohmann::json& message, Incoming& incoming) const {
     }
     incoming.method = message.value("method", std::string());
     auto params = message.find("params");
-    incoming.params = params != message.end() && params->is_object() ? std::move(*params) : nlohmann::json::object();
+    incoming.params =
+        params != message.end() && params->is_object() ? std::move(*params) : nlohmann::json::object();
     auto context = incoming.params.find("context");
     if (context != incoming.params.end() && context->is_string()) {
         incoming.sessionId = context->get<std::string>();
@@ -85,8 +85,8 @@ nlohmann::json PlainValue(const nlohmann::json& remote) {
         if (has && value->is_array()) {
             for (const auto& pair : *value) {
                 if (pair.is_array() && pair.size() == 2) {
-                    const std::string key = pair[0].is_string() ? pair[0].get<std::string>()
-                                                                : PlainValue(pair[0]).dump();
+                    const std::string key =
+                        pair[0].is_string() ? pair[0].get<std::string>() : PlainValue(pair[0]).dump();
                     object[key] = PlainValue(pair[1]);
                 }
             }

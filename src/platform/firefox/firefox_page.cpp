@@ -35,9 +35,11 @@ std::string QueryValue(const std::string& address, const std::string& name) {
         if (address.compare(at, name.size() + 1, name + "=") == 0) {
             std::string value;
             for (std::size_t i = at + name.size() + 1; i < end; ++i) {
-                if (address[i] == '%' && i + 2 < end && std::isxdigit(static_cast<unsigned char>(address[i + 1])) &&
+                if (address[i] == '%' && i + 2 < end &&
+                    std::isxdigit(static_cast<unsigned char>(address[i + 1])) &&
                     std::isxdigit(static_cast<unsigned char>(address[i + 2]))) {
-                    value.push_back(static_cast<char>(std::strtol(address.substr(i + 1, 2).c_str(), nullptr, 16)));
+                    value.push_back(
+                        static_cast<char>(std::strtol(address.substr(i + 1, 2).c_str(), nullptr, 16)));
                     i += 2;
                 } else {
                     value.push_back(address[i] == '+' ? ' ' : address[i]);
@@ -53,7 +55,9 @@ std::string QueryValue(const std::string& address, const std::string& name) {
 }  // namespace
 
 FirefoxPage::FirefoxPage(std::shared_ptr<FirefoxProcess> process, std::string context)
-    : m_process(std::move(process)), m_connection(m_process->SharedConnection()), m_context(std::move(context)) {}
+    : m_process(std::move(process)),
+      m_connection(m_process->SharedConnection()),
+      m_context(std::move(context)) {}
 
 FirefoxPage::~FirefoxPage() { m_connection->StopListening(m_context); }
 
@@ -92,7 +96,8 @@ void FirefoxPage::OnEvent(const std::string& method, const nlohmann::json& param
         if (navigation == m_navigation || m_navigation.empty()) {
             m_state = 4;
         }
-    } else if (method == "browsingContext.navigationFailed" || method == "browsingContext.navigationAborted") {
+    } else if (method == "browsingContext.navigationFailed" ||
+               method == "browsingContext.navigationAborted") {
         if (navigation == m_navigation) {
             if (method == "browsingContext.navigationFailed") {
                 m_failedUrl = params.value("url", std::string());
@@ -140,7 +145,8 @@ Reply FirefoxPage::Call(const char* method, nlohmann::json params, Deadline dead
     return m_connection->Call(m_context, method, params, deadline);
 }
 
-bool FirefoxPage::Post(const char* method, nlohmann::json params, chromium::Connection::ReplyHandler onReply) {
+bool FirefoxPage::Post(const char* method, nlohmann::json params,
+                       chromium::Connection::ReplyHandler onReply) {
     if (!IsUsable() || m_dialogOpen) {
         return false;
     }
@@ -205,7 +211,8 @@ ScriptResult FirefoxPage::CallFunction(const FunctionCall& call, Deadline deadli
 
 ScriptResult FirefoxPage::Evaluate(const std::string& expression, Deadline deadline, ResultAs resultAs,
                                    bool awaitPromise) {
-    nlohmann::json params = {{"expression", expression}, {"target", Target()}, {"awaitPromise", awaitPromise}};
+    nlohmann::json params = {
+        {"expression", expression}, {"target", Target()}, {"awaitPromise", awaitPromise}};
     if (resultAs == ResultAs::Object) {
         params["resultOwnership"] = "root";
     }

@@ -49,8 +49,8 @@ public:
 
     bool IsUsable() override;
     ScriptResult CallFunction(const FunctionCall& call, Deadline deadline) override;
-    ScriptResult Evaluate(const std::string& expression, Deadline deadline, ResultAs resultAs = ResultAs::Value,
-                          bool awaitPromise = false) override;
+    ScriptResult Evaluate(const std::string& expression, Deadline deadline,
+                          ResultAs resultAs = ResultAs::Value, bool awaitPromise = false) override;
     bool PostFunction(const FunctionCall& call, std::function<void(const ScriptResult&)> onResult) override;
     void Release(const std::string& objectId) override;
     ScriptResult DocumentObject(Deadline deadline) override;
@@ -90,8 +90,8 @@ private:
     int32_t m_state = 0;
     bool m_awaitingStart = false;  // our navigation was asked for and has not begun yet
     std::optional<SteadyClock::time_point> m_expectedSince;  // a click's navigation not yet begun
-    std::string m_navigation;       // the navigation the state describes
-    std::string m_shownNavigation;  // the navigation whose document is shown
+    std::string m_navigation;                                // the navigation the state describes
+    std::string m_shownNavigation;                           // the navigation whose document is shown
     uint64_t m_generation = 0;
     uint64_t m_navigationStarts = 0;
     std::chrono::milliseconds m_followLimit = chromium::kNavigationFollowLimit;

@@ -109,7 +109,8 @@ std::shared_ptr<FirefoxProcess> FirefoxProcess::Start(const FirefoxOptions& opti
     if (executable.empty()) {
         executable = platform::FindOnPath(platform::BrowserNames(platform::BrowserFamily::Firefox),
                                           std::getenv("PATH"));
-        if (const char* named = std::getenv("FIREFOX_PATH"); named != nullptr && platform::IsExecutableFile(named)) {
+        if (const char* named = std::getenv("FIREFOX_PATH");
+            named != nullptr && platform::IsExecutableFile(named)) {
             executable = named;
         }
     }
@@ -155,12 +156,14 @@ std::shared_ptr<FirefoxProcess> FirefoxProcess::Start(const FirefoxOptions& opti
     if (!transport) {
         return failed(why);
     }
-    auto connection = std::make_shared<chromium::Connection>(std::move(transport), std::make_shared<BidiDialect>());
+    auto connection =
+        std::make_shared<chromium::Connection>(std::move(transport), std::make_shared<BidiDialect>());
     std::shared_ptr<FirefoxProcess> process(new FirefoxProcess(launched, connection));
     // The first request: until it is answered, another program on this computer could take the session.
     // Dialogs stay for the player to answer, as they do on Chromium.
     nlohmann::json capabilities = {
-        {"alwaysMatch", {{"acceptInsecureCerts", false}, {"unhandledPromptBehavior", {{"default", "ignore"}}}}}};
+        {"alwaysMatch",
+         {{"acceptInsecureCerts", false}, {"unhandledPromptBehavior", {{"default", "ignore"}}}}}};
     Reply session = connection->Call("", "session.new", {{"capabilities", capabilities}}, deadline);
     if (!session.Ok()) {
         process->m_launched.keeperControl = process->m_launched.keeperStatus = -1;
@@ -188,7 +191,8 @@ bool FirefoxProcess::ListContexts(std::vector<ContextInfo>& contexts, Deadline d
     contexts.clear();
     for (const auto& context : tree.result["contexts"]) {
         if (context.is_object() && context.contains("context")) {
-            contexts.push_back({context.value("context", std::string()), context.value("url", std::string())});
+            contexts.push_back(
+                {context.value("context", std::string()), context.value("url", std::string())});
         }
     }
     return true;
@@ -244,7 +248,8 @@ std::string FirefoxProcess::HowItEnded() {
         return *m_howItEnded;
     }
     std::string ended;
-    if (m_launched.keeperStatus < 0 || !chromium::ReadEndFromKeeper(m_launched.keeperStatus, m_keeperSaid, ended)) {
+    if (m_launched.keeperStatus < 0 ||
+        !chromium::ReadEndFromKeeper(m_launched.keeperStatus, m_keeperSaid, ended)) {
         return {};
     }
     m_howItEnded = ended;

@@ -69,7 +69,8 @@ public:
     const std::string& Profile() const { return m_launched.profile; }
 
 private:
-    FirefoxProcess(const chromium::LaunchedBrowser& launched, std::shared_ptr<chromium::Connection> connection);
+    FirefoxProcess(const chromium::LaunchedBrowser& launched,
+                   std::shared_ptr<chromium::Connection> connection);
 
     chromium::LaunchedBrowser m_launched;
     std::string m_keeperSaid;

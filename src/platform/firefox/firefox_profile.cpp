@@ -61,8 +61,8 @@ bool WriteFirefoxSettings(const std::string& profile) {
 std::vector<std::string> FirefoxArguments(const std::string& executable, const std::string& profile,
                                           bool headless, const std::vector<std::string>& extra) {
     // Port 0: Firefox takes a free one and tells it on its standard error, where only we read.
-    std::vector<std::string> arguments = {executable, "--profile", profile, "--no-remote", "--new-instance",
-                                          "--remote-debugging-port=0"};
+    std::vector<std::string> arguments = {executable,    "--profile",      profile,
+                                          "--no-remote", "--new-instance", "--remote-debugging-port=0"};
     if (headless) {
         arguments.push_back("--headless");
     }

@@ -58,7 +58,8 @@ std::unique_ptr<WebSocketTransport> WebSocketTransport::Connect(int port, const 
                                                                 Deadline deadline, std::string& error,
                                                                 std::size_t messageLimit) {
     auto socket = std::make_unique<Socket>();
-    asio::ip::tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), static_cast<unsigned short>(port));
+    asio::ip::tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"),
+                                     static_cast<unsigned short>(port));
     bool done = false;
     beast::error_code failure;
     beast::get_lowest_layer(socket->stream).async_connect(endpoint, [&](beast::error_code code) {

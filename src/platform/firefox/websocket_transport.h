@@ -17,7 +17,8 @@ using chromium::Deadline;
 class WebSocketTransport : public chromium::MessageTransport {
 public:
     // Connects to ws://127.0.0.1:<port><path>. The handshake names the host as Firefox wants it
-    // (127.0.0.1 with the port; it refuses a bare one) and sends no Origin header, which it refuses too. Null with error saying why.
+    // (127.0.0.1 with the port; it refuses a bare one) and sends no Origin header, which it refuses too. Null
+    // with error saying why.
     static std::unique_ptr<WebSocketTransport> Connect(int port, const std::string& path, Deadline deadline,
                                                        std::string& error,
                                                        std::size_t messageLimit = chromium::kMessageLimit);
