@@ -22,7 +22,8 @@ protected:
     std::vector<fs::path> Profiles() const {
         std::vector<fs::path> found;
         for (const auto& entry : fs::directory_iterator(BrowserFolder()))
-            if (entry.path().filename().string().rfind("orvelin-browser-", 0) == 0) found.push_back(entry.path());
+            if (entry.path().filename().string().rfind("orvelin-browser-", 0) == 0)
+                found.push_back(entry.path());
         return found;
     }
 
@@ -37,7 +38,8 @@ TEST_F(OnFirefox, WebLoginCapturesTheTemplateAndClosesTheBrowser) {
     Open();
     Keys({"Return"});
     // The run's captions are Chromium's.
-    EXPECT_TRUE(WaitUntil([&] { return Holds(WindowName(main), "attempt 1 of 31"); }, 30s)) << WindowName(main);
+    EXPECT_TRUE(WaitUntil([&] { return Holds(WindowName(main), "attempt 1 of 31"); }, 30s))
+        << WindowName(main);
     // Its profile is the player's alone while the browser runs.
     ASSERT_TRUE(WaitUntil([&] { return !Profiles().empty(); }, 20s));
     struct stat info {};

@@ -15,7 +15,9 @@ namespace e2e {
 inline constexpr const char* kDefaults =
     "1500\r\n30\r\n0\r\n0\r\n1\r\n";  // delay, retries, discovery, express, close
 
-inline bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+inline bool Holds(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 class Failures : public EndToEnd {
 protected:
@@ -93,6 +95,5 @@ inline bool Opens(const std::string& box, const std::string& start) {
     size_t message = title == std::string::npos ? title : box.find(rule, title + rule.size());
     return message != std::string::npos && box.compare(message + rule.size(), start.size(), start) == 0;
 }
-
 
 }  // namespace e2e
