@@ -36,12 +36,12 @@ TEST(BidiDialect, RepliesAndEventsAreTold) {
              {R"({"type":"error","id":5,"error":"session not created","message":"Maximum number"})", true, 5,
               chromium::ReplyStatus::Refused, "", ""},
              // An error about a message that could not be read names no request.
-             {R"({"type":"error","id":null,"error":"invalid argument"})", true, 0, chromium::ReplyStatus::Closed,
-              "", ""},
+             {R"({"type":"error","id":null,"error":"invalid argument"})", true, 0,
+              chromium::ReplyStatus::Closed, "", ""},
              {R"({"type":"event","method":"browsingContext.load","params":{"context":"c1"}})", true, 0,
               chromium::ReplyStatus::Closed, "c1", "browsingContext.load"},
-             {R"({"type":"event","method":"log.entryAdded","params":{}})", true, 0, chromium::ReplyStatus::Closed,
-              "", "log.entryAdded"},
+             {R"({"type":"event","method":"log.entryAdded","params":{}})", true, 0,
+              chromium::ReplyStatus::Closed, "", "log.entryAdded"},
              {R"({"id":1,"result":{}})", false, 0, chromium::ReplyStatus::Closed, "", ""},
          }) {
         nlohmann::json message = nlohmann::json::parse(c.message);
