@@ -110,3 +110,21 @@ TEST_F(OnFirefox, ABrowserThatAnotherProgramTookControlOfGetsNothingTyped) {
     EXPECT_TRUE(WaitUntil([&] { return OurBrowsers().empty(); }, 10s));
     EXPECT_TRUE(WaitUntil([&] { return Profiles().empty(); }, 10s));
 }
+
+TEST_F(OnFirefox, ABrowserThatCrashesDuringTheRunIsToldAsGone) {
+    ASSERT_NO_FATAL_FAILURE(StartRunThatGoesOnTrying());
+    // Firefox itself, not its keeper, which has its command line too.
+    for (pid_t pid : OurBrowsers()) {
+        if (!Holds(ReadBytes("/proc/" + std::to_string(pid) + "/cmdline"), "orvelin-browser-keeper"))
+            kill(pid, SIGSEGV);
+    }
+    auto crashed = std::chrono::steady_clock::now();
+    std::string text = ReadAndCloseBox(30s);
+    EXPECT_LT(std::chrono::steady_clock::now() - crashed, 8s);
+    EXPECT_TRUE(Holds(text, "choosing the character: the browser crashed (signal SIGSEGV)")) << text;
+    EXPECT_TRUE(Holds(text, "No browser is left open.")) << text;
+    EXPECT_FALSE(Holds(text, "no longer answers")) << text;
+    ExpectEndWithStatus(1);
+    EXPECT_TRUE(WaitUntil([&] { return OurBrowsers().empty(); }, 10s));
+    EXPECT_TRUE(WaitUntil([&] { return Profiles().empty(); }, 10s));
+}

@@ -28,15 +28,20 @@ std::string WholeSeconds(Duration duration) {
     return std::to_string(std::chrono::ceil<std::chrono::seconds>(duration).count());
 }
 
-// The browser and the helpers it started, which share its process group.
+}  // namespace
+
+Connection::Activity ActivityOf(pid_t pid) {
+    ProcessStat stat;
+    bool read = ReadProcessStat(pid, stat);
+    return {read && stat.Stopped(), read ? stat.cpuTicks : 0};
+}
+
 void EndBrowser(pid_t pid) {
     if (pid > 1) {
         ::kill(-pid, SIGKILL);
         ::kill(pid, SIGKILL);
     }
 }
-
-}  // namespace
 
 ChromiumProcess::ChromiumProcess(const LaunchedBrowser& launched, std::size_t messageLimit)
     : m_launched(launched),
@@ -52,11 +57,7 @@ ChromiumProcess::ChromiumProcess(const LaunchedBrowser& launched, std::size_t me
         *ended = true;
         EndBrowser(pid);
     });
-    m_connection->WatchBrowser([pid] {
-        ProcessStat stat;
-        bool read = ReadProcessStat(pid, stat);
-        return Connection::Activity{read && stat.Stopped(), read ? stat.cpuTicks : 0};
-    });
+    m_connection->WatchBrowser([pid] { return ActivityOf(pid); });
 }
 
 ChromiumProcess::~ChromiumProcess() {

@@ -259,17 +259,6 @@ uint64_t PageSession::NavigationStarts() {
     return m_navigationStarts;
 }
 
-bool PageSession::ActionDone(const ScriptResult& result, bool clicked, uint64_t startsBefore) {
-    if (!result.Ok()) {
-        return result.status != ReplyStatus::ScriptFailed && clicked && NavigationStarts() != startsBefore;
-    }
-    if (result.value == "navigates") {
-        FollowNavigation(startsBefore);
-        return true;
-    }
-    return result.value == true;
-}
-
 void PageSession::ExpectNavigation(uint64_t startsBefore) {
     m_session->Pump();
     if (m_navigationStarts != startsBefore) {

@@ -53,8 +53,6 @@ public:
 
     uint64_t Generation() override;
     uint64_t NavigationStarts() override;
-    // A page that went away before the answer came was left by that click.
-    bool ActionDone(const ScriptResult& result, bool clicked, uint64_t startsBefore) override;
     // How long FollowNavigation may wait from now on; kNavigationFollowLimit until set.
     void SetFollowLimit(std::chrono::milliseconds limit) { m_followLimit = limit; }
     // The time all pages have spent in FollowNavigation so far, for the benchmark.
@@ -79,10 +77,9 @@ private:
     // A click sent the page to another document: unless the browser has begun a navigation since it
     // counted startsBefore, the ready state leaves complete until it does.
     void ExpectNavigation(uint64_t startsBefore);
-    // The same, and then waits until the new document is complete, a dialog opens or the page goes, for
-    // no longer than the follow limit: a readiness query right after finds the page as it will be, and
-    // whatever the site does before it answers (such as starting the game) has been done.
-    void FollowNavigation(uint64_t startsBefore);
+    // The same, and then waits as ScriptPage says; whatever the site does before it answers (such as
+    // starting the game) has been done by then.
+    void FollowNavigation(uint64_t startsBefore) override;
     // Remembers the main frame's document and address from a frame of the protocol.
     void Shown(const nlohmann::json& frame);
     // A page request, failing at once as CallFunction does.

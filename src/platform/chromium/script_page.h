@@ -38,8 +38,26 @@ public:
     virtual uint64_t NavigationStarts() = 0;
     // Whether an action script (act.js, or a search that acts) did what it was asked, from its answer; the
     // navigation count startsBefore was read before it was sent. A click that sent the page to another
-    // document answers "navigates" and is followed there.
-    virtual bool ActionDone(const ScriptResult& result, bool clicked, uint64_t startsBefore) = 0;
+    // document answers "navigates" and is followed there; a page that went away before the answer came
+    // was left by that click.
+    bool ActionDone(const ScriptResult& result, bool clicked, uint64_t startsBefore) {
+        if (!result.Ok()) {
+            return result.status != ReplyStatus::ScriptFailed && clicked &&
+                   NavigationStarts() != startsBefore;
+        }
+        if (result.value == "navigates") {
+            FollowNavigation(startsBefore);
+            return true;
+        }
+        return result.value == true;
+    }
+
+protected:
+    // A click sent the page to another document: unless the browser has begun a navigation since it
+    // counted startsBefore, the ready state leaves complete until it does; then it waits until the new
+    // document is complete, a dialog opens or the page goes, for no longer than the page's follow limit,
+    // so that a readiness query right after finds the page as it will be.
+    virtual void FollowNavigation(uint64_t startsBefore) = 0;
 };
 
 }  // namespace chromium

@@ -3,57 +3,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/chromium/page_windows.h"
 #include "platform/chromium/request_limits.h"
 #include "platform/firefox/firefox_page.h"
 #include "platform/firefox/firefox_web_browser.h"
 
 namespace firefox {
 
-namespace {
-
-class FirefoxShellWindow : public platform::ShellWindow {
-public:
-    FirefoxShellWindow(std::shared_ptr<FirefoxProcess> process, std::string context)
-        : m_process(std::move(process)), m_context(std::move(context)) {}
-
-    bool QueryWebBrowser(std::unique_ptr<platform::WebBrowser>& browser) override {
-        std::string error;
-        auto page = m_process->OpenPage(m_context, error);
-        if (!page) {
-            return false;
-        }
-        browser = std::make_unique<FirefoxWebBrowser>(std::move(page));
-        return true;
-    }
-
-private:
-    std::shared_ptr<FirefoxProcess> m_process;
-    std::string m_context;
-};
-
-// The tabs as they were when the list was made, as a snapshot of the open windows.
-class FirefoxShellWindows : public platform::ShellWindows {
-public:
-    void Add(std::shared_ptr<FirefoxProcess> process, std::string context) {
-        m_windows.emplace_back(std::move(process), std::move(context));
-    }
-    bool GetCount(int32_t& count) override {
-        count = static_cast<int32_t>(m_windows.size());
-        return true;
-    }
-    bool Item(int32_t index, std::unique_ptr<platform::ShellWindow>& window) override {
-        if (index < 0 || index >= static_cast<int32_t>(m_windows.size())) {
-            return false;
-        }
-        window = std::make_unique<FirefoxShellWindow>(m_windows[index].first, m_windows[index].second);
-        return true;
-    }
-
-private:
-    std::vector<std::pair<std::shared_ptr<FirefoxProcess>, std::string>> m_windows;
-};
-
-}  // namespace
+using FirefoxShellWindows = chromium::PageWindows<FirefoxProcess, FirefoxWebBrowser>;
 
 FirefoxAutomation::FirefoxAutomation(FirefoxOptions options) : m_options(std::move(options)) {}
 

@@ -297,17 +297,6 @@ uint64_t FirefoxPage::NavigationStarts() {
     return m_navigationStarts;
 }
 
-bool FirefoxPage::ActionDone(const ScriptResult& result, bool clicked, uint64_t startsBefore) {
-    if (!result.Ok()) {
-        return result.status != ReplyStatus::ScriptFailed && clicked && NavigationStarts() != startsBefore;
-    }
-    if (result.value == "navigates") {
-        FollowNavigation(startsBefore);
-        return true;
-    }
-    return result.value == true;
-}
-
 void FirefoxPage::FollowNavigation(uint64_t startsBefore) {
     Pump();
     if (m_navigationStarts == startsBefore) {

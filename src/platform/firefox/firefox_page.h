@@ -57,7 +57,6 @@ public:
     std::string DocumentUrl(const std::string& loaderId, Deadline deadline) override;
     uint64_t Generation() override;
     uint64_t NavigationStarts() override;
-    bool ActionDone(const ScriptResult& result, bool clicked, uint64_t startsBefore) override;
 
     // While the context shows the browser's error page: the address it could not load and the
     // browser's name for the error (empty when it does not say).
@@ -81,7 +80,7 @@ private:
     nlohmann::json Target() const { return {{"context", m_context}}; }
     ScriptResult ReadResult(const Reply& reply, ResultAs resultAs) const;
     void Pump() { m_connection->Pump(SteadyClock::now()); }
-    void FollowNavigation(uint64_t startsBefore);
+    void FollowNavigation(uint64_t startsBefore) override;
     void LapseExpectation();
 
     std::shared_ptr<FirefoxProcess> m_process;

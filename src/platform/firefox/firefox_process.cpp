@@ -8,9 +8,9 @@
 
 #include "platform/browser_discovery.h"
 #include "platform/chromium/browser_end.h"
+#include "platform/chromium/chromium_process.h"
 #include "platform/chromium/descriptors.h"
 #include "platform/chromium/keeper_messages.h"
-#include "platform/chromium/process_stat.h"
 #include "platform/chromium/request_limits.h"
 #include "platform/firefox/bidi_dialect.h"
 #include "platform/firefox/firefox_page.h"
@@ -21,13 +21,7 @@ namespace firefox {
 
 namespace {
 
-// The browser and the helpers it started, which share its process group.
-void EndBrowser(pid_t pid) {
-    if (pid > 1) {
-        ::kill(-pid, SIGKILL);
-        ::kill(pid, SIGKILL);
-    }
-}
+using chromium::EndBrowser;
 
 template <typename Duration>
 std::string WholeSeconds(Duration duration) {
@@ -85,11 +79,7 @@ FirefoxProcess::FirefoxProcess(const chromium::LaunchedBrowser& launched,
                                std::shared_ptr<chromium::Connection> connection)
     : m_launched(launched), m_connection(std::move(connection)) {
     pid_t pid = launched.pid;
-    m_connection->WatchBrowser([pid] {
-        chromium::ProcessStat stat;
-        bool read = chromium::ReadProcessStat(pid, stat);
-        return chromium::Connection::Activity{read && stat.Stopped(), read ? stat.cpuTicks : 0};
-    });
+    m_connection->WatchBrowser([pid] { return chromium::ActivityOf(pid); });
     // A browser that breaks the protocol's bounds cannot be talked to any more.
     m_connection->OnBroken([pid] { EndBrowser(pid); });
 }
