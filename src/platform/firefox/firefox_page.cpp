@@ -52,6 +52,11 @@ std::string QueryValue(const std::string& address, const std::string& name) {
     return {};
 }
 
+// Firefox's own page for an address it could not load, as its address says.
+bool IsErrorPage(const std::string& address) {
+    return address.rfind("about:neterror?", 0) == 0 || address.rfind("about:certerror?", 0) == 0;
+}
+
 }  // namespace
 
 FirefoxPage::FirefoxPage(std::shared_ptr<FirefoxProcess> process, std::string context)
@@ -87,7 +92,8 @@ void FirefoxPage::OnEvent(const std::string& method, const nlohmann::json& param
             NewDocument(navigation);
         }
         if (navigation == m_navigation || m_navigation.empty()) {
-            m_state = std::max(m_state, 3);
+            // The browser's error page is told no load of its own: it is complete once parsed.
+            m_state = IsErrorPage(params.value("url", std::string())) ? 4 : std::max(m_state, 3);
         }
     } else if (method == "browsingContext.load") {
         if (navigation != m_shownNavigation) {
@@ -410,7 +416,7 @@ bool FirefoxPage::LoadFailure(std::string& address, std::string& error) {
     // The error page's own address names the cause and the address it stands for.
     ScriptResult shown = Evaluate("document.documentURI", chromium::RequestDeadline());
     const std::string* uri = shown.String();
-    if (uri != nullptr && (uri->rfind("about:neterror?", 0) == 0 || uri->rfind("about:certerror?", 0) == 0)) {
+    if (uri != nullptr && IsErrorPage(*uri)) {
         address = QueryValue(*uri, "u");
         error = QueryValue(*uri, "e");
         if (address.empty()) {
