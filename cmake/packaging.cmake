@@ -97,9 +97,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${ORVELIN_SUMMARY})
 # Below the summary line, which CPack puts first; lines under 80 columns, as Debian's tools want.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "ORVELIN keeps a player's game accounts and characters in one small
-dialog, logs in through the account site in a Chromium or Firefox window and starts
-the game, which runs under Wine. With express mode on it starts the game
-directly, without the site.")
+dialog, logs in through the account site in a Chromium or Firefox window
+and starts the game, which runs under Wine. With express mode on it starts
+the game directly, without the site.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # orvelin_<version>_<architecture>.deb
 # A launcher of one game, filed with the games as Debian files game launchers; so its program is in
 # /usr/games.

@@ -4,7 +4,7 @@
 
 #include "platform/document.h"
 
-// The document model over the live page of a Chromium page session.
+// The document model over the live page of a page session, Chromium's or Firefox's (script_page.h).
 namespace chromium {
 
 class ScriptPage;
