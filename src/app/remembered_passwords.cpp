@@ -1,6 +1,6 @@
 #include "app/remembered_passwords.h"
 
-#include "framework/text_file.h"
+#include "files/text_file.h"
 
 namespace app {
 namespace {

@@ -1,6 +1,6 @@
 #include "game/express_login.h"
 
-#include "framework/text_file.h"
+#include "files/text_file.h"
 #include "game/game_client.h"
 #include "game/game_prefix.h"
 #include "game/previous_prefs.h"

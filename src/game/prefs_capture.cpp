@@ -1,6 +1,6 @@
 #include "game/prefs_capture.h"
 
-#include "framework/text_file.h"
+#include "files/text_file.h"
 #include "game/game_client.h"
 #include "game/game_prefix.h"
 #include "store/store.h"

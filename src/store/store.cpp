@@ -4,8 +4,8 @@
 #include <climits>
 #include <string_view>
 
-#include "framework/folder_lock.h"
-#include "framework/text_file.h"
+#include "files/folder_lock.h"
+#include "files/text_file.h"
 #include "store/account_merge.h"
 
 namespace store {

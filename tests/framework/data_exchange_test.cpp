@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "fakes/fake_message_box.h"
-#include "framework/text_file.h"
+#include "files/text_file.h"
 #include "support/dialog_driver.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <thread>
 
-#include "framework/folder_lock.h"
+#include "files/folder_lock.h"
 #include "store/account_merge.h"
 #include "store/store.h"
 #include "support/child_process.h"

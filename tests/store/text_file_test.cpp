@@ -1,4 +1,4 @@
-#include "framework/text_file.h"
+#include "files/text_file.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>

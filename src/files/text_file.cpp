@@ -1,4 +1,4 @@
-#include "framework/text_file.h"
+#include "files/text_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <exception>
 
-#include "framework/write_target.h"
+#include "files/write_target.h"
 
 namespace framework {
 

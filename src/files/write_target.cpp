@@ -1,4 +1,4 @@
-#include "framework/write_target.h"
+#include "files/write_target.h"
 
 #include <grp.h>
 #include <pwd.h>
