@@ -24,12 +24,12 @@
 #include <vector>
 
 #include "app/login_dialog.h"
+#include "framework/event_loop_clock.h"
 #include "framework/qt_message_box.h"
 #include "orvelin_config.h"
 #include "platform/chromium/browser_discovery.h"
 #include "platform/chromium/chromium_automation.h"
 #include "platform/chromium/page_session.h"
-#include "platform/linux/event_loop_clock.h"
 #include "platform/linux/posix_launcher.h"
 #include "platform/linux/proc_fs_process_list.h"
 #include "platform/linux/wine_drive_map.h"

@@ -1,4 +1,4 @@
-#include "platform/linux/event_loop_clock.h"
+#include "framework/event_loop_clock.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
