@@ -663,7 +663,7 @@ int main(int argc, char** argv) {
               std::string(kAccount) + "\t" + kPassword + "\t" + kCharacter + ",Sidekick\n");
     setenv("WINEPREFIX", prefix.c_str(), 1);
 
-    platform::EventLoopClock realClock;
+    framework::EventLoopClock realClock;
     RecordingClock clock(realClock);
     platform::ProcFsProcessList processes;
     platform::PosixLauncher spawner;

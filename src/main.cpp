@@ -28,7 +28,7 @@
 
 namespace {
 
-platform::EventLoopClock g_clock;
+framework::EventLoopClock g_clock;
 platform::ProcFsProcessList g_processes;
 platform::PosixLauncher g_launcher;
 platform::WineDriveMap g_drives;

@@ -11,7 +11,7 @@
 
 #include "files/write_target.h"
 
-namespace framework {
+namespace files {
 
 namespace {
 
@@ -482,4 +482,4 @@ void TextFile::Fail(int error) {
     throw FileError(m_name, ErrorText(error));
 }
 
-}  // namespace framework
+}  // namespace files

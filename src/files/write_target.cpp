@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace framework {
+namespace files {
 
 namespace {
 
@@ -165,4 +165,4 @@ WriteTarget FindWriteTarget(const std::string& name) {
     return target;
 }
 
-}  // namespace framework
+}  // namespace files

@@ -202,7 +202,7 @@ void Dialog::Impl::FocusFirstTabStop() {
 void Dialog::Impl::Dispatch(const std::function<void()>& handler) {
     try {
         handler();
-    } catch (const FileError& error) {
+    } catch (const files::FileError& error) {
         owner.messageBox().Show(
             "The file \"" + error.fileName() + "\" could not be read or written:\n" + error.reason(),
             ApplicationName(), platform::MessageIcon::Error);

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-namespace platform {
+namespace framework {
 
 uint32_t EventLoopClock::GetTickCount() {
     auto now = std::chrono::steady_clock::now().time_since_epoch();
@@ -33,4 +33,4 @@ void EventLoopClock::Sleep(uint32_t milliseconds) {
     }
 }
 
-}  // namespace platform
+}  // namespace framework

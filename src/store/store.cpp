@@ -10,7 +10,7 @@
 
 namespace store {
 
-using framework::TextFile;
+using files::TextFile;
 
 namespace {
 
@@ -49,7 +49,7 @@ public:
     }
 
 private:
-    framework::FolderLock m_lock;
+    files::FolderLock m_lock;
 };
 
 // Runs a write, turning a write error after the open into its WriteResult; the file keeps what it held.
@@ -57,7 +57,7 @@ template <typename Write>
 WriteResult Written(Write write) {
     try {
         return write();
-    } catch (const framework::FileError& error) {
+    } catch (const files::FileError& error) {
         return {false, error.reason()};
     }
 }
@@ -152,7 +152,7 @@ SettingsSaved SaveSettings(const SettingsSave& save) {
     ReadResult now;
     try {
         now = ReadSettings(held, heldAccounts);
-    } catch (const framework::FileError& error) {
+    } catch (const files::FileError& error) {
         now = {ReadResult::Outcome::Unreadable, error.reason()};
     }
     if (now.found()) {

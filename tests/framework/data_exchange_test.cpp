@@ -127,7 +127,7 @@ TEST(CommandDispatcher, ReportsAFileErrorAndKeepsTheDialogOpen) {
         FailingDialog() : framework::Dialog(102, nullptr) {
             MapCommand(1000, [this] {
                 ++started;
-                throw framework::FileError("Alice", "No space left on device");
+                throw files::FileError("Alice", "No space left on device");
             });
         }
         int started = 0;
