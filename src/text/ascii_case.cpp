@@ -1,6 +1,6 @@
-#include "browser/lower_case.h"
+#include "text/ascii_case.h"
 
-namespace browser {
+namespace text {
 
 void LowerCaseInPlace(std::string& text) {
     for (char& c : text)
@@ -12,4 +12,4 @@ std::string LowerCase(std::string text) {
     return text;
 }
 
-}  // namespace browser
+}  // namespace text
