@@ -1,0 +1,82 @@
+cmake_minimum_required(VERSION 3.25)
+# Checks one Qt-free library against the facts tests/layers/CMakeLists.txt wrote of it (FACTS), with
+# probe sources in SCRATCH.
+include(${FACTS})
+set(failures)
+
+foreach(link IN LISTS links)
+    if(link MATCHES "(^|[/:])(Qt[0-9]*::|libQt[0-9])")
+        list(APPEND failures "links Qt: ${link}")
+    endif()
+endforeach()
+
+# Qt's classes and functions, as the linker sees them demangled: QString::..., QList<...>, qFatal(...).
+execute_process(COMMAND ${nm} -C ${archive} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    list(APPEND failures "nm could not read ${archive}")
+endif()
+string(REGEX MATCHALL "[ \t][UTWVuvw] (Q[A-Z][A-Za-z0-9_]*(::|<)|q[A-Z][A-Za-z]*\\(|qt_)[^\n]*" qt_symbols "${symbols}")
+foreach(symbol IN LISTS qt_symbols)
+    list(APPEND failures "uses a Qt symbol:${symbol}")
+endforeach()
+
+set(command ${compiler})
+separate_arguments(flag_list UNIX_COMMAND "${flags}")
+list(APPEND command ${flag_list} ${standard} ${options} -fsyntax-only)
+list(REMOVE_ITEM definitions "")
+foreach(definition IN LISTS definitions)
+    list(APPEND command -D${definition})
+endforeach()
+list(REMOVE_ITEM includes "" ${implicit_includes})
+foreach(folder IN LISTS includes)
+    list(APPEND command -I${folder})
+endforeach()
+
+file(REMOVE_RECURSE ${SCRATCH})
+file(MAKE_DIRECTORY ${SCRATCH})
+# Compiles a file that includes only `header` (<...> or "..."); sets result and output.
+function(probe name header)
+    file(WRITE ${SCRATCH}/${name}.cpp "#include ${header}\n")
+    execute_process(COMMAND ${command} ${SCRATCH}/${name}.cpp RESULT_VARIABLE status OUTPUT_VARIABLE out
+        ERROR_VARIABLE out)
+    set(result ${status} PARENT_SCOPE)
+    set(output "${out}" PARENT_SCOPE)
+endfunction()
+
+# A header counts as out of reach only when the compiler says it is missing, not for any other error.
+function(expect_missing name header shown)
+    probe(${name} "${header}")
+    if(result EQUAL 0)
+        set(failures ${failures} "${header} compiles" PARENT_SCOPE)
+    elseif(NOT output MATCHES "${shown}: No such file or directory")
+        set(failures ${failures} "${header} fails otherwise than as missing:\n${output}" PARENT_SCOPE)
+    endif()
+endfunction()
+
+expect_missing(qt_class "<QString>" "QString")
+expect_missing(qt_module "<QtWidgets/QWidget>" "QtWidgets/QWidget")
+
+set(all_reachable)
+foreach(header IN LISTS reachable)
+    string(APPEND all_reachable "#include \"${header}\"\n")
+endforeach()
+if(all_reachable)
+    file(WRITE ${SCRATCH}/reachable.cpp "${all_reachable}")
+    execute_process(COMMAND ${command} ${SCRATCH}/reachable.cpp RESULT_VARIABLE status OUTPUT_VARIABLE out
+        ERROR_VARIABLE out)
+    if(NOT status EQUAL 0)
+        list(APPEND failures "what it may include does not compile:\n${out}")
+    endif()
+endif()
+set(index 0)
+foreach(header IN LISTS unreachable)
+    math(EXPR index "${index} + 1")
+    expect_missing(unreachable_${index} "\"${header}\"" "${header}")
+endforeach()
+
+if(failures)
+    list(JOIN failures "\n" text)
+    message(FATAL_ERROR "${archive}:\n${text}")
+endif()
+list(LENGTH unreachable out_of_reach)
+message(STATUS "no Qt in ${archive}; ${out_of_reach} headers of other layers out of its reach")
