@@ -7,6 +7,7 @@
 #include "files/folder_lock.h"
 #include "files/text_file.h"
 #include "store/account_merge.h"
+#include "text/ascii_case.h"
 
 namespace store {
 
@@ -18,15 +19,6 @@ ReadResult OpenToRead(TextFile& file, const std::string& name) {
     if (file.Open(name, TextFile::Mode::Read)) return {ReadResult::Outcome::Found, {}};
     if (file.OpenFoundNoFile()) return {};
     return {ReadResult::Outcome::Unreadable, file.OpenErrorText()};
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (fold(a[i]) != fold(b[i])) return false;
-    }
-    return true;
 }
 
 LineSource LinesOf(TextFile& file) {
@@ -82,10 +74,10 @@ std::string WhyNotAccountFileName(const std::string& name) {
     if (std::string why = WhyNotFileName(name); !why.empty()) return why;
     std::string_view suffix = kTemplateSuffix;
     if (name.size() >= suffix.size() &&
-        EqualsNoCase(std::string_view(name).substr(name.size() - suffix.size()), suffix))
+        text::EqualsNoCase(std::string_view(name).substr(name.size() - suffix.size()), suffix))
         return std::string("a name that ends in ") + kTemplateSuffix + " is a character's prefs template";
     for (const char* own : {kSettingsFileName, kLastUsedFileName, kRememberPasswordsFileName}) {
-        if (EqualsNoCase(name, own))
+        if (text::EqualsNoCase(name, own))
             return std::string(own) + " is one of ORVELIN's own files (letter case aside)";
     }
     return {};
