@@ -34,9 +34,9 @@ endforeach()
 
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
-# Compiles a file that includes only `header` (<...> or "..."); sets result and output.
-function(probe name header)
-    file(WRITE ${SCRATCH}/${name}.cpp "#include ${header}\n")
+# Compiles `content` as a source of the library's own; sets result and output.
+function(probe name content)
+    file(WRITE ${SCRATCH}/${name}.cpp "${content}")
     execute_process(COMMAND ${command} ${SCRATCH}/${name}.cpp RESULT_VARIABLE status OUTPUT_VARIABLE out
         ERROR_VARIABLE out)
     set(result ${status} PARENT_SCOPE)
@@ -45,7 +45,7 @@ endfunction()
 
 # A header counts as out of reach only when the compiler says it is missing, not for any other error.
 function(expect_missing name header shown)
-    probe(${name} "${header}")
+    probe(${name} "#include ${header}\n")
     if(result EQUAL 0)
         set(failures ${failures} "${header} compiles" PARENT_SCOPE)
     elseif(NOT output MATCHES "${shown}: No such file or directory")
@@ -61,11 +61,9 @@ foreach(header IN LISTS reachable)
     string(APPEND all_reachable "#include \"${header}\"\n")
 endforeach()
 if(all_reachable)
-    file(WRITE ${SCRATCH}/reachable.cpp "${all_reachable}")
-    execute_process(COMMAND ${command} ${SCRATCH}/reachable.cpp RESULT_VARIABLE status OUTPUT_VARIABLE out
-        ERROR_VARIABLE out)
-    if(NOT status EQUAL 0)
-        list(APPEND failures "what it may include does not compile:\n${out}")
+    probe(reachable "${all_reachable}")
+    if(NOT result EQUAL 0)
+        list(APPEND failures "what it may include does not compile:\n${output}")
     endif()
 endif()
 set(index 0)
@@ -73,6 +71,28 @@ foreach(header IN LISTS unreachable)
     math(EXPR index "${index} + 1")
     expect_missing(unreachable_${index} "\"${header}\"" "${header}")
 endforeach()
+
+# Neither Qt nor the system: among the <...> headers its own sources include, only the C++ standard
+# library's.
+set(standard_library algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat charconv
+    chrono cinttypes climits clocale cmath codecvt compare complex concepts condition_variable coroutine csetjmp
+    csignal cstdarg cstddef cstdint cstdio cstdlib cstring ctime cuchar cwchar cwctype deque exception execution
+    filesystem format forward_list fstream functional future initializer_list iomanip ios iosfwd iostream istream
+    iterator latch limits list locale map memory memory_resource mutex new numbers numeric optional ostream queue
+    random ranges ratio regex scoped_allocator semaphore set shared_mutex source_location span sstream stack
+    stdexcept stop_token streambuf string string_view syncstream system_error thread tuple type_traits typeindex
+    typeinfo unordered_map unordered_set utility valarray variant vector version)
+if(standard_library_only)
+    foreach(source IN LISTS sources)
+        file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*<")
+        foreach(line IN LISTS lines)
+            string(REGEX REPLACE ".*<([^>]*)>.*" "\\1" header "${line}")
+            if(NOT header IN_LIST standard_library)
+                list(APPEND failures "${source} includes <${header}>, which is not of the C++ standard library")
+            endif()
+        endforeach()
+    endforeach()
+endif()
 
 if(failures)
     list(JOIN failures "\n" text)
