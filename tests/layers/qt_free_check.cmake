@@ -48,7 +48,7 @@ function(expect_missing name header shown)
     probe(${name} "#include ${header}\n")
     if(result EQUAL 0)
         set(failures ${failures} "${header} compiles" PARENT_SCOPE)
-    elseif(NOT output MATCHES "${shown}: No such file or directory")
+    elseif(NOT output MATCHES "${shown}: No such file or directory|'${shown}' file not found")  # GCC, Clang
         set(failures ${failures} "${header} fails otherwise than as missing:\n${output}" PARENT_SCOPE)
     endif()
 endfunction()
