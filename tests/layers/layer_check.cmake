@@ -1,24 +1,27 @@
 cmake_minimum_required(VERSION 3.25)
-# Checks one Qt-free library against the facts tests/layers/CMakeLists.txt wrote of it (FACTS), with
+# Checks one layer's library against the facts tests/layers/CMakeLists.txt wrote of it (FACTS), with
 # probe sources in SCRATCH.
 include(${FACTS})
 set(failures)
 
-foreach(link IN LISTS links)
-    if(link MATCHES "(^|[/:])(Qt[0-9]*::|libQt[0-9])")
-        list(APPEND failures "links Qt: ${link}")
-    endif()
-endforeach()
+if(qt_free)
+    foreach(link IN LISTS links)
+        if(link MATCHES "(^|[/:])(Qt[0-9]*::|libQt[0-9])")
+            list(APPEND failures "links Qt: ${link}")
+        endif()
+    endforeach()
 
-# Qt's classes and functions, as the linker sees them demangled: QString::..., QList<...>, qFatal(...).
-execute_process(COMMAND ${nm} -C ${archive} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-    list(APPEND failures "nm could not read ${archive}")
+    # Qt's classes and functions, as the linker sees them demangled: QString::..., QList<...>, qFatal(...).
+    execute_process(COMMAND ${nm} -C ${archive} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        list(APPEND failures "nm could not read ${archive}")
+    endif()
+    string(REGEX MATCHALL "[ \t][UTWVuvw] (Q[A-Z][A-Za-z0-9_]*(::|<)|q[A-Z][A-Za-z]*\\(|qt_)[^\n]*" qt_symbols
+        "${symbols}")
+    foreach(symbol IN LISTS qt_symbols)
+        list(APPEND failures "uses a Qt symbol:${symbol}")
+    endforeach()
 endif()
-string(REGEX MATCHALL "[ \t][UTWVuvw] (Q[A-Z][A-Za-z0-9_]*(::|<)|q[A-Z][A-Za-z]*\\(|qt_)[^\n]*" qt_symbols "${symbols}")
-foreach(symbol IN LISTS qt_symbols)
-    list(APPEND failures "uses a Qt symbol:${symbol}")
-endforeach()
 
 set(command ${compiler})
 separate_arguments(flag_list UNIX_COMMAND "${flags}")
@@ -53,8 +56,10 @@ function(expect_missing name header shown)
     endif()
 endfunction()
 
-expect_missing(qt_class "<QString>" "QString")
-expect_missing(qt_module "<QtWidgets/QWidget>" "QtWidgets/QWidget")
+if(qt_free)
+    expect_missing(qt_class "<QString>" "QString")
+    expect_missing(qt_module "<QtWidgets/QWidget>" "QtWidgets/QWidget")
+endif()
 
 set(all_reachable)
 foreach(header IN LISTS reachable)
@@ -99,4 +104,4 @@ if(failures)
     message(FATAL_ERROR "${archive}:\n${text}")
 endif()
 list(LENGTH unreachable out_of_reach)
-message(STATUS "no Qt in ${archive}; ${out_of_reach} headers of other layers out of its reach")
+message(STATUS "${archive}: ${out_of_reach} headers of other layers out of its reach")
