@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/browser_discovery.h"
+#include "platform/browser_choice/browser_discovery.h"
 #include "platform/chromium/browser_discovery.h"
 #include "platform/chromium/browser_launch.h"
 #include "platform/chromium/chromium_switches.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/browser_discovery.h"
+#include "platform/browser_choice/browser_discovery.h"
 
 // Which Chromium-family browser to start: the one CHROME_PATH names, or the first of the usual names found
 // on PATH.

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/browser_discovery.h"
+#include "platform/browser_choice/browser_discovery.h"
 #include "platform/chromium/browser_end.h"
 #include "platform/chromium/chromium_process.h"
 #include "platform/chromium/descriptors.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/browser.h"
-#include "platform/browser_discovery.h"
+#include "platform/browser_choice/browser_discovery.h"
 
 // The automation runtime the program uses: each browser it makes is the one the browser discovery
 // chooses at that moment (browser_discovery.h), a Chromium over its DevTools pipe or a Firefox over

@@ -1,4 +1,4 @@
-#include "platform/chosen_browser_automation.h"
+#include "platform/browser_choice/chosen_browser_automation.h"
 
 #include <utility>
 

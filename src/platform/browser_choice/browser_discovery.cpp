@@ -1,4 +1,4 @@
-#include "platform/browser_discovery.h"
+#include "platform/browser_choice/browser_discovery.h"
 
 #include <fcntl.h>
 #include <poll.h>
