@@ -107,7 +107,6 @@ void FirefoxPage::OnEvent(const std::string& method, const nlohmann::json& param
         if (navigation == m_navigation) {
             if (method == "browsingContext.navigationFailed") {
                 m_failedUrl = params.value("url", std::string());
-                m_failedGeneration = m_generation;
             }
             // The error page, or the document that stays, is what the state describes now.
             m_awaitingStart = false;

@@ -99,7 +99,6 @@ private:
     std::optional<ScriptResult> m_document;  // of the document of m_documentGeneration
     uint64_t m_documentGeneration = 0;
     std::string m_failedUrl;  // the address of a navigation that failed, while its error page shows
-    uint64_t m_failedGeneration = 0;
 };
 
 }  // namespace firefox

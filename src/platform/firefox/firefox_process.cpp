@@ -81,7 +81,10 @@ FirefoxProcess::FirefoxProcess(const chromium::LaunchedBrowser& launched,
     pid_t pid = launched.pid;
     m_connection->WatchBrowser([pid] { return chromium::ActivityOf(pid); });
     // A browser that breaks the protocol's bounds cannot be talked to any more.
-    m_connection->OnBroken([pid] { EndBrowser(pid); });
+    m_connection->OnBroken([pid, ended = m_endedForBreakingTheBounds] {
+        *ended = true;
+        EndBrowser(pid);
+    });
 }
 
 FirefoxProcess::~FirefoxProcess() {
@@ -235,6 +238,11 @@ bool FirefoxProcess::Close() {
 
 std::string FirefoxProcess::HowItEnded() {
     if (m_howItEnded) {
+        return *m_howItEnded;
+    }
+    if (*m_endedForBreakingTheBounds) {
+        m_howItEnded =
+            "ORVELIN ended the browser, as it sent a message past the size limit of its connection";
         return *m_howItEnded;
     }
     std::string ended;

@@ -73,6 +73,8 @@ private:
                    std::shared_ptr<chromium::Connection> connection);
 
     chromium::LaunchedBrowser m_launched;
+    // Set when the program itself ended the browser, for breaking the protocol's bounds.
+    std::shared_ptr<bool> m_endedForBreakingTheBounds = std::make_shared<bool>(false);
     std::string m_keeperSaid;
     std::optional<std::string> m_howItEnded;
     std::shared_ptr<chromium::Connection> m_connection;
