@@ -51,7 +51,8 @@ TEST(FirefoxBounds, AStoppedBrowserFailsItsRequestsAtOnce) {
     std::string title;
     std::unique_ptr<platform::Document> document;
     std::unique_ptr<platform::HtmlDocument> html;
-    const bool read = browser->GetDocument(document) && document->QueryHtmlDocument(html) && html->GetTitle(title);
+    const bool read =
+        browser->GetDocument(document) && document->QueryHtmlDocument(html) && html->GetTitle(title);
     EXPECT_FALSE(read);
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
     EXPECT_FALSE(browser->IsAnswering());
@@ -59,7 +60,10 @@ TEST(FirefoxBounds, AStoppedBrowserFailsItsRequestsAtOnce) {
     kill(pid, SIGCONT);
     // Running again, it answers again.
     EXPECT_TRUE(EndsWithin(
-        [&] { return browser->GetDocument(document) && document->QueryHtmlDocument(html) && html->GetTitle(title); },
+        [&] {
+            return browser->GetDocument(document) && document->QueryHtmlDocument(html) &&
+                   html->GetTitle(title);
+        },
         5s));
     EXPECT_TRUE(browser->Quit());
 }
