@@ -1,6 +1,7 @@
 #include "platform/linux/program_start.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,7 +60,7 @@ std::vector<std::string> CommandLine(const ProgramStart& start, const StartResul
 }
 
 // The file actions and attributes of a start, all made before any new process is: the middle process
-// of a detached start calls no more than posix_spawn, which takes no lock, as we may have threads.
+// of a detached start calls no more than posix_spawn, which neither allocates nor locks.
 class SpawnSetup {
 public:
     explicit SpawnSetup(const ProgramStart& start);
@@ -170,43 +171,46 @@ Outcome Spawned(int error, pid_t pid) {
     return Outcome{error == EAGAIN || error == ENOMEM ? Cause::ForkFailed : Cause::ExecFailed, error, -1};
 }
 
-// A middle process starts the program and exits at once, so the program is adopted and never our
-// zombie: Linux has no way to give up a child of our own. The middle process tells the outcome through
-// a pipe; a middle process that tells nothing ended before it could start anything.
-Outcome SpawnDetached(const char* program, const SpawnSetup& setup, char* const* argv, char* const* envp) {
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) {
-        return Outcome{Cause::ForkFailed, errno, -1};
-    }
-    pid_t middle = fork();
-    if (middle < 0) {
-        Outcome failed{Cause::ForkFailed, errno, -1};
-        close(ends[0]);
-        close(ends[1]);
-        return failed;
-    }
-    if (middle == 0) {
-        close(ends[0]);
-        pid_t pid = -1;
-        int error = posix_spawn(&pid, program, setup.Actions(), setup.Attributes(), argv, envp);
-        Outcome outcome = Spawned(error, pid);
-        ssize_t ignored = write(ends[1], &outcome, sizeof outcome);
-        (void)ignored;
-        _exit(0);
-    }
-    close(ends[1]);
-    while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
-    }
+// What the middle process of a detached start is given, and what it tells back.
+struct Middle {
+    const char* program;
+    const SpawnSetup* setup;
+    char* const* argv;
+    char* const* envp;
+    // Stays so when the middle process ends before it can tell anything.
     Outcome outcome{Cause::ForkFailed, 0, -1};
-    ssize_t length;
-    do {
-        length = read(ends[0], &outcome, sizeof outcome);
-    } while (length < 0 && errno == EINTR);
-    close(ends[0]);
-    if (length != static_cast<ssize_t>(sizeof outcome)) {
-        return Outcome{Cause::ForkFailed, 0, -1};
+};
+
+int RunMiddle(void* shared) {
+    Middle& middle = *static_cast<Middle*>(shared);
+    pid_t pid = -1;
+    int error = posix_spawn(&pid, middle.program, middle.setup->Actions(), middle.setup->Attributes(),
+                            middle.argv, middle.envp);
+    middle.outcome = Spawned(error, pid);
+    return 0;
+}
+
+// A middle process starts the program and exits at once, so the program is adopted and never our
+// zombie: Linux has no way to give up a child of our own. The middle process runs in our memory while
+// this thread waits, as posix_spawn's own child does, so that a start copies none of our page tables, and
+// leaves the outcome there. No signal reaches it before posix_spawn blocks them all itself.
+Outcome SpawnDetached(const char* program, const SpawnSetup& setup, char* const* argv, char* const* envp) {
+    Middle middle{program, &setup, argv, envp};
+    constexpr std::size_t kStackSize = 64 * 1024;
+    std::vector<char> stack(kStackSize);  // new's alignment is the stack's
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    pid_t pid = clone(RunMiddle, stack.data() + kStackSize, CLONE_VM | CLONE_VFORK | SIGCHLD, &middle);
+    const int error = errno;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (pid < 0) {
+        return Outcome{Cause::ForkFailed, error, -1};
     }
-    return outcome;
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return middle.outcome;
 }
 
 }  // namespace
