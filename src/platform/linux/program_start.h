@@ -19,9 +19,10 @@ struct PassedDescriptor {
 };
 
 // What to start and how. The program always gets our current directory, default signals with none
-// blocked, and none of our descriptors but those passed; standard ones not passed read and write
-// /dev/null. Every member has its default, so that a start names only what it needs:
-// StartProgram({.file = "chromium", .group = ProgramStart::Group::Own}).
+// blocked (but for glibc's two internal ones, which posix_spawn leaves ignored), and none of our
+// descriptors but those passed; standard ones not passed read and write /dev/null. Every member has its
+// default, so that a start names only what it needs: StartProgram({.file = "chromium", .group =
+// ProgramStart::Group::Own}).
 struct ProgramStart {
     // Found as FindProgram does from the current directory.
     std::string file{};
