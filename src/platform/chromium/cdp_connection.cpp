@@ -7,7 +7,6 @@
 
 #include "platform/chromium/json_reader.h"
 #include "platform/chromium/request_limits.h"
-#include "platform/chromium/runtime_calls.h"
 
 namespace chromium {
 
@@ -86,11 +85,11 @@ bool Connection::CheckAnswering(const std::string& sessionId, Deadline deadline)
     const bool first = sent == m_checking.end();
     if (first || SteadyClock::now() - sent->second >= kRequestLimit) {
         m_checking[sessionId] = SteadyClock::now();
-        if (sessionId.empty()) {
+        auto given = m_checks.find(sessionId);
+        if (given == m_checks.end()) {
             Post(sessionId, kBrowserVersionMethod, {}, {}, deadline);
         } else {
-            Request trivial = EvaluateRequest("0", ResultAs::Value);
-            Post(sessionId, trivial.method, trivial.params, {}, deadline);
+            Post(sessionId, given->second.method, given->second.params, {}, deadline);
         }
         // Only the first check waits for a live browser's answer; one sent anew only looks for it.
         Deadline check = std::min(deadline, SteadyClock::now() + (first ? kAnswerCheckLimit : kCheckGrace));
@@ -205,11 +204,11 @@ void Connection::MarkUnanswered(const std::string& sessionId, uint64_t messagesB
 }
 
 bool Connection::Post(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
-                      ReplyHandler onReply, std::optional<Deadline> sendBy) {
+                      ReplyHandler onReply, Deadline sendBy) {
     if (!onReply) {
         onReply = [](const Reply&) {};
     }
-    int64_t id = Send(sessionId, method, params, std::move(onReply), sendBy.value_or(RequestDeadline()));
+    int64_t id = Send(sessionId, method, params, std::move(onReply), sendBy);
     return id != 0 && id != kNotSent;
 }
 
@@ -313,7 +312,15 @@ void Connection::Listen(const std::string& sessionId, EventHandler handler) {
     m_listeners[sessionId] = std::move(handler);
 }
 
-void Connection::StopListening(const std::string& sessionId) { m_listeners.erase(sessionId); }
+void Connection::StopListening(const std::string& sessionId) {
+    m_listeners.erase(sessionId);
+    m_checks.erase(sessionId);
+}
+
+void Connection::CheckAnsweringWith(const std::string& sessionId, const std::string& method,
+                                    const nlohmann::json& params) {
+    m_checks[sessionId] = {method, params};
+}
 
 void Connection::FailPending(const std::string& sessionId, ReplyStatus status) {
     std::vector<int64_t> ids;
@@ -346,6 +353,7 @@ void Connection::Shut(ReplyStatus status) {
         return;
     }
     m_closed = true;
+    m_closedWith = status;
     m_transport->Close();
     FailAll(status);
 }
