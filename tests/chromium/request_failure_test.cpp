@@ -62,25 +62,25 @@ TEST_P(RequestFailures, TheBrowserHandleTellsTheCauseAndItLasts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, RequestFailures,
-    testing::Values(
-        Cause{"browser_ended",
-              [](platform::WebBrowser&, chromium::ChromiumProcess& process) {
-                  ::kill(process.Pid(), SIGKILL);
-                  std::this_thread::sleep_for(300ms);
-              },
-              RequestFailure::BrowserEnded},
-        Cause{"page_crashed",
-              [](platform::WebBrowser& browser, chromium::ChromiumProcess&) {
-                  browser.Navigate("chrome://crash", {});
-                  std::this_thread::sleep_for(1s);
-              },
-              RequestFailure::PageCrashed},
-        Cause{"time_limit_ran_out",
-              [](platform::WebBrowser& browser, chromium::ChromiumProcess&) {
-                  browser.Navigate("data:text/html,<input name=user><script>for (;;) {}</script>", {});
-                  std::this_thread::sleep_for(500ms);
-              },
-              RequestFailure::TimedOut}),
+    testing::Values(Cause{"browser_ended",
+                          [](platform::WebBrowser&, chromium::ChromiumProcess& process) {
+                              ::kill(process.Pid(), SIGKILL);
+                              std::this_thread::sleep_for(300ms);
+                          },
+                          RequestFailure::BrowserEnded},
+                    Cause{"page_crashed",
+                          [](platform::WebBrowser& browser, chromium::ChromiumProcess&) {
+                              browser.Navigate("chrome://crash", {});
+                              std::this_thread::sleep_for(1s);
+                          },
+                          RequestFailure::PageCrashed},
+                    Cause{"time_limit_ran_out",
+                          [](platform::WebBrowser& browser, chromium::ChromiumProcess&) {
+                              browser.Navigate("data:text/html,<input name=user><script>for (;;) {}</script>",
+                                               {});
+                              std::this_thread::sleep_for(500ms);
+                          },
+                          RequestFailure::TimedOut}),
     [](const testing::TestParamInfo<Cause>& info) { return info.param.name; });
 
 }  // namespace

@@ -335,6 +335,27 @@ TEST_F(Failures, ABrowserThatCrashesDuringTheRunIsToldAsGone) {
     EXPECT_TRUE(WaitUntil([&] { return OurBrowsers().empty(); }, 10s));
 }
 
+// A page whose own process crashes while the run goes on trying: the browser runs on, and the box says
+// that the site's page crashed rather than that the browser no longer answers.
+TEST_F(Failures, APageThatCrashesDuringTheRunIsToldAsCrashed) {
+    ASSERT_NO_FATAL_FAILURE(StartRunThatGoesOnTrying());
+    for (pid_t pid : OurBrowsers()) {
+        if (Holds(ReadBytes("/proc/" + std::to_string(pid) + "/cmdline"), "--type=renderer"))
+            kill(pid, SIGKILL);
+    }
+    std::string text = ReadAndCloseBox(40s);
+    EXPECT_TRUE(Holds(text,
+                      "choosing the character: the site's page crashed in the browser (the browser's process "
+                      "for the page ended), so the page could not be searched; the run gave up after 31 "
+                      "attempts."))
+        << text;
+    EXPECT_TRUE(Holds(text, "close other programs first")) << text;
+    EXPECT_TRUE(Holds(text, "The browser is left open on the site's page")) << text;
+    EXPECT_FALSE(Holds(text, "no longer answers")) << text;
+    ExpectEndWithStatus(1);
+    ExpectOnlyTheLastUsedFileWritten();
+}
+
 // The game starts but the character's name is too long to be a file name: no template, a box that says
 // so, and an exit status that says the login did not finish. The character box takes no more than it
 // shows when typed into, so the name comes from the last-used file.

@@ -12,7 +12,8 @@ namespace chromium {
 
 class DocumentHandle {
 public:
-    DocumentHandle(PageChannel& channel, DocumentState& document) : m_channel(channel), m_document(document) {}
+    DocumentHandle(PageChannel& channel, DocumentState& document)
+        : m_channel(channel), m_document(document) {}
 
     // Refused at once, as any request is, while the page cannot answer.
     ScriptResult Get(Deadline deadline);

@@ -52,7 +52,7 @@ private:
     uint64_t m_generation = 0;
     uint64_t m_navigationStarts = 0;
     std::optional<SteadyClock::time_point> m_expectedSince;  // a click's navigation not yet begun
-    std::string m_shownLoader;  // the main frame's document, with its address
+    std::string m_shownLoader;                               // the main frame's document, with its address
     std::string m_shownUrl;
     std::string m_shownUnreachable;  // the address its error page stands for
     std::string m_failedLoader;      // a navigation of ours that failed, with the browser's error

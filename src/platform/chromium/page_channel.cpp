@@ -68,8 +68,9 @@ void PageChannel::Note(ReplyStatus status) {
 platform::RequestFailure PageChannel::LastFailure() const {
     // What lasts is told over whatever the requests since met.
     if (m_session.IsClosed()) {
-        return m_session.Browser().ClosedWith() == ReplyStatus::Broken ? platform::RequestFailure::ConnectionBroken
-                                                                       : platform::RequestFailure::BrowserEnded;
+        return m_session.Browser().ClosedWith() == ReplyStatus::Broken
+                   ? platform::RequestFailure::ConnectionBroken
+                   : platform::RequestFailure::BrowserEnded;
     }
     if (m_gone) {
         return m_crashed ? platform::RequestFailure::PageCrashed : platform::RequestFailure::PageClosed;

@@ -17,7 +17,9 @@ public:
     PageChannel(std::shared_ptr<Connection> connection, std::string sessionId);
 
     Reply Call(const Request& request, Deadline deadline);
-    ScriptResult CallScript(const Request& request, Deadline deadline) { return ReadScriptResult(Call(request, deadline)); }
+    ScriptResult CallScript(const Request& request, Deadline deadline) {
+        return ReadScriptResult(Call(request, deadline));
+    }
     // The same, sent while the page shows a dialog too: the dialog's own answer.
     Reply CallDespiteDialog(const Request& request, Deadline deadline);
     // Sent without waiting; the reply, if it comes, goes to onReply. Not refused while a dialog is open:

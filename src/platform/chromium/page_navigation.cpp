@@ -68,7 +68,9 @@ bool PageNavigation::Reload(Deadline deadline) {
                           [this](const Reply&) { m_document.NavigationReplied({}); });
 }
 
-bool PageNavigation::StopLoading(Deadline deadline) { return m_channel.Call(StopLoadingRequest(), deadline).Ok(); }
+bool PageNavigation::StopLoading(Deadline deadline) {
+    return m_channel.Call(StopLoadingRequest(), deadline).Ok();
+}
 
 bool PageNavigation::GoInHistory(int step, Deadline deadline) {
     std::optional<int> entry = ReadHistoryEntry(m_channel.Call(HistoryRequest(), deadline), step);
