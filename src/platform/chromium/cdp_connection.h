@@ -13,7 +13,8 @@
 #include "platform/chromium/reply.h"
 
 // The DevTools connection: numbered requests matched to their replies, events handed to whoever
-// listens to their session. Nothing above the session layer sees an id.
+// listens to their session. Nothing above the session layer sees an id. Its answering checks are in
+// connection_answering.cpp.
 namespace chromium {
 
 // The browser's trivial request, answered as soon as it runs: the answering check and the probe of a
