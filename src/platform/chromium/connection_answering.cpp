@@ -1,10 +1,9 @@
 // The connection's answering checks: which scopes let a request go unanswered, the check that tells
 // when they answer again, and the probe that tells a hung browser from a busy one while a request waits.
-#include "platform/chromium/cdp_connection.h"
-
 #include <algorithm>
 #include <chrono>
 
+#include "platform/chromium/cdp_connection.h"
 #include "platform/chromium/request_limits.h"
 
 namespace chromium {
