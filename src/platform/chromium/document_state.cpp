@@ -27,41 +27,46 @@ void DocumentState::Attached(const FrameInfo& frame, const std::string& readySta
 }
 
 bool DocumentState::OnEvent(const std::string& method, const nlohmann::json& params) {
-    const bool mainFrame = params.value("frameId", std::string()) == m_mainFrameId;
-    if (method == "Page.lifecycleEvent") {
-        if (mainFrame) {
-            m_ready.Lifecycle(params.value("name", std::string()), params.value("loaderId", std::string()));
-        }
-    } else if (method == "Page.frameStartedNavigating") {
-        if (mainFrame) {
-            std::string type = params.value("navigationType", std::string());
-            if (type != "sameDocument") {
-                ++m_navigationStarts;
-            }
-            m_ready.NavigationStarted(params.value("loaderId", std::string()), type == "sameDocument",
-                                      params.value("url", std::string()));
-        }
-    } else if (method == "Page.frameStartedLoading") {
-        if (mainFrame) {
-            m_ready.LoadingStarted();
-        }
-    } else if (method == "Page.frameNavigated") {
-        if (std::optional<FrameInfo> frame = ReadEventFrame(params); frame && frame->isMain) {
-            m_ready.Committed(frame->loaderId);
-            Shown(*frame);
+    using Kind = FrameEvent::Kind;
+    std::optional<FrameEvent> event = ReadFrameEvent(method, params);
+    if (!event) {
+        return false;
+    }
+    if (event->kind == Kind::Navigated) {
+        if (event->frame && event->frame->isMain) {
+            m_ready.Committed(event->frame->loaderId);
+            Shown(*event->frame);
             ++m_generation;
         }
-    } else if (method == "Page.navigatedWithinDocument") {
-        // The address changes within the same origin; the document stays.
-        if (mainFrame) {
-            m_shownUrl = params.value("url", m_shownUrl);
-        }
-    } else if (method == "Page.frameStoppedLoading") {
-        if (mainFrame) {
+        return true;
+    }
+    if (event->frameId != m_mainFrameId) {
+        return true;
+    }
+    switch (event->kind) {
+        case Kind::Lifecycle:
+            m_ready.Lifecycle(event->name, event->loaderId);
+            break;
+        case Kind::NavigationStarted:
+            if (!event->sameDocument) {
+                ++m_navigationStarts;
+            }
+            m_ready.NavigationStarted(event->loaderId, event->sameDocument, event->url);
+            break;
+        case Kind::LoadingStarted:
+            m_ready.LoadingStarted();
+            break;
+        case Kind::WithinDocument:
+            // The address changes within the same origin; the document stays.
+            if (!event->url.empty()) {
+                m_shownUrl = event->url;
+            }
+            break;
+        case Kind::LoadingStopped:
             m_ready.LoadingStopped();
-        }
-    } else {
-        return false;
+            break;
+        case Kind::Navigated:
+            break;
     }
     return true;
 }

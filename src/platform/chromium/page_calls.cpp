@@ -64,12 +64,55 @@ std::string ReadFrameNamed(const Reply& tree, const std::string& name) {
     return {};
 }
 
-std::optional<FrameInfo> ReadEventFrame(const nlohmann::json& params) {
-    const nlohmann::json& frame = Field(params, "frame");
-    if (!frame.is_object() || frame.empty()) {
+std::optional<FrameEvent> ReadFrameEvent(const std::string& method, const nlohmann::json& params) {
+    using Kind = FrameEvent::Kind;
+    FrameEvent event;
+    event.frameId = params.value("frameId", std::string());
+    if (method == "Page.lifecycleEvent") {
+        event.kind = Kind::Lifecycle;
+        event.name = params.value("name", std::string());
+        event.loaderId = params.value("loaderId", std::string());
+    } else if (method == "Page.frameStartedNavigating") {
+        event.kind = Kind::NavigationStarted;
+        event.loaderId = params.value("loaderId", std::string());
+        event.url = params.value("url", std::string());
+        event.sameDocument = params.value("navigationType", std::string()) == "sameDocument";
+    } else if (method == "Page.frameStartedLoading") {
+        event.kind = Kind::LoadingStarted;
+    } else if (method == "Page.frameNavigated") {
+        event.kind = Kind::Navigated;
+        if (const nlohmann::json& frame = Field(params, "frame"); frame.is_object() && !frame.empty()) {
+            event.frame = ReadFrame(frame);
+        }
+    } else if (method == "Page.navigatedWithinDocument") {
+        event.kind = Kind::WithinDocument;
+        event.url = params.value("url", std::string());
+    } else if (method == "Page.frameStoppedLoading") {
+        event.kind = Kind::LoadingStopped;
+    } else {
         return std::nullopt;
     }
-    return ReadFrame(frame);
+    return event;
+}
+
+std::optional<bool> ReadDialogEvent(const std::string& method) {
+    if (method == "Page.javascriptDialogOpening") {
+        return true;
+    }
+    if (method == "Page.javascriptDialogClosed") {
+        return false;
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> ReadPageEndEvent(const std::string& method) {
+    if (method == "Inspector.targetCrashed") {
+        return true;
+    }
+    if (method == "Inspector.detached") {
+        return false;
+    }
+    return std::nullopt;
 }
 
 Request NavigateRequest(const std::string& url, const std::string& frameId) {
@@ -118,7 +161,10 @@ Request InterceptDocumentsRequest() {
 
 Request StopInterceptingRequest() { return {"Fetch.disable", kNothing}; }
 
-PausedRequest ReadPausedRequest(const nlohmann::json& params) {
+std::optional<PausedRequest> ReadPausedRequest(const std::string& method, const nlohmann::json& params) {
+    if (method != "Fetch.requestPaused") {
+        return std::nullopt;
+    }
     PausedRequest paused;
     paused.requestId = params.value("requestId", std::string());
     paused.isDocument = params.value("resourceType", std::string()) == "Document";

@@ -8,8 +8,9 @@
 #include "platform/chromium/reply.h"
 #include "platform/chromium/runtime_calls.h"
 
-// The page's Page and Fetch domains as the page session uses them: each request is built and each answer
-// or event read here only, so that no other file of the page session spells a method or a field.
+// The page's Page, Fetch and Inspector domains as the page session uses them: each request is built and
+// each answer or event read here only, so that no other file of the page session spells a method or a
+// field.
 namespace chromium {
 
 // A frame as the browser reports it in its frame tree and in its navigation events.
@@ -28,8 +29,31 @@ Request FrameTreeRequest();
 std::optional<FrameInfo> ReadMainFrame(const Reply& tree);
 // The id of the first frame of that name in a frame tree answer; empty when there is none.
 std::string ReadFrameNamed(const Reply& tree, const std::string& name);
-// The frame of a frame event (Page.frameNavigated); none when the event carries none.
-std::optional<FrameInfo> ReadEventFrame(const nlohmann::json& params);
+
+// A frame or lifecycle event of the page, as the document state takes it in.
+struct FrameEvent {
+    enum class Kind {
+        Lifecycle,
+        NavigationStarted,
+        LoadingStarted,
+        Navigated,
+        WithinDocument,
+        LoadingStopped
+    };
+    Kind kind = Kind::Lifecycle;
+    std::string frameId;
+    std::string name;                // Lifecycle: which point of the load
+    std::string loaderId;            // Lifecycle, NavigationStarted
+    std::string url;                 // NavigationStarted, WithinDocument (empty: not told)
+    bool sameDocument = false;       // NavigationStarted
+    std::optional<FrameInfo> frame;  // Navigated
+};
+// The frame event of that method; none for any other event.
+std::optional<FrameEvent> ReadFrameEvent(const std::string& method, const nlohmann::json& params);
+// A dialog of the page's own opened (true) or closed (false); none for any other event.
+std::optional<bool> ReadDialogEvent(const std::string& method);
+// The page's session ended, crashed (true) or otherwise (false); none for any other event.
+std::optional<bool> ReadPageEndEvent(const std::string& method);
 
 // A navigation as a typed address; frameId empty: the main frame.
 Request NavigateRequest(const std::string& url, const std::string& frameId);
@@ -56,7 +80,8 @@ struct PausedRequest {
     bool isDocument = false;
     nlohmann::json headers = nlohmann::json::object();  // the browser's own, as it would send them
 };
-PausedRequest ReadPausedRequest(const nlohmann::json& params);
+// The request the browser paused for us; none for any other event.
+std::optional<PausedRequest> ReadPausedRequest(const std::string& method, const nlohmann::json& params);
 // Lets the paused request go on as the browser made it, or with the interception's method, body and
 // headers.
 Request ContinueRequest(const PausedRequest& paused, const Interception* interception = nullptr);

@@ -5,12 +5,14 @@
 namespace chromium {
 
 bool PageDialogs::OnEvent(const std::string& method) {
-    if (method == "Page.javascriptDialogOpening") {
-        m_channel.DialogOpened();
-    } else if (method == "Page.javascriptDialogClosed") {
-        m_channel.DialogClosed();
-    } else {
+    std::optional<bool> opened = ReadDialogEvent(method);
+    if (!opened) {
         return false;
+    }
+    if (*opened) {
+        m_channel.DialogOpened();
+    } else {
+        m_channel.DialogClosed();
     }
     return true;
 }

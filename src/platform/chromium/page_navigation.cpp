@@ -46,12 +46,12 @@ bool PageNavigation::Intercept(Interception interception, Deadline deadline) {
 }
 
 bool PageNavigation::OnEvent(const std::string& method, const nlohmann::json& params) {
-    if (method != "Fetch.requestPaused") {
+    std::optional<PausedRequest> paused = ReadPausedRequest(method, params);
+    if (!paused) {
         return false;
     }
-    PausedRequest paused = ReadPausedRequest(params);
-    const bool ours = m_interception && paused.isDocument;
-    m_channel.Post(ContinueRequest(paused, ours ? &*m_interception : nullptr), m_interceptionDeadline);
+    const bool ours = m_interception && paused->isDocument;
+    m_channel.Post(ContinueRequest(*paused, ours ? &*m_interception : nullptr), m_interceptionDeadline);
     if (ours) {
         m_interception.reset();
         m_channel.Post(StopInterceptingRequest(), m_interceptionDeadline);

@@ -68,8 +68,8 @@ void PageSession::OnEvent(const std::string& method, const nlohmann::json& param
         m_navigation.OnEvent(method, params)) {
         return;
     }
-    if (method == "Inspector.detached" || method == "Inspector.targetCrashed") {
-        m_channel->Ended(method == "Inspector.targetCrashed");
+    if (std::optional<bool> crashed = ReadPageEndEvent(method)) {
+        m_channel->Ended(*crashed);
     }
 }
 
