@@ -16,6 +16,8 @@ class PageChannel {
 public:
     PageChannel(std::shared_ptr<Connection> connection, std::string sessionId);
 
+    // Waits for the reply until the deadline; fails at once while the page cannot take the request, as
+    // Refusal says.
     Reply Call(const Request& request, Deadline deadline);
     ScriptResult CallScript(const Request& request, Deadline deadline) {
         return ReadScriptResult(Call(request, deadline));
