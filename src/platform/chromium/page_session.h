@@ -69,8 +69,10 @@ public:
     // own navigation is what failed, the browser's name for the error (empty otherwise).
     bool LoadFailure(std::string& address, std::string& error);
 
+    // The counts of documents shown and of navigations begun; see DocumentState.
     uint64_t Generation();
     uint64_t NavigationStarts();
+    // See ClickFollow.
     bool ActionDone(const ScriptResult& result, bool clicked, uint64_t startsBefore) {
         return m_clickFollow.ActionDone(result, clicked, startsBefore);
     }
