@@ -8,6 +8,9 @@ namespace {
 
 constexpr const char* kBrowserLeftOpen =
     "The browser is left open on the site's page, so you can see what it shows.";
+constexpr const char* kIfItEndsAgain =
+    "Try again; if the browser ends again, check that it starts when you run it yourself, or set CHROME_PATH "
+    "to another Chromium-family browser.";
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -68,9 +71,8 @@ std::string BrowserNotStartedText(const std::string& error) {
 // A browser whose program ended during the run leaves nothing open.
 std::string BrowserEndedText(const std::string& end, const std::string& gaveUp) {
     BrowserWords words = SplitBrowserWords(end);
-    return words.cause + ", so " + gaveUp + ErrorLineText(words) +
-           "\n\nNo browser is left open. Try again; if the browser ends again, check that it starts when "
-           "you run it yourself, or set CHROME_PATH to another Chromium-family browser.";
+    return words.cause + ", so " + gaveUp + ErrorLineText(words) + "\n\nNo browser is left open. " +
+           kIfItEndsAgain;
 }
 
 // The host of an address the browser could not load, with its port when that is not the scheme's own.
@@ -138,10 +140,7 @@ UnansweredWords UnansweredBy(platform::RequestFailure failure) {
     using platform::RequestFailure;
     switch (failure) {
         case RequestFailure::BrowserEnded:
-            return {"the browser's connection closed, as its program has ended",
-                    "Try again; if the browser ends again, check that it starts when you run it yourself, or "
-                    "set CHROME_PATH to another Chromium-family browser.",
-                    false};
+            return {"the browser's connection closed, as its program has ended", kIfItEndsAgain, false};
         case RequestFailure::ConnectionBroken:
             return {
                 "ORVELIN closed its connection to the browser, as the browser sent a message far past any "
