@@ -47,7 +47,7 @@ bool ChromiumAutomation::CreateBrowser(std::unique_ptr<platform::WebBrowser>& br
         m_createError = "the browser started but opened no window";
         return false;
     }
-    auto page = process->OpenPage(targetId, error);
+    auto page = process->OpenPage(targetId, deadline, error);
     if (!page) {
         process->Close();
         m_createError = "the browser started but its window could not be reached: " + error;

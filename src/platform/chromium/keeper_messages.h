@@ -6,12 +6,14 @@
 #include <string_view>
 
 // How the program and the browser keeper (browser_keeper_main.cpp) talk. The keeper is started as
-// "orvelin-browser-keeper <temporary folder> <profile> <browser command line>" with the descriptors below;
-// it tells the program over its status pipe, as lines of text, "started <browser pid> <keeper pid>" once
-// the browser runs, "stopped <signal>" the first time a signal stops it, "listening <port>" once when the
-// browser has announced the loopback port of its WebDriver BiDi server on its own output (Firefox does),
-// and "ended <wait status>" when it has ended, followed by the last of what the browser wrote to stderr
-// up to the pipe's end.
+// "orvelin-browser-keeper <temporary folder> <profile> <browser command line>", nobody's child and in a
+// session of its own, with the descriptors below and no other (its standard ones read and write
+// /dev/null): it holds nothing of the program's open, not the terminal or pipe that reads its output,
+// which would otherwise stay open until the browser ends. It tells the program over its status pipe, as lines
+// of text, "started <browser pid> <keeper pid>" once the browser runs, "stopped <signal>" the first time a
+// signal stops it, "listening <port>" once when the browser has announced the loopback port of its
+// WebDriver BiDi server on its own output (Firefox does), and "ended <wait status>" when it has ended,
+// followed by the last of what the browser wrote to stderr up to the pipe's end.
 namespace chromium {
 
 inline constexpr const char* kKeeperProgramName = "orvelin-browser-keeper";

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "platform/browser.h"
+#include "platform/chromium/request_limits.h"
 
 // The shell window list of a runtime: the pages of the browsers it made, as a snapshot of the open
 // windows, each opened as a browser handle when asked. Process is a browser process with
-// OpenPage(id, error) (ChromiumProcess, FirefoxProcess); Handle the browser handle made on its page.
+// OpenPage(id, deadline, error) (ChromiumProcess, FirefoxProcess); Handle the browser handle made on its
+// page.
 namespace chromium {
 
 template <typename Process, typename Handle>
@@ -39,7 +41,7 @@ private:
 
         bool QueryWebBrowser(std::unique_ptr<platform::WebBrowser>& browser) override {
             std::string error;
-            auto page = m_process->OpenPage(m_pageId, error);
+            auto page = m_process->OpenPage(m_pageId, RequestDeadline(), error);
             if (!page) {
                 return false;
             }

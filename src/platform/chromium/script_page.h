@@ -21,9 +21,10 @@ public:
     virtual ScriptResult CallFunction(const FunctionCall& call, Deadline deadline) = 0;
     virtual ScriptResult Evaluate(const std::string& expression, Deadline deadline,
                                   ResultAs resultAs = ResultAs::Value, bool awaitPromise = false) = 0;
-    // A page function not waited for: its result goes to the handler when it comes, or a failure if the
-    // session ends first. False when it could not be sent.
-    virtual bool PostFunction(const FunctionCall& call,
+    // A page function not waited for, sent by the deadline of the operation it reads ahead for: its result
+    // goes to the handler when it comes, or a failure if the session ends first. False when it could not
+    // be sent.
+    virtual bool PostFunction(const FunctionCall& call, Deadline sendBy,
                               std::function<void(const ScriptResult&)> onResult) = 0;
     virtual void Release(const std::string& objectId) = 0;
     // A handle on the main frame's document, asked for once per document shown; it stays with the page, so
@@ -38,26 +39,8 @@ public:
     virtual uint64_t NavigationStarts() = 0;
     // Whether an action script (act.js, or a search that acts) did what it was asked, from its answer; the
     // navigation count startsBefore was read before it was sent. A click that sent the page to another
-    // document answers "navigates" and is followed there; a page that went away before the answer came
-    // was left by that click.
-    bool ActionDone(const ScriptResult& result, bool clicked, uint64_t startsBefore) {
-        if (!result.Ok()) {
-            return result.status != ReplyStatus::ScriptFailed && clicked &&
-                   NavigationStarts() != startsBefore;
-        }
-        if (result.value == "navigates") {
-            FollowNavigation(startsBefore);
-            return true;
-        }
-        return result.value == true;
-    }
-
-protected:
-    // A click sent the page to another document: unless the browser has begun a navigation since it
-    // counted startsBefore, the ready state leaves complete until it does; then it waits until the new
-    // document is complete, a dialog opens or the page goes, for no longer than the page's follow limit,
-    // so that a readiness query right after finds the page as it will be.
-    virtual void FollowNavigation(uint64_t startsBefore) = 0;
+    // document answers "navigates" and is followed there.
+    virtual bool ActionDone(const ScriptResult& result, bool clicked, uint64_t startsBefore) = 0;
 };
 
 }  // namespace chromium

@@ -43,13 +43,7 @@ bool BidiDialect::Read(nlohmann::json& message, Incoming& incoming) const {
     return true;
 }
 
-chromium::Request BidiDialect::Trivial(const std::string& sessionId) const {
-    if (sessionId.empty()) {
-        return {"session.status", nlohmann::json::object()};
-    }
-    return {"script.evaluate",
-            {{"expression", "0"}, {"target", {{"context", sessionId}}}, {"awaitPromise", false}}};
-}
+chromium::Request BidiDialect::Trivial() const { return {"session.status", nlohmann::json::object()}; }
 
 nlohmann::json PlainValue(const nlohmann::json& remote) {
     if (!remote.is_object()) {

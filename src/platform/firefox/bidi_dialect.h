@@ -7,8 +7,7 @@
 
 // WebDriver BiDi as the shared connection speaks it: requests without a session id (a connection has one
 // session), replies typed "success" or "error", events typed "event". An event is handed to the listener
-// of the browsing context it names, the browser's own listener (the empty id) taking the rest; the
-// trivial request of a context evaluates 0 in it.
+// of the browsing context it names, the browser's own listener (the empty id) taking the rest.
 namespace firefox {
 
 class BidiDialect : public chromium::Dialect {
@@ -16,7 +15,7 @@ public:
     std::string Request(int64_t id, const std::string& sessionId, const std::string& method,
                         const nlohmann::json& params) const override;
     bool Read(nlohmann::json& message, Incoming& incoming) const override;
-    chromium::Request Trivial(const std::string& sessionId) const override;
+    chromium::Request Trivial() const override;
 };
 
 // A value the page's script gave back (a BiDi remote value) as plain JSON: strings, numbers, booleans,

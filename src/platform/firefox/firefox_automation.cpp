@@ -41,7 +41,7 @@ bool FirefoxAutomation::CreateBrowser(std::unique_ptr<platform::WebBrowser>& bro
         m_createError = "the browser started but opened no window";
         return false;
     }
-    auto page = process->OpenPage(context, error);
+    auto page = process->OpenPage(context, deadline, error);
     if (!page) {
         process->Close();
         m_createError = "the browser started but its window could not be reached: " + error;

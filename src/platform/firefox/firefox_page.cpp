@@ -70,6 +70,9 @@ void FirefoxPage::Start(Deadline deadline) {
     m_connection->Listen(m_context, [this](const std::string& method, const nlohmann::json& params) {
         OnEvent(method, params);
     });
+    // A page that let a request go unanswered shows that it answers again by evaluating 0.
+    m_connection->CheckAnsweringWith(m_context, "script.evaluate",
+                                     {{"expression", "0"}, {"target", Target()}, {"awaitPromise", false}});
     ScriptResult state = Evaluate("document.readyState", deadline);
     const std::string* text = state.String();
     m_state = text == nullptr ? 0 : *text == "complete" ? 4 : *text == "interactive" ? 3 : 1;
@@ -150,12 +153,12 @@ Reply FirefoxPage::Call(const char* method, nlohmann::json params, Deadline dead
     return m_connection->Call(m_context, method, params, deadline);
 }
 
-bool FirefoxPage::Post(const char* method, nlohmann::json params,
-                       chromium::Connection::ReplyHandler onReply) {
+bool FirefoxPage::Post(const char* method, nlohmann::json params, chromium::Connection::ReplyHandler onReply,
+                       Deadline sendBy) {
     if (!IsUsable() || m_dialogOpen) {
         return false;
     }
-    return m_connection->Post(m_context, method, params, std::move(onReply));
+    return m_connection->Post(m_context, method, params, std::move(onReply), sendBy);
 }
 
 nlohmann::json FirefoxPage::CallParams(const FunctionCall& call) const {
@@ -227,12 +230,15 @@ ScriptResult FirefoxPage::Evaluate(const std::string& expression, Deadline deadl
     return ReadResult(Call("script.evaluate", std::move(params), deadline), resultAs);
 }
 
-bool FirefoxPage::PostFunction(const FunctionCall& call, std::function<void(const ScriptResult&)> onResult) {
+bool FirefoxPage::PostFunction(const FunctionCall& call, Deadline sendBy,
+                               std::function<void(const ScriptResult&)> onResult) {
     ResultAs resultAs = call.resultAs;
-    return Post("script.callFunction", CallParams(call),
-                [this, resultAs, onResult = std::move(onResult)](const Reply& reply) {
-                    onResult(ReadResult(reply, resultAs));
-                });
+    return Post(
+        "script.callFunction", CallParams(call),
+        [this, resultAs, onResult = std::move(onResult)](const Reply& reply) {
+            onResult(ReadResult(reply, resultAs));
+        },
+        sendBy);
 }
 
 void FirefoxPage::Release(const std::string& objectId) {
@@ -241,7 +247,8 @@ void FirefoxPage::Release(const std::string& objectId) {
         return;
     }
     m_connection->Post(m_context, "script.disown",
-                       {{"handles", nlohmann::json::array({reference[kHandle]})}, {"target", Target()}});
+                       {{"handles", nlohmann::json::array({reference[kHandle]})}, {"target", Target()}}, {},
+                       chromium::RequestDeadline());
 }
 
 ScriptResult FirefoxPage::DocumentObject(Deadline deadline) {
@@ -302,6 +309,18 @@ uint64_t FirefoxPage::NavigationStarts() {
     return m_navigationStarts;
 }
 
+bool FirefoxPage::ActionDone(const ScriptResult& result, bool clicked, uint64_t startsBefore) {
+    if (!result.Ok()) {
+        // A page that went away before the answer came was left by that click.
+        return result.status != ReplyStatus::ScriptFailed && clicked && NavigationStarts() != startsBefore;
+    }
+    if (result.value == "navigates") {
+        FollowNavigation(startsBefore);
+        return true;
+    }
+    return result.value == true;
+}
+
 void FirefoxPage::FollowNavigation(uint64_t startsBefore) {
     Pump();
     if (m_navigationStarts == startsBefore) {
@@ -359,21 +378,24 @@ bool FirefoxPage::Navigate(const std::string& url, const platform::NavigateArgum
             return false;
         }
         return m_connection->Post(created, "browsingContext.navigate",
-                                  {{"context", created}, {"url", address}, {"wait", "none"}});
+                                  {{"context", created}, {"url", address}, {"wait", "none"}}, {},
+                                  chromium::RequestDeadline());
     }
     m_awaitingStart = true;
     m_failedUrl.clear();
     // The reply comes once the navigation has begun; its events tell the rest.
-    return Post("browsingContext.navigate", {{"context", m_context}, {"url", address}, {"wait", "none"}},
-                [this](const Reply& reply) {
-                    if (!reply.Ok()) {
-                        m_awaitingStart = false;
-                    } else if (m_navigation.empty() || m_awaitingStart) {
-                        m_navigation = reply.result.value("navigation", nlohmann::json()).is_string()
-                                           ? reply.result["navigation"].get<std::string>()
-                                           : m_navigation;
-                    }
-                });
+    return Post(
+        "browsingContext.navigate", {{"context", m_context}, {"url", address}, {"wait", "none"}},
+        [this](const Reply& reply) {
+            if (!reply.Ok()) {
+                m_awaitingStart = false;
+            } else if (m_navigation.empty() || m_awaitingStart) {
+                m_navigation = reply.result.value("navigation", nlohmann::json()).is_string()
+                                   ? reply.result["navigation"].get<std::string>()
+                                   : m_navigation;
+            }
+        },
+        chromium::RequestDeadline());
 }
 
 bool FirefoxPage::Reload() {
@@ -381,12 +403,14 @@ bool FirefoxPage::Reload() {
         return false;
     }
     m_awaitingStart = true;
-    return Post("browsingContext.reload", {{"context", m_context}, {"wait", "none"}},
-                [this](const Reply& reply) {
-                    if (!reply.Ok()) {
-                        m_awaitingStart = false;
-                    }
-                });
+    return Post(
+        "browsingContext.reload", {{"context", m_context}, {"wait", "none"}},
+        [this](const Reply& reply) {
+            if (!reply.Ok()) {
+                m_awaitingStart = false;
+            }
+        },
+        chromium::RequestDeadline());
 }
 
 bool FirefoxPage::StopLoading() { return Evaluate("window.stop()", chromium::RequestDeadline()).Ok(); }
@@ -431,13 +455,13 @@ bool FirefoxPage::DialogOpen() {
     return m_dialogOpen;
 }
 
-bool FirefoxPage::AnswerDialog(bool accept) {
+bool FirefoxPage::AnswerDialog(bool accept, Deadline deadline) {
     if (!IsUsable() || !m_dialogOpen) {
         return false;
     }
     return m_connection
         ->Call(m_context, "browsingContext.handleUserPrompt", {{"context", m_context}, {"accept", accept}},
-               chromium::RequestDeadline())
+               deadline)
         .Ok();
 }
 

@@ -51,12 +51,14 @@ public:
     ScriptResult CallFunction(const FunctionCall& call, Deadline deadline) override;
     ScriptResult Evaluate(const std::string& expression, Deadline deadline,
                           ResultAs resultAs = ResultAs::Value, bool awaitPromise = false) override;
-    bool PostFunction(const FunctionCall& call, std::function<void(const ScriptResult&)> onResult) override;
+    bool PostFunction(const FunctionCall& call, Deadline sendBy,
+                      std::function<void(const ScriptResult&)> onResult) override;
     void Release(const std::string& objectId) override;
     ScriptResult DocumentObject(Deadline deadline) override;
     std::string DocumentUrl(const std::string& loaderId, Deadline deadline) override;
     uint64_t Generation() override;
     uint64_t NavigationStarts() override;
+    bool ActionDone(const ScriptResult& result, bool clicked, uint64_t startsBefore) override;
 
     // While the context shows the browser's error page: the address it could not load and the
     // browser's name for the error (empty when it does not say).
@@ -64,7 +66,7 @@ public:
     void SetFollowLimit(std::chrono::milliseconds limit) { m_followLimit = limit; }
     bool DialogOpen();
     // Answers the open dialog as the user would; for tests, which have no user.
-    bool AnswerDialog(bool accept);
+    bool AnswerDialog(bool accept, Deadline deadline);
     bool Answering() const;
     const std::string& Context() const { return m_context; }
     FirefoxProcess& Process() { return *m_process; }
@@ -75,12 +77,16 @@ private:
     // A new document is shown: what was asked of the old one no longer counts.
     void NewDocument(const std::string& navigation);
     Reply Call(const char* method, nlohmann::json params, Deadline deadline);
-    bool Post(const char* method, nlohmann::json params, chromium::Connection::ReplyHandler onReply = {});
+    bool Post(const char* method, nlohmann::json params, chromium::Connection::ReplyHandler onReply,
+              Deadline sendBy);
     nlohmann::json CallParams(const FunctionCall& call) const;
     nlohmann::json Target() const { return {{"context", m_context}}; }
     ScriptResult ReadResult(const Reply& reply, ResultAs resultAs) const;
     void Pump() { m_connection->Pump(SteadyClock::now()); }
-    void FollowNavigation(uint64_t startsBefore) override;
+    // A click sent the page to another document: unless the browser has begun a navigation since it
+    // counted startsBefore, the ready state leaves complete until it does; then waits until the new
+    // document is complete, a dialog opens or the page goes, for no longer than the follow limit.
+    void FollowNavigation(uint64_t startsBefore);
     void LapseExpectation();
 
     std::shared_ptr<FirefoxProcess> m_process;

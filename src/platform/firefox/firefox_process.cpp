@@ -200,7 +200,8 @@ bool FirefoxProcess::CreateContext(std::string& context, Deadline deadline) {
     return !context.empty();
 }
 
-std::shared_ptr<FirefoxPage> FirefoxProcess::OpenPage(const std::string& context, std::string& error) {
+std::shared_ptr<FirefoxPage> FirefoxProcess::OpenPage(const std::string& context, Deadline deadline,
+                                                      std::string& error) {
     auto found = m_pages.find(context);
     if (found != m_pages.end()) {
         if (auto page = found->second.lock(); page && page->IsUsable()) {
@@ -212,7 +213,7 @@ std::shared_ptr<FirefoxPage> FirefoxProcess::OpenPage(const std::string& context
         return nullptr;
     }
     auto page = std::make_shared<FirefoxPage>(shared_from_this(), context);
-    page->Start(chromium::RequestDeadline());
+    page->Start(deadline);
     m_pages[context] = page;
     return page;
 }
@@ -223,9 +224,9 @@ bool FirefoxProcess::Close() {
     }
     // A browser that let a request go unanswered gets only the short wait to close by itself.
     auto limit = m_connection->Answering("") ? std::chrono::milliseconds(5000) : chromium::kAnswerCheckLimit;
-    m_connection->Post("", "browser.close", {});
     // The WebSocket closes when the browser has gone; a browser that will not go is ended.
     Deadline deadline = SteadyClock::now() + limit;
+    m_connection->Post("", "browser.close", {}, {}, deadline);
     while (!m_connection->IsClosed() && SteadyClock::now() < deadline) {
         m_connection->Pump(deadline);
     }

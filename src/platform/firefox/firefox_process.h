@@ -55,7 +55,7 @@ public:
     bool ListContexts(std::vector<ContextInfo>& contexts, Deadline deadline);
     bool CreateContext(std::string& context, Deadline deadline);
     // The page of a context, shared by every handle on it.
-    std::shared_ptr<FirefoxPage> OpenPage(const std::string& context, std::string& error);
+    std::shared_ptr<FirefoxPage> OpenPage(const std::string& context, Deadline deadline, std::string& error);
     // Asks the browser to close and waits a little for it to be gone.
     bool Close();
 
