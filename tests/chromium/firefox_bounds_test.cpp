@@ -34,6 +34,7 @@ TEST(FirefoxBounds, AMessagePastTheLimitEndsTheBrowserAndSaysWhy) {
     EXPECT_EQ(page.Evaluate("'x'.repeat(1 << 17)", chromium::RequestDeadline()).status,
               chromium::ReplyStatus::Broken);
     EXPECT_FALSE(browser->IsAnswering());
+    EXPECT_EQ(browser->LastFailure(), platform::RequestFailure::ConnectionBroken);
     EXPECT_EQ(browser->HowItEnded(),
               "ORVELIN ended the browser, as it sent a message past the size limit of its connection");
     // Its keeper sees it gone and removes the profile.
@@ -56,6 +57,7 @@ TEST(FirefoxBounds, AStoppedBrowserFailsItsRequestsAtOnce) {
     EXPECT_FALSE(read);
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
     EXPECT_FALSE(browser->IsAnswering());
+    EXPECT_EQ(browser->LastFailure(), platform::RequestFailure::NotAnswering);
     EXPECT_TRUE(browser->GetReadyState(state));  // asks the browser nothing
     kill(pid, SIGCONT);
     // Running again, it answers again.
@@ -65,6 +67,7 @@ TEST(FirefoxBounds, AStoppedBrowserFailsItsRequestsAtOnce) {
                    html->GetTitle(title);
         },
         5s));
+    EXPECT_EQ(browser->LastFailure(), platform::RequestFailure::None);
     EXPECT_TRUE(browser->Quit());
 }
 

@@ -144,13 +144,28 @@ bool FirefoxPage::Answering() const {
 }
 
 Reply FirefoxPage::Call(const char* method, nlohmann::json params, Deadline deadline) {
-    if (!IsUsable()) {
-        return Reply::Failed(ReplyStatus::PageGone);
+    Reply reply = !IsUsable()    ? Reply::Failed(ReplyStatus::PageGone)
+                  : m_dialogOpen ? Reply::Failed(ReplyStatus::DialogOpen)
+                                 : m_connection->Call(m_context, method, params, deadline);
+    Note(reply.status);
+    return reply;
+}
+
+void FirefoxPage::Note(ReplyStatus status) {
+    if (status == ReplyStatus::Ok) {
+        m_failure = platform::RequestFailure::None;
+    } else if (m_failure == platform::RequestFailure::None) {
+        m_failure = chromium::FailureOf(status);
     }
-    if (m_dialogOpen) {
-        return Reply::Failed(ReplyStatus::DialogOpen);
+}
+
+platform::RequestFailure FirefoxPage::LastFailure() const {
+    // What lasts is told over whatever the requests since met.
+    if (m_connection->IsClosed()) {
+        return m_connection->ClosedWith() == ReplyStatus::Broken ? platform::RequestFailure::ConnectionBroken
+                                                                 : platform::RequestFailure::BrowserEnded;
     }
-    return m_connection->Call(m_context, method, params, deadline);
+    return m_gone ? platform::RequestFailure::PageClosed : m_failure;
 }
 
 bool FirefoxPage::Post(const char* method, nlohmann::json params, chromium::Connection::ReplyHandler onReply,
@@ -214,7 +229,9 @@ ScriptResult FirefoxPage::ReadResult(const Reply& reply, ResultAs resultAs) cons
 }
 
 ScriptResult FirefoxPage::CallFunction(const FunctionCall& call, Deadline deadline) {
-    return ReadResult(Call("script.callFunction", CallParams(call), deadline), call.resultAs);
+    ScriptResult result = ReadResult(Call("script.callFunction", CallParams(call), deadline), call.resultAs);
+    Note(result.status);
+    return result;
 }
 
 ScriptResult FirefoxPage::Evaluate(const std::string& expression, Deadline deadline, ResultAs resultAs,
@@ -227,7 +244,9 @@ ScriptResult FirefoxPage::Evaluate(const std::string& expression, Deadline deadl
     if (resultAs != ResultAs::Value) {
         params["serializationOptions"] = {{"maxObjectDepth", 0}, {"maxDomDepth", 0}};
     }
-    return ReadResult(Call("script.evaluate", std::move(params), deadline), resultAs);
+    ScriptResult result = ReadResult(Call("script.evaluate", std::move(params), deadline), resultAs);
+    Note(result.status);
+    return result;
 }
 
 bool FirefoxPage::PostFunction(const FunctionCall& call, Deadline sendBy,

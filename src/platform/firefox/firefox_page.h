@@ -68,6 +68,8 @@ public:
     // Answers the open dialog as the user would; for tests, which have no user.
     bool AnswerDialog(bool accept, Deadline deadline);
     bool Answering() const;
+    // Why the page's requests have failed since the last that succeeded; see WebBrowser::LastFailure.
+    platform::RequestFailure LastFailure() const;
     const std::string& Context() const { return m_context; }
     FirefoxProcess& Process() { return *m_process; }
     void Start(Deadline deadline);
@@ -83,6 +85,8 @@ private:
     nlohmann::json Target() const { return {{"context", m_context}}; }
     ScriptResult ReadResult(const Reply& reply, ResultAs resultAs) const;
     void Pump() { m_connection->Pump(SteadyClock::now()); }
+    // Keeps the cause of the first failure since the last success.
+    void Note(ReplyStatus status);
     // A click sent the page to another document: unless the browser has begun a navigation since it
     // counted startsBefore, the ready state leaves complete until it does; then waits until the new
     // document is complete, a dialog opens or the page goes, for no longer than the follow limit.
@@ -102,6 +106,7 @@ private:
     std::chrono::milliseconds m_followLimit = chromium::kNavigationFollowLimit;
     bool m_dialogOpen = false;
     bool m_gone = false;
+    platform::RequestFailure m_failure = platform::RequestFailure::None;
     std::optional<ScriptResult> m_document;  // of the document of m_documentGeneration
     uint64_t m_documentGeneration = 0;
     std::string m_failedUrl;  // the address of a navigation that failed, while its error page shows

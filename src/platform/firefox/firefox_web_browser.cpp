@@ -89,6 +89,8 @@ bool FirefoxWebBrowser::IsAnswering() { return m_page->Answering(); }
 
 std::string FirefoxWebBrowser::HowItEnded() { return m_page->Process().HowItEnded(); }
 
+platform::RequestFailure FirefoxWebBrowser::LastFailure() { return m_page->LastFailure(); }
+
 bool FirefoxWebBrowser::GetLoadFailure(platform::LoadFailure& failure) {
     if (!m_page->LoadFailure(failure.address, failure.error)) {
         return false;
