@@ -154,7 +154,7 @@ UnansweredWords UnansweredBy(platform::RequestFailure failure) {
                 "ORVELIN closed its connection to the browser, as the browser sent a message far past any "
                 "page's size",
                 "Close the browser window, then try again; if it happens again, set CHROME_PATH to "
-                "another Chromium-family browser.",
+                "another Chromium-family browser (FIREFOX_PATH to a Firefox).",
                 false};
         case RequestFailure::TimedOut:
             return {
