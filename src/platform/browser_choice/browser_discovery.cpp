@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 
-extern char** environ;
+#include "platform/linux/program_start.h"
 
 namespace platform {
 
@@ -76,28 +75,20 @@ std::string ExecOfEntry(const std::string& file) {
 }
 
 // What the program writes on its standard output, its arguments passed as they are (no shell), or empty
-// when it cannot be run, fails or takes longer than the limit (it is then ended).
+// when it is not on PATH, fails or takes longer than the limit (it is then ended). It is looked for along
+// PATH alone, never in the current folder, and started the one way every program of ours is.
 std::string OutputOf(const std::vector<std::string>& arguments, std::chrono::milliseconds limit) {
+    const std::string program = FindOnPath({arguments.front()}, std::getenv("PATH"));
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
+    if (program.empty() || ::pipe2(fds, O_CLOEXEC) != 0) {
         return {};
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int failed = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const StartedProgram started =
+        StartProgram({.file = program, .arguments = arguments, .descriptors = {{fds[1], 1}}});
     ::close(fds[1]);
     std::string output;
-    if (failed == 0) {
+    if (started.pid > 0) {
+        const pid_t pid = started.pid;
         auto deadline = std::chrono::steady_clock::now() + limit;
         char buffer[4096];
         for (;;) {
