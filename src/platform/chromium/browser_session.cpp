@@ -64,6 +64,8 @@ Reply BrowserSession::ShowWindow(const std::string& targetId, bool visible, bool
                               deadline);
 }
 
-bool BrowserSession::PostClose() { return m_connection->Post("", "Browser.close", {}); }
+bool BrowserSession::PostClose(Connection::ReplyHandler onReply) {
+    return m_connection->Post("", "Browser.close", {}, std::move(onReply));
+}
 
 }  // namespace chromium
