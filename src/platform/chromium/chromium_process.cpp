@@ -239,8 +239,8 @@ bool ChromiumProcess::Close() {
     // Shared with the handler, which may run after this has returned, when the connection closes.
     auto accepted = std::make_shared<bool>(false);
     m_browser.PostClose([accepted](const Reply& reply) { *accepted = reply.Ok(); });
-    // Once the browser has taken the request its windows go; the rest of its shutdown (about 130 ms on
-    // a small machine) ends it by itself, under its keeper, and the run need not wait for it. A browser
+    // Once the browser has taken the request its windows go; the rest of its shutdown (130-160 ms on a
+    // desktop machine) ends it by itself, under its keeper, and the run need not wait for it. A browser
     // that neither takes the request nor goes is ended.
     Deadline deadline = SteadyClock::now() + limit;
     while (!*accepted && !m_connection->IsClosed() && SteadyClock::now() < deadline) {

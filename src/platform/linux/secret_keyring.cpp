@@ -14,9 +14,9 @@ namespace {
 constexpr const char* kApplication = "orvelin";
 
 // libsecret, and GLib's object and I/O libraries with it, is loaded at the first keyring request, not at
-// the program's start: most starts never reach the keyring, and the dynamic linker's work for those
-// libraries was a tenth of the time to the dialog's window. Only the header's types and constants are
-// used here; every call goes through these pointers.
+// the program's start: most starts never reach the keyring, and loading those eight libraries cost every
+// start a few milliseconds before the dialog showed. Only the header's types and constants are used here;
+// every call goes through these pointers.
 struct SecretLibrary {
     decltype(&secret_service_get_type) serviceType = nullptr;
     decltype(&secret_service_open_sync) openService = nullptr;
