@@ -44,8 +44,9 @@ SecretLibrary LoadSecretLibrary() {
     void* library = ::dlopen(kName, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         const char* why = ::dlerror();
-        lib.loadError = std::string("the keyring library ") + kName + " cannot be loaded (" +
-                        (why ? why : "no reason given") + "); install the package libsecret-1-0";
+        lib.loadError = std::string("the keyring library ") + kName +
+                        " cannot be loaded: " + (why ? why : "no reason given") +
+                        "; install the package libsecret-1-0";
         return lib;
     }
     // The GLib functions are found through libsecret's own dependencies.
