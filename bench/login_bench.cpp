@@ -24,12 +24,12 @@
 #include <vector>
 
 #include "app/login_dialog.h"
+#include "framework/event_loop_clock.h"
 #include "framework/qt_message_box.h"
 #include "orvelin_config.h"
 #include "platform/chromium/browser_discovery.h"
 #include "platform/chromium/chromium_automation.h"
 #include "platform/chromium/page_session.h"
-#include "platform/linux/event_loop_clock.h"
 #include "platform/linux/posix_launcher.h"
 #include "platform/linux/proc_fs_process_list.h"
 #include "platform/linux/wine_drive_map.h"
@@ -261,6 +261,7 @@ public:
     // Every call the login makes goes to the real browser: one left to the interface's default would
     // measure another login than the player's.
     std::string HowItEnded() override { return m_real->HowItEnded(); }
+    platform::RequestFailure LastFailure() override { return m_real->LastFailure(); }
     bool GetLoadFailure(platform::LoadFailure& failure) override { return m_real->GetLoadFailure(failure); }
     bool ShowsPageDialog() override { return m_real->ShowsPageDialog(); }
     void SetClickFollowLimit(uint32_t milliseconds) override { m_real->SetClickFollowLimit(milliseconds); }
@@ -677,7 +678,7 @@ int main(int argc, char** argv) {
               std::string(kAccount) + "\t" + kPassword + "\t" + kCharacter + ",Sidekick\n");
     setenv("WINEPREFIX", prefix.c_str(), 1);
 
-    platform::EventLoopClock realClock;
+    framework::EventLoopClock realClock;
     RecordingClock clock(realClock);
     platform::ProcFsProcessList processes;
     platform::PosixLauncher spawner;

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "files/text_file.h"
 #include "framework/application.h"
 #include "framework/data_exchange.h"
 #include "framework/dialog_impl.h"
@@ -14,7 +15,6 @@
 #include "framework/qt_message_box.h"
 #include "framework/resource_picture.h"
 #include "framework/resources.h"
-#include "framework/text_file.h"
 
 namespace framework {
 namespace {
@@ -203,7 +203,7 @@ void Dialog::Impl::FocusFirstTabStop() {
 void Dialog::Impl::Dispatch(const std::function<void()>& handler) {
     try {
         handler();
-    } catch (const FileError& error) {
+    } catch (const files::FileError& error) {
         owner.messageBox().Show(
             "The file \"" + error.fileName() + "\" could not be read or written:\n" + error.reason(),
             ApplicationName(), platform::MessageIcon::Error);

@@ -4,13 +4,14 @@
 #include <climits>
 #include <string_view>
 
-#include "framework/folder_lock.h"
-#include "framework/text_file.h"
+#include "files/folder_lock.h"
+#include "files/text_file.h"
 #include "store/account_merge.h"
+#include "text/ascii_case.h"
 
 namespace store {
 
-using framework::TextFile;
+using files::TextFile;
 
 namespace {
 
@@ -20,14 +21,10 @@ ReadResult OpenToRead(TextFile& file, const std::string& name) {
     return {ReadResult::Outcome::Unreadable, file.OpenErrorText()};
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (fold(a[i]) != fold(b[i])) return false;
-    }
-    return true;
-}
+// The settings file's first five lines, in their order: the one place that ties a line to a setting.
+constexpr int32_t Settings::*kSettingsLines[] = {&Settings::timingDelay, &Settings::retries,
+                                                 &Settings::discoveryMode, &Settings::expressMode,
+                                                 &Settings::closeBrowser};
 
 LineSource LinesOf(TextFile& file) {
     return [&file](std::string& line) { return file.ReadLine(line); };
@@ -49,7 +46,7 @@ public:
     }
 
 private:
-    framework::FolderLock m_lock;
+    files::FolderLock m_lock;
 };
 
 // Runs a write, turning a write error after the open into its WriteResult; the file keeps what it held.
@@ -57,7 +54,7 @@ template <typename Write>
 WriteResult Written(Write write) {
     try {
         return write();
-    } catch (const framework::FileError& error) {
+    } catch (const files::FileError& error) {
         return {false, error.reason()};
     }
 }
@@ -82,10 +79,10 @@ std::string WhyNotAccountFileName(const std::string& name) {
     if (std::string why = WhyNotFileName(name); !why.empty()) return why;
     std::string_view suffix = kTemplateSuffix;
     if (name.size() >= suffix.size() &&
-        EqualsNoCase(std::string_view(name).substr(name.size() - suffix.size()), suffix))
+        text::EqualsNoCase(std::string_view(name).substr(name.size() - suffix.size()), suffix))
         return std::string("a name that ends in ") + kTemplateSuffix + " is a character's prefs template";
     for (const char* own : {kSettingsFileName, kLastUsedFileName, kRememberPasswordsFileName}) {
-        if (EqualsNoCase(name, own))
+        if (text::EqualsNoCase(name, own))
             return std::string(own) + " is one of ORVELIN's own files (letter case aside)";
     }
     return {};
@@ -115,13 +112,11 @@ ReadResult ReadSettings(Settings& settings, std::vector<std::string>& accounts) 
 }
 
 void ReadSettings(const LineSource& lines, Settings& settings, std::vector<std::string>& accounts) {
-    int32_t* values[] = {&settings.timingDelay, &settings.retries, &settings.discoveryMode,
-                         &settings.expressMode, &settings.closeBrowser};
     std::string line;
-    for (int32_t* value : values) {
+    for (int32_t Settings::*value : kSettingsLines) {
         // A line that is not there reads as empty, which converts to 0.
         if (!lines(line)) line.clear();
-        *value = ParseSettingsNumber(line);
+        settings.*value = ParseSettingsNumber(line);
     }
     accounts.clear();
     while (lines(line)) accounts.push_back(line);
@@ -133,10 +128,8 @@ WriteResult WriteSettings(const Settings& settings, const std::vector<std::strin
         // A file the player could not read back would stop the next start.
         if (!file.Open(kSettingsFileName, TextFile::Mode::Rewrite, TextFile::Access::OwnerReadWrite))
             return {false, file.OpenErrorText()};
-        for (int32_t value : {settings.timingDelay, settings.retries, settings.discoveryMode,
-                              settings.expressMode, settings.closeBrowser}) {
-            file.WriteString(std::to_string(value) + "\n");
-        }
+        for (int32_t Settings::*value : kSettingsLines)
+            file.WriteString(std::to_string(settings.*value) + "\n");
         for (const std::string& account : accounts) file.WriteString(account + "\n");
         file.Close();
         return {true, {}};
@@ -152,7 +145,7 @@ SettingsSaved SaveSettings(const SettingsSave& save) {
     ReadResult now;
     try {
         now = ReadSettings(held, heldAccounts);
-    } catch (const framework::FileError& error) {
+    } catch (const files::FileError& error) {
         now = {ReadResult::Outcome::Unreadable, error.reason()};
     }
     if (now.found()) {

@@ -212,18 +212,19 @@ void ChromiumProcess::OnBrowserEvent(const std::string& method, const nlohmann::
         return;
     }
     if (auto page = found->second.lock()) {
-        page->Detached();
+        page->Detached(method == "Target.targetCrashed");
     }
 }
 
-std::shared_ptr<PageSession> ChromiumProcess::OpenPage(const std::string& targetId, std::string& error) {
+std::shared_ptr<PageSession> ChromiumProcess::OpenPage(const std::string& targetId, Deadline deadline,
+                                                       std::string& error) {
     auto found = m_pages.find(targetId);
     if (found != m_pages.end()) {
         if (auto page = found->second.lock(); page && !page->IsDetached()) {
             return page;
         }
     }
-    auto page = PageSession::Attach(shared_from_this(), targetId, error);
+    auto page = PageSession::Attach(shared_from_this(), targetId, deadline, error);
     if (page) {
         m_pages[targetId] = page;
     }
@@ -236,13 +237,13 @@ bool ChromiumProcess::Close() {
     }
     // A browser that let a request go unanswered gets only the short wait to close by itself.
     auto limit = m_browser.Answering() ? std::chrono::milliseconds(5000) : kAnswerCheckLimit;
+    Deadline deadline = SteadyClock::now() + limit;
     // Shared with the handler, which may run after this has returned, when the connection closes.
     auto accepted = std::make_shared<bool>(false);
-    m_browser.PostClose([accepted](const Reply& reply) { *accepted = reply.Ok(); });
+    m_browser.PostClose(deadline, [accepted](const Reply& reply) { *accepted = reply.Ok(); });
     // Once the browser has taken the request its windows go; the rest of its shutdown (130-160 ms on a
     // desktop machine) ends it by itself, under its keeper, and the run need not wait for it. A browser
     // that neither takes the request nor goes is ended.
-    Deadline deadline = SteadyClock::now() + limit;
     while (!*accepted && !m_connection->IsClosed() && SteadyClock::now() < deadline) {
         m_connection->Pump(deadline);
     }
