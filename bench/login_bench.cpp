@@ -49,7 +49,9 @@ const char* const kCharacter = "Hero";
 // The client the site starts stays this long, so the next run begins with no game running.
 const char* const kClientStaySeconds = "2";
 // The pause lengths by which a pause is told apart; any other is one of the two fixed pauses.
-constexpr uint32_t kReadyPause = 250, kPollPause = 1500, kFailedPause = 500;
+constexpr uint32_t kReadyPause = 250, kFailedPause = 500;
+// The looks inside a readiness check or the first game poll's pause are this short or shorter.
+constexpr uint32_t kLongestLook = 10;
 
 double MillisecondsBetween(SteadyClock::time_point from, SteadyClock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -257,6 +259,13 @@ public:
         return Traced(m_origin, "quit", [&] { return m_real->Quit(); });
     }
     bool IsAnswering() override { return m_real->IsAnswering(); }
+    // Every call the login makes goes to the real browser: one left to the interface's default would
+    // measure another login than the player's.
+    std::string HowItEnded() override { return m_real->HowItEnded(); }
+    platform::RequestFailure LastFailure() override { return m_real->LastFailure(); }
+    bool GetLoadFailure(platform::LoadFailure& failure) override { return m_real->GetLoadFailure(failure); }
+    bool ShowsPageDialog() override { return m_real->ShowsPageDialog(); }
+    void SetClickFollowLimit(uint32_t milliseconds) override { m_real->SetClickFollowLimit(milliseconds); }
 
 private:
     std::unique_ptr<platform::WebBrowser> m_real;
@@ -319,15 +328,15 @@ bool GameRunning(platform::ProcessList& processes) {
 struct RunFigures {
     double total = 0;  // the start to the template on disk
     // Pauses asked for, by kind. A failed attempt's pause is waiting for a slow page, so it is overhead.
-    double fixed = 0, ready = 0, poll = 0, failed = 0;
-    int readyCount = 0, pollCount = 0, failedCount = 0;
+    double fixed = 0, ready = 0, poll = 0, failed = 0, looks = 0;
+    int readyCount = 0, failedCount = 0, lookCount = 0;
     double overshoot = 0;  // pauses that lasted longer than asked
     // Time outside the pauses: until the first fixed pause (browser start, first page), between the two
     // (sign in and submit), from the second to the first game poll (character and start pages), inside
     // the game polls, from the last poll to the capture (the browser's quit) and the capture itself.
     double toFirstPause = 0, signIn = 0, toGame = 0, polling = 0, quit = 0, capture = 0;
     double pageLoads = 0;
-    double floor() const { return fixed + ready + poll; }
+    double floor() const { return fixed + ready + poll + looks; }
     double overhead() const { return total - floor(); }
     double overheadBeyondLoads() const { return overhead() - pageLoads; }
 };
@@ -350,17 +359,23 @@ RunFigures Figures(const Timeline& run) {
     std::vector<double> fixedPauses;
     for (const auto& pause : run.pauses) {
         figures.overshoot += std::max(0.0, pause.ended - pause.began - pause.asked);
+        // Every pause after the first game poll is waiting for the game: ours looks for it all through.
+        if (!run.polls.empty() && pause.began >= run.polls.front().first) {
+            figures.poll += pause.asked;
+            continue;
+        }
         switch (pause.asked) {
             case kReadyPause:
                 figures.ready += pause.asked, ++figures.readyCount;
-                break;
-            case kPollPause:
-                figures.poll += pause.asked, ++figures.pollCount;
                 break;
             case kFailedPause:
                 figures.failed += pause.asked, ++figures.failedCount;
                 break;
             default:
+                if (pause.asked <= kLongestLook) {
+                    figures.looks += pause.asked, ++figures.lookCount;
+                    break;
+                }
                 figures.fixed += pause.asked;
                 fixedPauses.push_back(pause.began);
                 fixedPauses.push_back(pause.ended);
@@ -530,14 +545,14 @@ struct Sample {
 
 void PrintRuns(const std::vector<Sample>& samples) {
     std::printf(
-        "| run | who | total ms | floor ms | fixed | readiness waits | game-poll pauses |"
-        " failed-attempt pauses | overhead ms |\n|---:|---|---:|---:|---:|---:|---:|---:|---:|\n");
+        "| run | who | total ms | floor ms | fixed | readiness waits | looks | game-wait pauses, ms |"
+        " failed-attempt pauses | overhead ms |\n|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     int run[2] = {0, 0};
     for (const Sample& s : samples) {
         const RunFigures& f = s.figures;
-        std::printf("| %d | %s | %.0f | %.0f | %.0f | %d × 250 | %d × 1500 | %d × 500 | %.0f |\n",
+        std::printf("| %d | %s | %.0f | %.0f | %.0f | %d × 250 | %d, %.0f ms | %.0f | %d × 500 | %.0f |\n",
                     ++run[s.ours], s.ours ? "ours" : "peer", f.total, f.floor(), f.fixed, f.readyCount,
-                    f.pollCount, f.failedCount, f.overhead());
+                    f.lookCount, f.looks, f.poll, f.failedCount, f.overhead());
     }
     std::printf(
         "\nWhere the overhead goes, ms (time outside the pauses):\n\n"

@@ -107,11 +107,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
 # The libraries (Qt 6 widgets and what it needs) come from dpkg-shlibdeps; the rest is named here: the
-# toolkit's display plugins, which its libraries only recommend, and a browser for the web login, any of
-# the Chromium family the program looks for or Firefox.
+# keyring library, which the program loads only when it first reaches the keyring, so dpkg-shlibdeps
+# cannot see it (0.18: the oldest that has every function it calls); the toolkit's display plugins,
+# which its libraries only recommend; and a browser for the web login, any of the Chromium family the
+# program looks for or Firefox.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, chromium | chromium-browser | google-chrome-stable | microsoft-edge-stable | brave-browser | firefox-esr | firefox")
+    "libsecret-1-0 (>= 0.18), qt6-qpa-plugins, chromium | chromium-browser | google-chrome-stable | microsoft-edge-stable | brave-browser | firefox-esr | firefox")
 # Wine runs the game; without it only a game client built for Linux could be started. A Secret Service
 # keyring keeps the passwords of "Remember passwords".
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine, gnome-keyring | keepassxc, qt6-wayland")  # qt6-wayland: sessions without XWayland

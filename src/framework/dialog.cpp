@@ -13,6 +13,7 @@
 #include "framework/dialog_impl.h"
 #include "framework/keyboard_move.h"
 #include "framework/qt_message_box.h"
+#include "framework/resource_picture.h"
 #include "framework/resources.h"
 
 namespace framework {
@@ -274,7 +275,7 @@ void Dialog::Impl::ApplyIcons() {
     QIcon icon;
     for (IconHandle handle : {bigIcon, smallIcon})
         for (const std::string& path : IconImagePaths(handle.resourceId))
-            icon.addFile(QString::fromStdString(path));
+            icon.addPixmap(LoadResourcePicture(path));
     window->setWindowIcon(icon);
 }
 

@@ -13,6 +13,7 @@
 #include "framework/combo_widget.h"
 #include "framework/dialog_font.h"
 #include "framework/dialog_impl.h"
+#include "framework/resource_picture.h"
 #include "framework/resources.h"
 
 namespace framework {
@@ -108,7 +109,7 @@ QWidget* MakeControl(Dialog::Impl& impl, const ControlTemplate& c, const DialogB
         }
         case ControlKind::Picture: {
             auto* picture = new QLabel(window);
-            QPixmap pixmap(QString::fromStdString(BitmapPath(c.imageId)));
+            QPixmap pixmap = LoadResourcePicture(BitmapPath(c.imageId));
             picture->setPixmap(pixmap);
             picture->setAccessibleName(QString::fromStdString(BitmapDescription(c.imageId)));
             // A picture control takes its bitmap's own size.

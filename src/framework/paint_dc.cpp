@@ -4,6 +4,7 @@
 #include <QPixmap>
 
 #include "framework/dialog_impl.h"
+#include "framework/resource_picture.h"
 #include "framework/resources.h"
 
 namespace framework {
@@ -39,7 +40,7 @@ void PaintDC::EraseIconBackground() {
 void PaintDC::DrawIcon(int x, int y, IconHandle icon) {
     std::vector<std::string> paths = IconImagePaths(icon.resourceId);
     if (!m_impl->painter || paths.empty()) return;
-    m_impl->painter->drawPixmap(x, y, QPixmap(QString::fromStdString(paths.front())));
+    m_impl->painter->drawPixmap(x, y, LoadResourcePicture(paths.front()));
 }
 
 }  // namespace framework

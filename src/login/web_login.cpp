@@ -19,11 +19,13 @@ constexpr uint32_t kGamePollPauseMs = 1500;
 // The longest a readiness check waits for the page to be complete, and how often it looks meanwhile.
 constexpr uint32_t kReadinessPauseMs = 250;
 constexpr uint32_t kReadinessLookMs = 10;
-// A start button that starts the game through a script request returns before the site has answered
-// that request, so the first poll comes too early. Its pause begins with short looks instead: a game
-// started within them is seen at once, and the pause still lasts its full length when it is not.
-constexpr uint32_t kFirstPollLookMs = 10;
-constexpr uint32_t kFirstPollLooksMs = 300;
+// A start button returns before the site has answered what it sent, so the first poll comes too early,
+// and a slow site starts the game at any time within a pause. Each pause between polls is made of looks,
+// so a game that starts is seen within one look: 10 ms apart in the first 300 ms after the start button,
+// when a quick site starts it, then 100 ms apart. A pause with no game in it lasts its full length.
+constexpr uint32_t kFirstLooksMs = 300;
+constexpr uint32_t kFirstLookMs = 10;
+constexpr uint32_t kLaterLookMs = 100;
 
 class Run {
 public:
@@ -134,16 +136,13 @@ private:
             // With close browser off the polls fail at once and nothing waits, so there is nothing to show;
             // a huge retries setting then costs no more than the polls themselves.
             if (m_request.closeBrowser != 0) Report(Stage::GameWait);
-            uint32_t looked = 0;
-            if (GameRunning() || (m_counter == 0 && GameSeenWhileLooking(looked))) {
+            if (GameRunning() || GameSeenWhilePausing(m_counter == 0)) {
                 if (m_request.closeBrowser != 0) m_browser.Quit();
                 if (m_request.captureCharacterPrefs) m_request.captureCharacterPrefs();
                 Stopped(RunOutcome::End::GameStarted);
                 return;
             }
             ++m_counter;
-            if (m_request.closeBrowser != 0)
-                m_clock.Sleep(kGamePollPauseMs - std::min(looked, kGamePollPauseMs));
             if (m_counter > m_request.retries) {
                 m_outcome.browserEnd = m_browser.HowTheBrowserEnded();
                 // With close browser off nobody asked to wait for the game: the sequence is done.
@@ -186,16 +185,21 @@ private:
 
     bool GameRunning() { return m_request.isGameRunning && m_request.isGameRunning(); }
 
-    // The start of the first poll's pause, in short looks; false when the game did not show up in them,
-    // with looked the time they took, which the rest of the pause leaves out. With close browser off
-    // nothing waits for the game, so there is nothing to look for.
-    bool GameSeenWhileLooking(uint32_t& looked) {
+    // The pause after a failed poll, in looks (their own time counted in); true as soon as the game shows
+    // up, false once the pause is over, when the next poll looks, or the run is cancelled. With close
+    // browser off nothing waits for the game, so there is no pause.
+    bool GameSeenWhilePausing(bool first) {
         if (m_request.closeBrowser == 0) return false;
         const uint32_t start = m_clock.GetTickCount();
         for (;;) {
-            looked = m_clock.GetTickCount() - start;
-            if (looked >= kFirstPollLooksMs || Cancelled()) return false;
-            m_clock.Sleep(std::min(kFirstPollLookMs, kFirstPollLooksMs - looked));
+            const uint32_t paused = m_clock.GetTickCount() - start;
+            if (paused >= kGamePollPauseMs || Cancelled()) return false;
+            const uint32_t look = first && paused < kFirstLooksMs ? kFirstLookMs : kLaterLookMs;
+            if (kGamePollPauseMs - paused <= look) {
+                m_clock.Sleep(kGamePollPauseMs - paused);
+                return false;
+            }
+            m_clock.Sleep(look);
             if (GameRunning()) return true;
         }
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <optional>
 
 #include "browser/browser_automation.h"
@@ -278,12 +279,13 @@ TEST_F(WebLoginTest, CallsWhoseResultIsIgnoredAreMadeOnceAndNeverRetried) {
         return MakePage(
             {Input("text", "user").Label("user"), Input("submit", "go").Label("go"), Character("Hero")});
     };
-    gameFoundAtPoll = 1 + 30 + 2;  // the first poll and its 30 looks, then two polls more
+    gameFoundAtPoll = 1 + 41 + 1 + 14 + 1;  // the third poll, after the looks of two pauses
     Run();
     EXPECT_EQ(Count("Click user"), 2);  // stage 1 and stage 4, once each
     EXPECT_EQ(Count("Click go"), 1);
     EXPECT_EQ(Count("Click Hero"), 1);
-    EXPECT_EQ(PausesOf(1500), 1);  // between the second and third polls
+    const Pauses& p = fake.clock.pauses;
+    EXPECT_EQ(std::accumulate(p.begin() + 2, p.end(), 0u), 2u * 1500u);  // two whole pauses between polls
     EXPECT_EQ(captures, 1);
 }
 
@@ -350,7 +352,8 @@ TEST_F(WebLoginTest, TimeBudgets) {
             login::RunWebLogin(automation, local.clock, r, nullptr);
         }
         EXPECT_EQ(local.clock.TotalPaused(), b.paused) << b.what;
-        EXPECT_EQ(polls, b.closeBrowser != 0 ? 31 + 30 : 31) << b.what;  // the first poll's looks
+        // With close browser on, the pauses' looks: 41 in the first, 14 in each later one.
+        EXPECT_EQ(polls, b.closeBrowser != 0 ? 31 + 41 + 30 * 14 : 31) << b.what;
         EXPECT_EQ(local.browsers.windows.at(0)->quits, 0) << b.what;
     }
 }
@@ -367,26 +370,29 @@ TEST_F(WebLoginTest, RetriesZeroOrNegativeGiveOneAttempt) {
     }
 }
 
-// A start button that starts the game through a script request returns before the site has answered it.
-// The first poll's pause begins with looks 10 ms apart, so such a game is seen within a few of them; a
-// game that is not there still costs the poll's full 1,500 ms, and only the first poll looks.
-TEST_F(WebLoginTest, FirstGamePollLooksAgainWithinItsPause) {
+// A start button returns before the site has answered it, and a slow site starts the game at any time.
+// Each pause between polls looks for the game, 10 ms apart in the first 300 ms after the start button and
+// 100 ms apart after that, so a game is seen within one look; a pause with no game in it still lasts its
+// full 1,500 ms, which its last part ends where the next poll looks.
+TEST_F(WebLoginTest, GamePollPausesLookForTheGame) {
     struct Case {
         const char* what;
         int foundAtCall;
         Pauses gameWait;  // the pauses after the last stage
     };
-    auto looksThen = [](size_t looks, Pauses rest) {
-        Pauses pauses(looks, 10);
-        pauses.insert(pauses.end(), rest.begin(), rest.end());
+    auto looks = [](std::vector<std::pair<size_t, uint32_t>> runs) {
+        Pauses pauses;
+        for (auto [count, ms] : runs) pauses.insert(pauses.end(), count, ms);
         return pauses;
     };
     const Case cases[] = {
         {"there at once", 1, {}},
-        {"there at the fifth look", 6, looksThen(5, {})},
-        {"there at the last look", 31, looksThen(30, {})},
-        {"there at the second poll", 32, looksThen(30, {1200})},
-        {"there at the third poll", 33, looksThen(30, {1200, 1500})},
+        {"there at the fifth look", 6, looks({{5, 10}})},
+        {"there at the last quick look", 31, looks({{30, 10}})},
+        {"there at the third later look", 34, looks({{30, 10}, {3, 100}})},
+        {"there at the second poll", 43, looks({{30, 10}, {12, 100}})},
+        {"there at the second look of the second pause", 45, looks({{30, 10}, {12, 100}, {2, 100}})},
+        {"there at the third poll", 58, looks({{30, 10}, {12, 100}, {15, 100}})},
     };
     for (const Case& c : cases) {
         fakes::FakeServices local;
@@ -411,9 +417,9 @@ TEST_F(WebLoginTest, FirstGamePollLooksAgainWithinItsPause) {
     }
 }
 
-// The looks' own time, a process list that takes 5 ms to read included, is part of the first pause: the
-// second poll comes when it would without them.
-TEST_F(WebLoginTest, FirstPollsLooksTakeNoTimeBeyondItsPause) {
+// The looks' own time, a process list that takes 5 ms to read included, is part of the pause: the second
+// poll comes when it would without them.
+TEST_F(WebLoginTest, GamePollLooksTakeNoTimeBeyondThePause) {
     request.retries = 1;
     std::vector<uint32_t> pollTimes;
     request.isGameRunning = [&] {
@@ -421,9 +427,14 @@ TEST_F(WebLoginTest, FirstPollsLooksTakeNoTimeBeyondItsPause) {
         fake.clock.now += 5;
         return false;
     };
+    const uint32_t began = fake.clock.now;
     Run();
-    ASSERT_EQ(pollTimes.size(), 1u + 20u + 1u);  // the first poll, its looks 15 ms apart, the second poll
-    EXPECT_EQ(pollTimes.back() - pollTimes.front(), 5u + 1500u);
+    // The first poll; its pause's looks, 15 ms apart for 300 ms and then 105 ms; the second poll; its
+    // pause's looks, 105 ms apart. The run ends when the last pause would.
+    const size_t secondPoll = 1 + 20 + 11;
+    ASSERT_EQ(pollTimes.size(), secondPoll + 1 + 14);
+    EXPECT_EQ(pollTimes[secondPoll] - pollTimes.front(), 5u + 1500u);
+    EXPECT_EQ(fake.clock.now - began, pollTimes[secondPoll] - began + 5u + 1500u);
 }
 
 TEST_F(WebLoginTest, CloseBrowserOffPollsWithoutPausesAndCapturesNothing) {

@@ -64,8 +64,8 @@ Reply BrowserSession::ShowWindow(const std::string& targetId, bool visible, bool
                               deadline);
 }
 
-bool BrowserSession::PostClose(Deadline sendBy) {
-    return m_connection->Post("", "Browser.close", {}, {}, sendBy);
+bool BrowserSession::PostClose(Deadline sendBy, Connection::ReplyHandler onReply) {
+    return m_connection->Post("", "Browser.close", {}, std::move(onReply), sendBy);
 }
 
 }  // namespace chromium

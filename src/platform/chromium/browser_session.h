@@ -31,8 +31,9 @@ public:
     // Shows the target's window or minimises it. hasWindow is false when the browser gave no window for it,
     // as a headless one does.
     Reply ShowWindow(const std::string& targetId, bool visible, bool& hasWindow, Deadline deadline);
-    // Asks the browser to close, not waited for: the pipe closes when it has gone.
-    bool PostClose(Deadline sendBy);
+    // Asks the browser to close, not waited for: onReply runs once it has begun to (its windows go at
+    // once), and the pipe closes when it has gone.
+    bool PostClose(Deadline sendBy, Connection::ReplyHandler onReply = {});
 
     // Events of the browser's own session, such as a target that ended.
     void Listen(Connection::EventHandler handler) { m_connection->Listen("", std::move(handler)); }

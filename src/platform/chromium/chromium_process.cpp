@@ -233,15 +233,19 @@ bool ChromiumProcess::Close() {
     // A browser that let a request go unanswered gets only the short wait to close by itself.
     auto limit = m_browser.Answering() ? std::chrono::milliseconds(5000) : kAnswerCheckLimit;
     Deadline deadline = SteadyClock::now() + limit;
-    m_browser.PostClose(deadline);
-    // The pipe closes when the browser has gone; a browser that will not go is ended.
-    while (!m_connection->IsClosed() && SteadyClock::now() < deadline) {
+    // Shared with the handler, which may run after this has returned, when the connection closes.
+    auto accepted = std::make_shared<bool>(false);
+    m_browser.PostClose(deadline, [accepted](const Reply& reply) { *accepted = reply.Ok(); });
+    // Once the browser has taken the request its windows go; the rest of its shutdown (130-160 ms on a
+    // desktop machine) ends it by itself, under its keeper, and the run need not wait for it. A browser
+    // that neither takes the request nor goes is ended.
+    while (!*accepted && !m_connection->IsClosed() && SteadyClock::now() < deadline) {
         m_connection->Pump(deadline);
     }
-    if (!m_connection->IsClosed()) {
+    if (!*accepted && !m_connection->IsClosed()) {
         ::kill(m_launched.pid, SIGTERM);
-        m_connection->Close();
     }
+    m_connection->Close();
     return true;
 }
 

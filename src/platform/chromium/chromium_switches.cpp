@@ -29,9 +29,11 @@ const char* const kQuietSwitches[] = {
     "--hide-crash-restore-bubble",
     "--noerrdialogs",
     "--disable-quic",
+    // SpareRendererForSitePerProcess: the browser keeps a page process started ahead for the next site
+    // (70 MB, a tenth of its memory); the login window stays on one site.
     "--disable-features=PasswordManagerOnboarding,PasswordLeakDetection,AutofillServerCommunication,"
     "Translate,MediaRouter,OptimizationHints,InterestFeedContentSuggestions,"
-    "CertificateTransparencyComponentUpdater",
+    "CertificateTransparencyComponentUpdater,SpareRendererForSitePerProcess",
 };
 
 }  // namespace
