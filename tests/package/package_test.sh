@@ -231,7 +231,7 @@ if [ "$mode" = contents ]; then
         fail "the metadata's component id is not the desktop entry's file name $id"
 
     depends=$(dpkg-deb -f "$deb" Depends)
-    for part in "libqt6widgets6" "libsecret-1-0" "qt6-qpa-plugins" "chromium | chromium-browser | google-chrome-stable"; do
+    for part in "libqt6widgets6" "libsecret-1-0" "qt6-qpa-plugins" "chromium | chromium-browser | google-chrome-stable" "firefox-esr | firefox"; do
         [[ "$depends" == *"$part"* ]] || fail "Depends '$depends' lacks '$part'"
     done
     case "$(dpkg-deb -f "$deb" Recommends)" in
