@@ -73,6 +73,8 @@ public:
 
     // Requests sent so far, for the benchmark.
     int64_t RequestCount() const { return m_requestCount; }
+    // Bytes of the requests sent so far, for the tests of what a call sends.
+    uint64_t BytesSent() const { return m_transport->BytesWritten(); }
 
 private:
     struct Pending {

@@ -7,9 +7,11 @@
 // The document model over the live page of a Chromium page session.
 namespace chromium {
 
+class PageLibrary;
 class PageSession;
 
-// The document the page shows now.
-std::unique_ptr<platform::Document> MakeDocument(std::shared_ptr<PageSession> page);
+// The document the page shows now; its searches and element lists call the page functions of the library.
+std::unique_ptr<platform::Document> MakeDocument(std::shared_ptr<PageSession> page,
+                                                 std::shared_ptr<PageLibrary> library);
 
 }  // namespace chromium

@@ -53,6 +53,8 @@ public:
     void Close();
     // Every byte read so far, messages whole or not: a sign that the other side runs.
     uint64_t BytesRead() const { return m_bytesRead; }
+    // Every byte of the messages sent so far, their NULs included.
+    uint64_t BytesWritten() const { return m_bytesWritten; }
 
 private:
     // False when not all was written; written says how much was.
@@ -63,6 +65,7 @@ private:
     std::size_t m_messageLimit;
     FrameParser m_parser;
     uint64_t m_bytesRead = 0;
+    uint64_t m_bytesWritten = 0;
 };
 
 // Writes without letting a broken pipe raise SIGPIPE in this process; false on EPIPE or another error.
