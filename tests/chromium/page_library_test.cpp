@@ -1,5 +1,7 @@
 // The page functions go to a document once: the searches after send their arguments only, and a new
 // document, or a library handle that has gone, gets them again without a search failing.
+#include "platform/chromium/page_library.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,7 +14,6 @@
 #include "platform/chromium/cdp_connection.h"
 #include "platform/chromium/chromium_process.h"
 #include "platform/chromium/chromium_web_browser.h"
-#include "platform/chromium/page_library.h"
 #include "platform/chromium/page_scripts.h"
 #include "platform/chromium/page_session.h"
 #include "shared_browser.h"
@@ -42,7 +43,9 @@ protected:
         ASSERT_TRUE(WaitComplete(Browser()));
     }
 
-    chromium::PageLibrary& Library() { return static_cast<chromium::ChromiumWebBrowser&>(Browser()).Library(); }
+    chromium::PageLibrary& Library() {
+        return static_cast<chromium::ChromiumWebBrowser&>(Browser()).Library();
+    }
 
     struct Searched {
         bool found = false;
@@ -83,7 +86,8 @@ protected:
 
 TEST_F(PageLibraryTest, OnlyTheFirstCallOnADocumentSendsTheFunctions) {
     const uint64_t library = std::strlen(chromium::scripts::kLibrary);
-    const std::vector<std::pair<const char*, Search>> searches = {{"element", FindSubmit}, {"input", FillUser}};
+    const std::vector<std::pair<const char*, Search>> searches = {{"element", FindSubmit},
+                                                                  {"input", FillUser}};
     for (const auto& [first, firstSearch] : searches) {
         SCOPED_TRACE(std::string("first the ") + first + " search");
         Open("/form");
