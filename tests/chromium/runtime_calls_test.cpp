@@ -1,13 +1,14 @@
 // How a page call is sent and its answer read: a call by the library's handle names its function instead
 // of sending it, and only a refusal said before anything ran counts as a document gone, since the library
 // then asks again.
+#include "platform/chromium/runtime_calls.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/chromium/page_scripts.h"
-#include "platform/chromium/runtime_calls.h"
 
 namespace {
 

@@ -27,7 +27,8 @@ ScriptResult PageLibrary::Call(FunctionCall call, uint64_t generation, Deadline 
     return ScriptResult::Failed(ReplyStatus::Stale);
 }
 
-bool PageLibrary::Post(FunctionCall call, uint64_t generation, std::function<void(const ScriptResult&)> onResult) {
+bool PageLibrary::Post(FunctionCall call, uint64_t generation,
+                       std::function<void(const ScriptResult&)> onResult) {
     if (m_handle.empty() || m_generation != generation) {
         return false;
     }
