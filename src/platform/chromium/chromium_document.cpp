@@ -196,9 +196,9 @@ private:
         return true;
     }
 
-    // The document's own reads send their function whole: each is shorter than a call by the library's
-    // handle, and a document whose title alone is read (looking for the window reads every page's) needs
-    // no library.
+    // The document's own reads send their function whole: none is longer than a few hundred bytes, about
+    // what a call by the library's handle sends, and a document whose title alone is read (looking for the
+    // window reads every page's) then needs no library.
     ScriptResult CallOnDocument(const char* function, ResultAs resultAs, Deadline deadline) {
         if (m_page->Generation() != m_generation) {
             return ScriptResult::Failed(ReplyStatus::Stale);

@@ -7,6 +7,9 @@
 
 namespace chromium {
 
+// A library of a document that has gone is refused, which nobody waits for.
+PageLibrary::~PageLibrary() { m_page->Release(m_handle); }
+
 ScriptResult PageLibrary::Call(FunctionCall call, uint64_t generation, Deadline deadline) {
     for (bool again : {false, true}) {
         if (m_handle.empty() || m_generation != generation) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/chromium/deadline.h"
 #include "platform/chromium/runtime_calls.h"
@@ -20,6 +21,10 @@ class PageSession;
 class PageLibrary {
 public:
     explicit PageLibrary(std::shared_ptr<PageSession> page) : m_page(std::move(page)) {}
+    // Lets go of the library in the page, where the document still holds it.
+    ~PageLibrary();
+    PageLibrary(const PageLibrary&) = delete;
+    PageLibrary& operator=(const PageLibrary&) = delete;
 
     // As PageSession::CallFunction, with call.function a name of scripts::name; the object it runs on
     // belongs to the document of that generation (PageSession::Generation).
