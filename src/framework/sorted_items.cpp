@@ -26,8 +26,7 @@ bool SortsBefore(const SortedText& a, const SortedText& b) {
 }  // namespace
 
 QVariant SortedItems::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount() ||
-        (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || index.row() >= rowCount() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     return m_shown[static_cast<size_t>(index.row())].text;
 }
@@ -93,8 +92,7 @@ void SortedItems::ShowAdded() {
             std::upper_bound(m_shown.begin() + row, m_shown.end(), added[next], SortsBefore) -
             m_shown.begin());
         size_t end = next + 1;
-        while (end < added.size() && (row == m_shown.size() || SortsBefore(added[end], m_shown[row])))
-            ++end;
+        while (end < added.size() && (row == m_shown.size() || SortsBefore(added[end], m_shown[row]))) ++end;
         beginInsertRows(QModelIndex(), static_cast<int>(row), static_cast<int>(row + end - next) - 1);
         m_shown.insert(m_shown.begin() + row, std::make_move_iterator(added.begin() + next),
                        std::make_move_iterator(added.begin() + end));
