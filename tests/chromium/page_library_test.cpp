@@ -8,7 +8,9 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/chromium/cdp_connection.h"
@@ -17,32 +19,14 @@
 #include "platform/chromium/page_scripts.h"
 #include "platform/chromium/page_session.h"
 #include "shared_browser.h"
-#include "test_site.h"
 
 namespace {
-
-using chromium_test::TestSite;
-using chromium_test::WaitComplete;
 
 // More than any call by name sends, less than the smallest function a search would otherwise send.
 constexpr uint64_t kMostByName = 1024;
 
-class PageLibraryTest : public SharedBrowserTest {
+class PageLibraryTest : public SiteBrowserTest {
 protected:
-    static void SetUpTestSuite() {
-        s_site = new TestSite;
-        SharedBrowserTest::SetUpTestSuite();
-    }
-    static void TearDownTestSuite() {
-        SharedBrowserTest::TearDownTestSuite();
-        delete s_site;
-    }
-
-    void Open(const std::string& path) {
-        ASSERT_TRUE(Browser().Navigate(s_site->Address(path), {}));
-        ASSERT_TRUE(WaitComplete(Browser()));
-    }
-
     chromium::PageLibrary& Library() {
         return static_cast<chromium::ChromiumWebBrowser&>(Browser()).Library();
     }
@@ -80,8 +64,6 @@ protected:
         search.newValue = "typed";
         return html.ApplyToInput(search);
     }
-
-    static inline TestSite* s_site = nullptr;
 };
 
 TEST_F(PageLibraryTest, OnlyTheFirstCallOnADocumentSendsTheFunctions) {

@@ -11,6 +11,7 @@
 #include "platform/chromium/chromium_web_browser.h"
 #include "platform/chromium/page_session.h"
 #include "platform/chromium/request_limits.h"
+#include "test_site.h"
 
 // One real browser for the whole suite: starting one per test would cost more than most tests do.
 class SharedBrowserTest : public testing::Test {
@@ -56,4 +57,26 @@ protected:
 
     static inline std::unique_ptr<chromium::ChromiumAutomation> s_automation;
     static inline std::unique_ptr<platform::WebBrowser> s_browser;
+};
+
+// The same with the pages of a test site, for the whole suite.
+class SiteBrowserTest : public SharedBrowserTest {
+protected:
+    static void SetUpTestSuite() {
+        s_site = new chromium_test::TestSite;
+        SharedBrowserTest::SetUpTestSuite();
+    }
+    static void TearDownTestSuite() {
+        SharedBrowserTest::TearDownTestSuite();
+        delete s_site;
+        s_site = nullptr;
+    }
+
+    // Shows the site's page at the path, once it is complete.
+    void Open(const std::string& path) {
+        ASSERT_TRUE(Browser().Navigate(s_site->Address(path), {}));
+        ASSERT_TRUE(chromium_test::WaitComplete(Browser()));
+    }
+
+    static inline chromium_test::TestSite* s_site = nullptr;
 };
