@@ -24,12 +24,12 @@
 #include <vector>
 
 #include "app/login_dialog.h"
+#include "framework/event_loop_clock.h"
 #include "framework/qt_message_box.h"
 #include "orvelin_config.h"
 #include "platform/chromium/browser_discovery.h"
 #include "platform/chromium/chromium_automation.h"
 #include "platform/chromium/page_session.h"
-#include "platform/linux/event_loop_clock.h"
 #include "platform/linux/posix_launcher.h"
 #include "platform/linux/proc_fs_process_list.h"
 #include "platform/linux/wine_drive_map.h"
@@ -663,7 +663,7 @@ int main(int argc, char** argv) {
               std::string(kAccount) + "\t" + kPassword + "\t" + kCharacter + ",Sidekick\n");
     setenv("WINEPREFIX", prefix.c_str(), 1);
 
-    platform::EventLoopClock realClock;
+    framework::EventLoopClock realClock;
     RecordingClock clock(realClock);
     platform::ProcFsProcessList processes;
     platform::PosixLauncher spawner;

@@ -14,11 +14,11 @@
 
 #include "app/command_line.h"
 #include "app/login_app.h"
+#include "framework/event_loop_clock.h"
 #include "framework/qt_message_box.h"
 #include "platform/chromium/chromium_automation.h"
 #include "platform/linux/core_dumps.h"
 #include "platform/linux/display_session.h"
-#include "platform/linux/event_loop_clock.h"
 #include "platform/linux/posix_launcher.h"
 #include "platform/linux/proc_fs_process_list.h"
 #include "platform/linux/secret_keyring.h"
@@ -28,7 +28,7 @@
 
 namespace {
 
-platform::EventLoopClock g_clock;
+framework::EventLoopClock g_clock;
 platform::ProcFsProcessList g_processes;
 platform::PosixLauncher g_launcher;
 platform::WineDriveMap g_drives;

@@ -17,6 +17,7 @@
 #include "framework/resources.h"
 #include "res/resource.h"
 #include "store/store.h"
+#include "text/ascii_case.h"
 
 namespace app {
 
@@ -31,15 +32,9 @@ int FindExact(const framework::ComboBox& combo, const std::string& text) {
     return framework::CB_ERR;
 }
 
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
-}
-
 bool IsListedNoCase(const framework::ComboBox& combo, const std::string& text) {
     for (int i = 0; i < combo.GetCount(); ++i)
-        if (EqualsNoCase(combo.GetLBText(i), text)) return true;
+        if (text::EqualsNoCase(combo.GetLBText(i), text)) return true;
     return false;
 }
 

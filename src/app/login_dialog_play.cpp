@@ -1,7 +1,5 @@
 // One-click play: passwords kept in the desktop keyring, and a login asked for on the command line.
 
-#include <algorithm>
-
 #include "app/desktop_shortcut.h"
 #include "app/express_captions.h"
 #include "app/login_dialog.h"
@@ -9,17 +7,12 @@
 #include "framework/data_exchange.h"
 #include "res/resource.h"
 #include "store/store.h"
+#include "text/ascii_case.h"
 
 namespace app {
 namespace {
 
 constexpr const char* kCaption = "ORVELIN";
-
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
-}
 
 // The item a player would pick for name: the same bytes first, else the same name in other letter case
 // (as the lists sort and match); CB_ERR when the list has none.
@@ -27,7 +20,7 @@ int FindListed(const framework::ComboBox& combo, const std::string& name) {
     for (int i = 0; i < combo.GetCount(); ++i)
         if (combo.GetLBText(i) == name) return i;
     for (int i = 0; i < combo.GetCount(); ++i)
-        if (EqualsNoCase(combo.GetLBText(i), name)) return i;
+        if (text::EqualsNoCase(combo.GetLBText(i), name)) return i;
     return framework::CB_ERR;
 }
 

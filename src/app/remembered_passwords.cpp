@@ -1,6 +1,6 @@
 #include "app/remembered_passwords.h"
 
-#include "framework/text_file.h"
+#include "files/text_file.h"
 
 namespace app {
 namespace {
@@ -28,23 +28,23 @@ std::string WhatToDo(const platform::KeyringResult& result) {
 }  // namespace
 
 bool ReadRememberPasswords() {
-    framework::TextFile file;
-    if (!file.Open(kRememberFileName, framework::TextFile::Mode::Read)) return false;
+    files::TextFile file;
+    if (!file.Open(kRememberFileName, files::TextFile::Mode::Read)) return false;
     std::string line;
     try {
         return file.ReadLine(line) && line == kOn;
-    } catch (const framework::FileError&) {
+    } catch (const files::FileError&) {
         return false;
     }
 }
 
 std::string WriteRememberPasswords(bool on) {
-    framework::TextFile file;
-    if (!file.Open(kRememberFileName, framework::TextFile::Mode::Rewrite)) return file.OpenErrorText();
+    files::TextFile file;
+    if (!file.Open(kRememberFileName, files::TextFile::Mode::Rewrite)) return file.OpenErrorText();
     try {
         file.WriteString(on ? "on\n" : "off\n");
         file.Close();
-    } catch (const framework::FileError& error) {
+    } catch (const files::FileError& error) {
         return error.reason();
     }
     return {};

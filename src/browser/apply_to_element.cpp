@@ -1,7 +1,7 @@
 #include "browser/browser_automation.h"
 #include "browser/element_comparison.h"
-#include "browser/lower_case.h"
 #include "browser/read_text.h"
+#include "text/ascii_case.h"
 
 namespace browser {
 
@@ -24,7 +24,7 @@ private:
 
 std::string PatternCopy(const char* pattern, bool keepCase) {
     std::string copy = pattern != nullptr ? pattern : "";
-    if (!keepCase) LowerCaseInPlace(copy);
+    if (!keepCase) text::LowerCaseInPlace(copy);
     return copy;
 }
 
@@ -65,10 +65,10 @@ bool BrowserAutomation::ApplyToElement(Switch exact, Switch wildcard, Switch kee
         innerHTMLOut = ReadText(element, &platform::HtmlElement::GetInnerHTML);
         titleOut = ReadText(element, &platform::HtmlElement::GetTitle);
         if (!comparison.keepCase) {
-            LowerCaseInPlace(tagOut);
-            LowerCaseInPlace(outerHTMLOut);
-            LowerCaseInPlace(innerHTMLOut);
-            LowerCaseInPlace(titleOut);
+            text::LowerCaseInPlace(tagOut);
+            text::LowerCaseInPlace(outerHTMLOut);
+            text::LowerCaseInPlace(innerHTMLOut);
+            text::LowerCaseInPlace(titleOut);
         }
         if ((matchTag && !comparison.Passes(tag, tagOut)) ||
             (matchOuterHTML && !comparison.Passes(outerHTML, outerHTMLOut)) ||

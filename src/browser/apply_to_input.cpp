@@ -1,7 +1,7 @@
 #include "browser/browser_automation.h"
-#include "browser/lower_case.h"
 #include "browser/prefix_criterion.h"
 #include "browser/read_text.h"
+#include "text/ascii_case.h"
 
 namespace browser {
 
@@ -10,7 +10,7 @@ bool BrowserAutomation::ApplyToInput(Switch click, Switch select, Switch setValu
                                      const char* typePattern, const char* namePattern,
                                      const char* valuePattern, Switch checkedValue, const char* newValue) {
     const ElementStep step = [&](platform::ElementItem& item, platform::HtmlElement& element) {
-        if (LowerCase(ReadText(element, &platform::HtmlElement::GetTagName)) != "input") return false;
+        if (text::LowerCase(ReadText(element, &platform::HtmlElement::GetTagName)) != "input") return false;
         std::unique_ptr<platform::InputElement> input;
         if (!item.QueryInput(input) || input == nullptr) return false;
 

@@ -1,14 +1,14 @@
 #include "browser/browser_automation.h"
-#include "browser/lower_case.h"
 #include "browser/prefix_criterion.h"
 #include "browser/read_text.h"
+#include "text/ascii_case.h"
 
 namespace browser {
 
 bool BrowserAutomation::ApplyToOption(Switch click, Switch matchValue, Switch matchText,
                                       const char* valuePattern, const char* textPattern) {
     return WalkElements([&](platform::ElementItem& item, platform::HtmlElement& element) {
-        if (LowerCase(ReadText(element, &platform::HtmlElement::GetTagName)) != "option") return false;
+        if (text::LowerCase(ReadText(element, &platform::HtmlElement::GetTagName)) != "option") return false;
         std::unique_ptr<platform::OptionElement> option;
         if (!item.QueryOption(option) || option == nullptr) return false;
 

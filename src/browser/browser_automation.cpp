@@ -4,10 +4,10 @@
 #include <optional>
 #include <vector>
 
-#include "browser/lower_case.h"
 #include "browser/read_text.h"
 #include "browser/wildcard.h"
 #include "orvelin_config.h"
+#include "text/ascii_case.h"
 
 namespace browser {
 
@@ -42,7 +42,7 @@ BrowserAutomation::BrowserAutomation(const platform::Services& services, const c
             "Please contact to " ORVELIN_SUPPORT_ADDRESS " for more information.",
             "Quorvane", platform::MessageIcon::Error);
     }
-    m_name = LowerCase(OrEmpty(name));
+    m_name = text::LowerCase(OrEmpty(name));
 }
 
 BrowserAutomation::~BrowserAutomation() {

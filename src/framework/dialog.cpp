@@ -7,13 +7,13 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "files/text_file.h"
 #include "framework/application.h"
 #include "framework/data_exchange.h"
 #include "framework/dialog_impl.h"
 #include "framework/keyboard_move.h"
 #include "framework/qt_message_box.h"
 #include "framework/resources.h"
-#include "framework/text_file.h"
 
 namespace framework {
 namespace {
@@ -202,7 +202,7 @@ void Dialog::Impl::FocusFirstTabStop() {
 void Dialog::Impl::Dispatch(const std::function<void()>& handler) {
     try {
         handler();
-    } catch (const FileError& error) {
+    } catch (const files::FileError& error) {
         owner.messageBox().Show(
             "The file \"" + error.fileName() + "\" could not be read or written:\n" + error.reason(),
             ApplicationName(), platform::MessageIcon::Error);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "text/ascii_case.h"
+
 namespace framework {
 namespace {
 
@@ -11,7 +13,7 @@ SortedText MakeSortedText(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         char16_t c = text[i].unicode();
         if (c >= 0x80) return SortedText{text, {}, 0, false};
-        auto lowered = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        auto lowered = static_cast<unsigned char>(text::FoldCase(static_cast<char>(c)));
         item.lowered[static_cast<size_t>(i)] = static_cast<char>(lowered);
         if (i < 8) item.head |= uint64_t{lowered} << (56 - 8 * i);
     }

@@ -1,6 +1,6 @@
 #include "game/express_login.h"
 
-#include "framework/text_file.h"
+#include "files/text_file.h"
 #include "game/game_client.h"
 #include "game/game_prefix.h"
 #include "game/previous_prefs.h"
@@ -9,8 +9,8 @@
 namespace game {
 namespace {
 
-bool OpenFile(framework::TextFile& file, const std::string& name, framework::TextFile::Mode mode,
-              framework::TextFile::Access access, std::string& reason) {
+bool OpenFile(files::TextFile& file, const std::string& name, files::TextFile::Mode mode,
+              files::TextFile::Access access, std::string& reason) {
     if (file.Open(name, mode, access)) return true;
     reason = file.OpenErrorText();
     if (reason.empty()) reason = "the file could not be opened";
@@ -39,7 +39,7 @@ std::vector<std::string> ExpressLines(const std::vector<std::string>& templateLi
 
 ExpressLaunchResult LaunchExpress(platform::DriveMap& drives, platform::Launcher& launcher,
                                   const std::string& character, const std::string& password) {
-    using framework::TextFile;
+    using files::TextFile;
     using Outcome = ExpressLaunchResult::Outcome;
     ExpressLaunchResult result;
 

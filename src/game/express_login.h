@@ -52,7 +52,7 @@ struct ExpressLaunchResult {
 // A start that fails after the file was written puts the previous file back. After any failed start
 // the current directory is the one the call began in again. A failed change of directory is not
 // detected: the client is then looked for from the unchanged directory. A read or write error after
-// opening throws framework::FileError; the game preference file then keeps its previous content and
+// opening throws files::FileError; the game preference file then keeps its previous content and
 // nothing is started.
 ExpressLaunchResult LaunchExpress(platform::DriveMap& drives, platform::Launcher& launcher,
                                   const std::string& character, const std::string& password);

@@ -1,6 +1,6 @@
 #include "game/prefs_capture.h"
 
-#include "framework/text_file.h"
+#include "files/text_file.h"
 #include "game/game_client.h"
 #include "game/game_prefix.h"
 #include "store/store.h"
@@ -32,18 +32,18 @@ CaptureResult CaptureCharacterPrefs(platform::DriveMap& drives, const std::strin
     try {
         // Inside the try, so that an error leaves through their destructors: the unfinished template is
         // dropped and the previous one stays whole.
-        framework::TextFile prefs;
-        if (!prefs.Open(prefsName, framework::TextFile::Mode::Read))
+        files::TextFile prefs;
+        if (!prefs.Open(prefsName, files::TextFile::Mode::Read))
             return {Outcome::PrefsNotRead, prefsName, prefs.OpenErrorText()};
-        framework::TextFile target;
-        if (!target.Open(templateName, framework::TextFile::Mode::Rewrite))
+        files::TextFile target;
+        if (!target.Open(templateName, files::TextFile::Mode::Rewrite))
             return {Outcome::TemplateNotWritten, templateName, target.OpenErrorText()};
         std::string line;
         while (prefs.ReadLine(line))
             target.WriteString(CaptureLine(line, lastUsername, discoveryMode) + "\n");
         prefs.Close();
         target.Close();
-    } catch (const framework::FileError& error) {
+    } catch (const files::FileError& error) {
         bool reading = error.fileName() == prefsName;
         return {reading ? Outcome::PrefsNotRead : Outcome::TemplateNotWritten, error.fileName(),
                 error.reason()};

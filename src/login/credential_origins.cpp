@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "browser/lower_case.h"
+#include "text/ascii_case.h"
 
 namespace login {
 namespace {
@@ -30,7 +30,7 @@ std::string Authority(const std::string& address, std::string& scheme) {
     scheme = "http";
     if (SaysScheme(address)) {
         size_t colon = address.find(':');
-        scheme = browser::LowerCase(address.substr(0, colon));
+        scheme = text::LowerCase(address.substr(0, colon));
         start = colon + 3;
     }
     std::string authority = address.substr(start, address.find_first_of("/?#\\", start) - start);
@@ -66,7 +66,7 @@ std::optional<Origin> OriginOf(const std::string& address) {
     std::string port;
     if (!SplitHostAndPort(authority, origin.host, port)) return std::nullopt;
     while (!origin.host.empty() && origin.host.back() == '.') origin.host.pop_back();
-    browser::LowerCaseInPlace(origin.host);
+    text::LowerCaseInPlace(origin.host);
     if (origin.host.empty()) return std::nullopt;
     origin.port = port.empty() ? DefaultPort(origin.scheme) : std::stoi(port);
     return origin;
@@ -86,10 +86,10 @@ std::string PlaceOf(const std::string& pageUrl) {
         std::string port;
         std::string authority = Authority(pageUrl, scheme);
         SplitHostAndPort(authority, host, port);
-        if (!host.empty()) return scheme + "://" + browser::LowerCase(host);
+        if (!host.empty()) return scheme + "://" + text::LowerCase(host);
         return scheme;
     }
-    return browser::LowerCase(pageUrl.substr(0, pageUrl.find(':')));
+    return text::LowerCase(pageUrl.substr(0, pageUrl.find(':')));
 }
 
 CredentialOrigins::CredentialOrigins(const std::string& siteAddress,

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "browser/lower_case.h"
+#include "text/ascii_case.h"
 
 namespace login {
 
@@ -20,7 +20,7 @@ bool IsWordCharacter(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <
 }  // namespace
 
 bool SaysLoginFailed(const std::string& text) {
-    const std::string lower = browser::LowerCase(text);
+    const std::string lower = text::LowerCase(text);
     for (size_t at = 0; at < lower.size();) {
         if (!IsWordCharacter(lower[at])) {
             ++at;

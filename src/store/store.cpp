@@ -4,13 +4,14 @@
 #include <climits>
 #include <string_view>
 
-#include "framework/folder_lock.h"
-#include "framework/text_file.h"
+#include "files/folder_lock.h"
+#include "files/text_file.h"
 #include "store/account_merge.h"
+#include "text/ascii_case.h"
 
 namespace store {
 
-using framework::TextFile;
+using files::TextFile;
 
 namespace {
 
@@ -18,15 +19,6 @@ ReadResult OpenToRead(TextFile& file, const std::string& name) {
     if (file.Open(name, TextFile::Mode::Read)) return {ReadResult::Outcome::Found, {}};
     if (file.OpenFoundNoFile()) return {};
     return {ReadResult::Outcome::Unreadable, file.OpenErrorText()};
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (fold(a[i]) != fold(b[i])) return false;
-    }
-    return true;
 }
 
 LineSource LinesOf(TextFile& file) {
@@ -49,7 +41,7 @@ public:
     }
 
 private:
-    framework::FolderLock m_lock;
+    files::FolderLock m_lock;
 };
 
 // Runs a write, turning a write error after the open into its WriteResult; the file keeps what it held.
@@ -57,7 +49,7 @@ template <typename Write>
 WriteResult Written(Write write) {
     try {
         return write();
-    } catch (const framework::FileError& error) {
+    } catch (const files::FileError& error) {
         return {false, error.reason()};
     }
 }
@@ -82,10 +74,10 @@ std::string WhyNotAccountFileName(const std::string& name) {
     if (std::string why = WhyNotFileName(name); !why.empty()) return why;
     std::string_view suffix = kTemplateSuffix;
     if (name.size() >= suffix.size() &&
-        EqualsNoCase(std::string_view(name).substr(name.size() - suffix.size()), suffix))
+        text::EqualsNoCase(std::string_view(name).substr(name.size() - suffix.size()), suffix))
         return std::string("a name that ends in ") + kTemplateSuffix + " is a character's prefs template";
     for (const char* own : {kSettingsFileName, kLastUsedFileName, kRememberPasswordsFileName}) {
-        if (EqualsNoCase(name, own))
+        if (text::EqualsNoCase(name, own))
             return std::string(own) + " is one of ORVELIN's own files (letter case aside)";
     }
     return {};
@@ -152,7 +144,7 @@ SettingsSaved SaveSettings(const SettingsSave& save) {
     ReadResult now;
     try {
         now = ReadSettings(held, heldAccounts);
-    } catch (const framework::FileError& error) {
+    } catch (const files::FileError& error) {
         now = {ReadResult::Outcome::Unreadable, error.reason()};
     }
     if (now.found()) {

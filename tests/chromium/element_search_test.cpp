@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "browser/element_comparison.h"
-#include "browser/lower_case.h"
 #include "browser/read_text.h"
 #include "platform/chromium/chromium_automation.h"
 #include "platform/chromium/chromium_web_browser.h"
@@ -18,6 +17,7 @@
 #include "platform/chromium/page_session.h"
 #include "platform/chromium/request_limits.h"
 #include "shared_browser.h"
+#include "text/ascii_case.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ protected:
     int WalkFinds(const Criteria& c, const browser::ElementComparison& mode) {
         std::array<std::string, 4> patterns = c.patterns;
         if (!mode.keepCase) {
-            for (std::string& p : patterns) browser::LowerCaseInPlace(p);
+            for (std::string& p : patterns) text::LowerCaseInPlace(p);
         }
         std::unique_ptr<platform::HtmlDocument> html = Html();
         std::unique_ptr<platform::ElementCollection> all;
@@ -112,7 +112,7 @@ protected:
                 browser::ReadText(*element, &platform::HtmlElement::GetTitle)};
             bool passed = true;
             for (size_t k = 0; k < 4 && passed; ++k) {
-                if (!mode.keepCase) browser::LowerCaseInPlace(texts[k]);
+                if (!mode.keepCase) text::LowerCaseInPlace(texts[k]);
                 passed = !c.on[k] || mode.Passes(patterns[k], texts[k]);
             }
             if (passed) return i;
@@ -124,7 +124,7 @@ protected:
     int PageFinds(const Criteria& c, const browser::ElementComparison& mode) {
         nlohmann::json patterns = nlohmann::json::array();
         for (std::string p : c.patterns) {
-            if (!mode.keepCase) browser::LowerCaseInPlace(p);
+            if (!mode.keepCase) text::LowerCaseInPlace(p);
             patterns.push_back(Bytes(p));
         }
         const std::string function = "function(on, patterns, mode) { const found = " + Finder() +
@@ -319,8 +319,8 @@ protected:
                     std::string text = texts[t].get<std::string>();
                     std::string pattern = patterns[p];
                     if (!modes[m].keepCase) {
-                        browser::LowerCaseInPlace(text);
-                        browser::LowerCaseInPlace(pattern);
+                        text::LowerCaseInPlace(text);
+                        text::LowerCaseInPlace(pattern);
                     }
                     const int ours = modes[m].Passes(pattern, text) ? 1 : 0;
                     SCOPED_TRACE(ModeName(modes[m]) + ": pattern " + Bytes(patterns[p]).dump() + " text " +

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "browser/lower_case.h"
 #include "browser/prefix_criterion.h"
 #include "browser/read_text.h"
 #include "platform/chromium/chromium_automation.h"
@@ -14,6 +13,7 @@
 #include "platform/chromium/page_session.h"
 #include "platform/chromium/request_limits.h"
 #include "shared_browser.h"
+#include "text/ascii_case.h"
 
 namespace {
 
@@ -64,8 +64,7 @@ protected:
             std::unique_ptr<platform::HtmlElement> element;
             std::unique_ptr<platform::InputElement> input;
             if (!all->Item(i, item) || !item->QueryElement(element)) continue;
-            if (browser::LowerCase(browser::ReadText(*element, &platform::HtmlElement::GetTagName)) !=
-                "input") {
+            if (text::LowerCase(browser::ReadText(*element, &platform::HtmlElement::GetTagName)) != "input") {
                 continue;
             }
             if (!item->QueryInput(input)) continue;

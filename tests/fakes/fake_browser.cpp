@@ -4,15 +4,11 @@
 
 #include <algorithm>
 
+#include "text/ascii_case.h"
+
 namespace fakes {
 
 namespace {
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 bool IsVoidTag(const std::string& lowerTag) {
     return lowerTag == "input" || lowerTag == "br" || lowerTag == "img" || lowerTag == "hr" ||
@@ -20,7 +16,7 @@ bool IsVoidTag(const std::string& lowerTag) {
 }
 
 std::string OpeningTag(const FakeNode& node) {
-    std::string html = "<" + Lower(node.tagName);
+    std::string html = "<" + text::LowerCase(node.tagName);
     const std::pair<const char*, const std::string*> attributes[] = {{"type", &node.type},
                                                                      {"name", &node.name},
                                                                      {"value", &node.value},
@@ -47,7 +43,7 @@ void Flatten(const FakeNode& node, std::vector<FakeNode>& elements) {
         outerText += *elements[childAt].outerText;
     }
     FakeNode& element = elements[at];
-    const std::string lowerTag = Lower(node.tagName);
+    const std::string lowerTag = text::LowerCase(node.tagName);
     if (!element.innerHTML) element.innerHTML = IsVoidTag(lowerTag) ? "" : inner;
     if (!element.outerHTML) {
         element.outerHTML = OpeningTag(node);
@@ -201,7 +197,7 @@ public:
 
 private:
     bool Answers(const std::optional<bool>& given, const char* lowerTag) {
-        return given.value_or(Lower(Node().tagName) == lowerTag);
+        return given.value_or(text::LowerCase(Node().tagName) == lowerTag);
     }
     template <typename Fake, typename Interface>
     bool Query(const std::string& request, bool answers, std::unique_ptr<Interface>& out) {
@@ -257,7 +253,7 @@ public:
         if (!Ask("HtmlDocument.GetHeadings", {&m_page->failing})) return false;
         auto first = [&](const char* tag) {
             for (const FakeNode& element : m_page->elements)
-                if (Lower(element.tagName) == tag) return *element.outerText;
+                if (text::LowerCase(element.tagName) == tag) return *element.outerText;
             return std::string();
         };
         text = first("h1") + "\n" + first("h2");

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "fakes/fake_message_box.h"
-#include "framework/text_file.h"
+#include "files/text_file.h"
 #include "support/dialog_driver.h"
 
 namespace {
@@ -127,7 +127,7 @@ TEST(CommandDispatcher, ReportsAFileErrorAndKeepsTheDialogOpen) {
         FailingDialog() : framework::Dialog(102, nullptr) {
             MapCommand(1000, [this] {
                 ++started;
-                throw framework::FileError("Alice", "No space left on device");
+                throw files::FileError("Alice", "No space left on device");
             });
         }
         int started = 0;

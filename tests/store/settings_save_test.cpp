@@ -6,7 +6,7 @@
 
 #include <thread>
 
-#include "framework/folder_lock.h"
+#include "files/folder_lock.h"
 #include "store/account_merge.h"
 #include "store/store.h"
 #include "support/child_process.h"
@@ -86,7 +86,7 @@ TEST(SaveSettings, TwoProgramsOnOneFolderKeepEachOthersAccounts) {
 TEST(SaveSettings, WaitsForAnotherProgramsSaveAndRefusesWhenItNeverEnds) {
     testsupport::ScopedTempDir dir;
     WriteBytes(store::kSettingsFileName, std::string(kNumbers) + "demo\r\n");
-    auto held = std::make_unique<framework::FolderLock>(".", std::chrono::milliseconds(0));
+    auto held = std::make_unique<files::FolderLock>(".", std::chrono::milliseconds(0));
     ASSERT_TRUE(held->locked());
     std::thread letGo([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -99,7 +99,7 @@ TEST(SaveSettings, WaitsForAnotherProgramsSaveAndRefusesWhenItNeverEnds) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
     EXPECT_EQ(ReadBytes(store::kSettingsFileName), std::string(kNumbers) + "demo\r\nlate\r\n");
 
-    framework::FolderLock kept(".", std::chrono::milliseconds(0));
+    files::FolderLock kept(".", std::chrono::milliseconds(0));
     ASSERT_TRUE(kept.locked());
     for (store::WriteResult written :
          {store::SaveSettings(Save({}, true, {"demo"}, {})).write, store::AppendCharacter("demo", "Hero"),
@@ -120,7 +120,7 @@ TEST(SaveSettings, FolderThatTakesNoLockStillSaves) {
     testsupport::InChild([&] {
         ASSERT_TRUE(testsupport::BecomeUnprivileged());
         ASSERT_EQ(chmod(dir.path().c_str(), 0300), 0);
-        EXPECT_FALSE(framework::FolderLock(".", std::chrono::milliseconds(0)).locked());
+        EXPECT_FALSE(files::FolderLock(".", std::chrono::milliseconds(0)).locked());
         EXPECT_TRUE(store::SaveSettings(Save({}, false, {}, {"demo"})).write);
         EXPECT_TRUE(store::AppendCharacter("demo", "Hero"));
         chmod(dir.path().c_str(), 0700);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "framework/text_file.h"
+#include "files/text_file.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "framework/text_file.h"
+#include "files/text_file.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
-using framework::FileError;
-using framework::TextFile;
+using files::FileError;
+using files::TextFile;
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 

@@ -1,6 +1,6 @@
 #include "platform/chromium/navigation_request.h"
 
-#include <cctype>
+#include "text/ascii_case.h"
 
 namespace chromium {
 
@@ -12,22 +12,9 @@ std::string Trim(const std::string& text) {
     return begin == std::string::npos ? std::string() : text.substr(begin, end - begin + 1);
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool Gives(const Headers& headers, const std::string& name) {
     for (const auto& header : headers) {
-        if (SameName(header.first, name)) {
+        if (text::EqualsNoCase(header.first, name)) {
             return true;
         }
     }

@@ -11,18 +11,10 @@
 #include <vector>
 
 #include "platform/linux/user_folder.h"
+#include "text/ascii_case.h"
 
 namespace platform {
 namespace {
-
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-    return true;
-}
 
 bool Exists(const std::string& path) {
     struct stat info;
@@ -52,7 +44,7 @@ bool FindEntry(const std::string& folder, const std::string& name, std::string& 
     std::vector<std::string> matches;
     while (const dirent* entry = readdir(dir)) {
         std::string candidate = entry->d_name;
-        if (EqualNoCase(candidate, name)) matches.push_back(candidate);
+        if (text::EqualsNoCase(candidate, name)) matches.push_back(candidate);
     }
     closedir(dir);
     if (matches.empty()) return false;
@@ -169,7 +161,7 @@ std::string WineDriveMap::PrefixFromEnvironment() {
 }
 
 std::string WineDriveMap::DriveRoot(const std::string& windowsPath) const {
-    const char letter = FoldAscii(windowsPath[0]);
+    const char letter = text::FoldCase(windowsPath[0]);
     return letter == 'c' ? m_prefix + "/drive_c" : m_prefix + "/dosdevices/" + letter + ":";
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace framework {
+namespace files {
 
 // The file a write to a name changes, links followed, and whether someone else could have chosen it.
 //
@@ -23,4 +23,4 @@ struct WriteTarget {
 
 WriteTarget FindWriteTarget(const std::string& name);
 
-}  // namespace framework
+}  // namespace files

@@ -1,4 +1,4 @@
-#include "platform/linux/event_loop_clock.h"
+#include "framework/event_loop_clock.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-namespace platform {
+namespace framework {
 
 uint32_t EventLoopClock::GetTickCount() {
     auto now = std::chrono::steady_clock::now().time_since_epoch();
@@ -33,4 +33,4 @@ void EventLoopClock::Sleep(uint32_t milliseconds) {
     }
 }
 
-}  // namespace platform
+}  // namespace framework

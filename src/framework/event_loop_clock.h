@@ -2,11 +2,11 @@
 
 #include "platform/clock.h"
 
-namespace platform {
+namespace framework {
 
 // Monotonic milliseconds. A pause keeps the event loop turning, so the windows go on painting; what
 // input reaches a dialog meanwhile is the dialog's business (a login run takes only its cancel).
-class EventLoopClock : public Clock {
+class EventLoopClock : public platform::Clock {
 public:
     uint32_t GetTickCount() override;
     void Sleep(uint32_t milliseconds) override;
@@ -16,4 +16,4 @@ private:
     bool m_interrupted = false;
 };
 
-}  // namespace platform
+}  // namespace framework

@@ -1,4 +1,4 @@
-#include "framework/text_file.h"
+#include "files/text_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <cstring>
 #include <exception>
 
-#include "framework/write_target.h"
+#include "files/write_target.h"
 
-namespace framework {
+namespace files {
 
 namespace {
 
@@ -482,4 +482,4 @@ void TextFile::Fail(int error) {
     throw FileError(m_name, ErrorText(error));
 }
 
-}  // namespace framework
+}  // namespace files

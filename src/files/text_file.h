@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace framework {
+namespace files {
 
 // A read or write error after a successful open. The dialog framework's command dispatcher catches it
 // and reports it in a message box that names the file.
@@ -110,4 +110,4 @@ private:
     std::string m_oldContent;  // what an in-place rewrite puts back when it fails
 };
 
-}  // namespace framework
+}  // namespace files

@@ -1,4 +1,4 @@
-#include "framework/folder_lock.h"
+#include "files/folder_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <thread>
 
-namespace framework {
+namespace files {
 
 FolderLock::FolderLock(const std::string& folder, std::chrono::milliseconds wait) {
     m_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -41,4 +41,4 @@ FolderLock::~FolderLock() {
     if (m_fd >= 0) close(m_fd);
 }
 
-}  // namespace framework
+}  // namespace files

@@ -1,4 +1,4 @@
-#include "platform/linux/event_loop_clock.h"
+#include "framework/event_loop_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 
 // While it pauses, timers (and so painting) go on; the tick count moves by at least the pause.
 TEST(EventLoopClock, PauseKeepsTimersRunningAndAdvancesTheTickCount) {
-    platform::EventLoopClock clock;
+    framework::EventLoopClock clock;
     bool fired = false;
     QTimer::singleShot(5, [&] { fired = true; });
     uint32_t before = clock.GetTickCount();
@@ -21,7 +21,7 @@ TEST(EventLoopClock, PauseKeepsTimersRunningAndAdvancesTheTickCount) {
 
 // A pause waits for events rather than polling for them: the login run's pauses add up to minutes.
 TEST(EventLoopClock, PauseBlocksInTheEventLoopInsteadOfSpinning) {
-    platform::EventLoopClock clock;
+    framework::EventLoopClock clock;
     int blocked = 0;
     QMetaObject::Connection connection = QObject::connect(
         QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&] { ++blocked; });
@@ -32,7 +32,7 @@ TEST(EventLoopClock, PauseBlocksInTheEventLoopInsteadOfSpinning) {
 
 // An interruption from an event handler ends the pause under way, and later pauses take no time.
 TEST(EventLoopClock, InterruptionEndsThePause) {
-    platform::EventLoopClock clock;
+    framework::EventLoopClock clock;
     QTimer::singleShot(5, [&] { clock.SetInterrupted(true); });
     uint32_t before = clock.GetTickCount();
     clock.Sleep(60000);

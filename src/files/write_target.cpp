@@ -1,4 +1,4 @@
-#include "framework/write_target.h"
+#include "files/write_target.h"
 
 #include <grp.h>
 #include <pwd.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace framework {
+namespace files {
 
 namespace {
 
@@ -165,4 +165,4 @@ WriteTarget FindWriteTarget(const std::string& name) {
     return target;
 }
 
-}  // namespace framework
+}  // namespace files

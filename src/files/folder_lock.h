@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-namespace framework {
+namespace files {
 
 // An advisory lock on a folder, held while a program reads one of the folder's files again and rewrites
 // it, so that two programs on one folder take turns instead of writing over each other. The folder
@@ -31,4 +31,4 @@ private:
     std::string m_reason;
 };
 
-}  // namespace framework
+}  // namespace files
