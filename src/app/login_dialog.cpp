@@ -123,7 +123,7 @@ bool LoginDialog::ReadCharacterListTelling(const std::string& account, std::vect
 
 void LoginDialog::LoadSettings() {
     // The defaults go in before the read, so a file that fails while being read leaves them in place.
-    ApplySettings(store::Settings{});
+    m_settings = store::Settings{};
     store::Settings settings;
     std::vector<std::string> accounts;
     // Kept until the file has been read whole: one that could not be read still holds the accounts.
@@ -145,17 +145,9 @@ void LoginDialog::LoadSettings() {
         RunFirstTimeSetup();
         return;
     }
-    ApplySettings(settings);
+    m_settings = settings;
     for (const std::string& account : accounts) m_cbUsername.AddString(account);
     m_readAccounts = accounts;
-}
-
-void LoginDialog::ApplySettings(const store::Settings& settings) {
-    m_timingDelay = settings.timingDelay;
-    m_retries = settings.retries;
-    m_discoveryMode = settings.discoveryMode;
-    m_expressMode = settings.expressMode;
-    m_closeBrowser = settings.closeBrowser;
 }
 
 void LoginDialog::RunFirstTimeSetup() {
@@ -241,7 +233,7 @@ void LoginDialog::ShowExpressCaptionFor(const std::string& character) {
 // Judged when it is shown, so it follows the settings and the character box as they stand then.
 std::string LoginDialog::ExpressToolTipNow() {
     const std::string character = m_cbCharacter.GetWindowText();
-    return ExpressToolTip(m_expressMode != 0, character, store::ReadTemplateState(character));
+    return ExpressToolTip(m_settings.expressMode != 0, character, store::ReadTemplateState(character));
 }
 
 // A character picked from the list, or typed as one of the list, letter case ignored as the list does.
@@ -342,10 +334,6 @@ void LoginDialog::OnCharacterDelete(int index) {
         if (m_cbCharacter.GetLBText(i) == character) m_cbCharacter.DeleteString(i);
 }
 
-store::Settings LoginDialog::CurrentSettings() const {
-    return {m_timingDelay, m_retries, m_discoveryMode, m_expressMode, m_closeBrowser};
-}
-
 std::vector<std::string> LoginDialog::ListedAccounts() const {
     std::vector<std::string> accounts;
     for (int i = 0; i < m_cbUsername.GetCount(); ++i) accounts.push_back(m_cbUsername.GetLBText(i));
@@ -381,7 +369,7 @@ void LoginDialog::SaveAccounts(const std::string& change, const std::string& kep
 
 store::SettingsSave LoginDialog::ListSave() {
     store::SettingsSave save;
-    save.settings = CurrentSettings();
+    save.settings = m_settings;
     save.readAccounts = m_readAccounts;
     save.accounts = ListedAccounts();
     save.arrange = [this](const std::vector<std::string>& merged) {
@@ -402,18 +390,10 @@ store::SettingsSave LoginDialog::ListSave() {
 
 void LoginDialog::OnSettings() {
     dialogs::SettingsDialog settings(nullptr);
-    settings.m_timingDelay = m_timingDelay;
-    settings.m_discoveryMode = m_discoveryMode;
-    settings.m_expressMode = m_expressMode;
-    settings.m_closeBrowser = m_closeBrowser;
-    settings.m_retries = m_retries;
+    settings.m_settings = m_settings;
     int result = settings.DoModal();
     // Taken back whichever way it closed: a failed OK may have changed some of them.
-    m_timingDelay = settings.m_timingDelay;
-    m_discoveryMode = settings.m_discoveryMode;
-    m_expressMode = settings.m_expressMode;
-    m_closeBrowser = settings.m_closeBrowser;
-    m_retries = settings.m_retries;
+    m_settings = settings.m_settings;
     // A settings file that could not be read is replaced only by an OK, the player's own choice.
     if (m_keepSettingsFile && result != framework::IDOK) return;
     store::SettingsSave save = ListSave();

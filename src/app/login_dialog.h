@@ -10,12 +10,12 @@
 #include "framework/controls.h"
 #include "framework/dialog.h"
 #include "platform/services.h"
+#include "store/settings.h"
 
 namespace browser {
 class BrowserAutomation;
 }
 namespace store {
-struct Settings;
 struct SettingsSave;
 }  // namespace store
 
@@ -62,11 +62,7 @@ public:
     std::string m_lastPassword;
     std::string m_work;
     // Set by OnInitDialog before any command can run.
-    int32_t m_timingDelay = 0;
-    int32_t m_retries = 0;
-    int32_t m_discoveryMode = 0;
-    int32_t m_expressMode = 0;
-    int32_t m_closeBrowser = 0;
+    store::Settings m_settings;
     framework::IconHandle m_hIcon;
     // The program's exit status once the dialog has ended: 0 done, 1 gave up, 2 cancelled.
     int m_exitStatus = 0;
@@ -86,11 +82,9 @@ private:
     // ReadCharacterList, telling the player of a list that is there but cannot be read.
     bool ReadCharacterListTelling(const std::string& account, std::vector<std::string>& characters);
     void LoadSettings();
-    void ApplySettings(const store::Settings& settings);
     void RunFirstTimeSetup();
     void ShowExpressCaptionFor(const std::string& character);
     std::string ExpressToolTipNow();
-    store::Settings CurrentSettings() const;
     std::vector<std::string> ListedAccounts() const;
     // Saves the username list's changes in the settings file, merged with what another ORVELIN may have
     // saved there; change says what happened to the list, for the player, should the file be left alone

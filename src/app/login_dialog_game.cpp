@@ -9,11 +9,13 @@
 
 namespace app {
 
-bool LoginDialog::IsGameRunning() { return game::IsGameRunning(m_services.processes, m_closeBrowser); }
+bool LoginDialog::IsGameRunning() {
+    return game::IsGameRunning(m_services.processes, m_settings.closeBrowser);
+}
 
 void LoginDialog::CaptureCharacterPrefs() {
     game::CaptureResult captured =
-        game::CaptureCharacterPrefs(m_services.drives, m_character, m_lastUsername, m_discoveryMode);
+        game::CaptureCharacterPrefs(m_services.drives, m_character, m_lastUsername, m_settings.discoveryMode);
     m_captureFailure = captured.written() ? std::string()
                                           : game::CaptureFailureText(captured, m_character,
                                                                      store::TemplateExists(m_character));
@@ -24,8 +26,8 @@ void LoginDialog::OnExpressLogin() {
     m_work = m_character;
     UpdateData(false);
     // A press that cannot start the game says why at once, below the button.
-    if (m_expressMode == 0 || !store::TemplateExists(m_work)) {
-        m_btnExpress.SetWindowText(ExpressRefusalCaption(m_expressMode != 0));
+    if (m_settings.expressMode == 0 || !store::TemplateExists(m_work)) {
+        m_btnExpress.SetWindowText(ExpressRefusalCaption(m_settings.expressMode != 0));
         m_btnExpress.ShowToolTip();
         return;
     }

@@ -71,9 +71,9 @@ void LoginDialog::OnOK() {
     request.username = m_lastUsername;
     request.password = m_lastPassword;
     request.character = m_lastCharacter;
-    request.timingDelay = m_timingDelay;
-    request.retries = m_retries;
-    request.closeBrowser = m_closeBrowser;
+    request.timingDelay = m_settings.timingDelay;
+    request.retries = m_settings.retries;
+    request.closeBrowser = m_settings.closeBrowser;
     request.extraCredentialOrigins = SplitList(ORVELIN_EXTRA_SITE_ORIGINS);
     request.isGameRunning = [this] { return IsGameRunning(); };
     request.captureCharacterPrefs = [this] { CaptureCharacterPrefs(); };

@@ -191,7 +191,7 @@ void LoginDialog::RunCommandLinePlay() {
     OnCharacterChange();
     const std::string characterName = m_cbCharacter.GetLBText(character);
     const std::string obstacle =
-        ExpressObstacle(m_expressMode != 0, characterName, store::ReadTemplateState(characterName));
+        ExpressObstacle(m_settings.expressMode != 0, characterName, store::ReadTemplateState(characterName));
     if (play.kind == PlayRequest::Kind::Express && !obstacle.empty())
         return RefuseCommandLine("express login cannot start the game for " + Quoted(characterName) +
                                  " now. " + obstacle);

@@ -63,6 +63,10 @@ public:
     std::string HowTheBrowserEnded() {
         return m_browser == nullptr ? std::string() : m_browser->HowItEnded();
     }
+    // Why the held browser's requests have failed since the last that succeeded; see WebBrowser.
+    platform::RequestFailure LastFailure() {
+        return m_browser == nullptr ? platform::RequestFailure::None : m_browser->LastFailure();
+    }
     // True while the held browser's page shows a dialog (alert, confirm, prompt) that waits for the user.
     bool ShowsPageDialog() { return m_browser != nullptr && m_browser->ShowsPageDialog(); }
     // How long later clicks that send the page to another document wait for it; see WebBrowser.

@@ -8,6 +8,9 @@ namespace {
 
 constexpr const char* kBrowserLeftOpen =
     "The browser is left open on the site's page, so you can see what it shows.";
+constexpr const char* kIfItEndsAgain =
+    "Try again; if the browser ends again, check that it starts when you run it yourself, or set CHROME_PATH "
+    "to another Chromium-family browser.";
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -68,9 +71,8 @@ std::string BrowserNotStartedText(const std::string& error) {
 // A browser whose program ended during the run leaves nothing open.
 std::string BrowserEndedText(const std::string& end, const std::string& gaveUp) {
     BrowserWords words = SplitBrowserWords(end);
-    return words.cause + ", so " + gaveUp + ErrorLineText(words) +
-           "\n\nNo browser is left open. Try again; if the browser ends again, check that it starts when "
-           "you run it yourself, or set CHROME_PATH to another Chromium-family browser.";
+    return words.cause + ", so " + gaveUp + ErrorLineText(words) + "\n\nNo browser is left open. " +
+           kIfItEndsAgain;
 }
 
 // The host of an address the browser could not load, with its port when that is not the scheme's own.
@@ -126,6 +128,48 @@ std::string WhatToDo(const RunOutcome& outcome, const WebLoginRequest& request) 
     return {};
 }
 
+// A browser that no longer answers, by the cause its requests failed with where it could tell one: what
+// happened, what to do, and whether the site's page is still there to be seen.
+struct UnansweredWords {
+    const char* cause;
+    const char* toDo;
+    bool pageLeft;
+};
+
+UnansweredWords UnansweredBy(platform::RequestFailure failure) {
+    using platform::RequestFailure;
+    switch (failure) {
+        case RequestFailure::BrowserEnded:
+            return {"the browser's connection closed, as its program has ended", kIfItEndsAgain, false};
+        case RequestFailure::ConnectionBroken:
+            return {
+                "ORVELIN closed its connection to the browser, as the browser sent a message far past any "
+                "page's size",
+                "Close the browser window, then try again; if it happens again, set CHROME_PATH to "
+                "another Chromium-family browser.",
+                false};
+        case RequestFailure::TimedOut:
+            return {
+                "the site's page did not answer within a request's time limit (it is busy, or its "
+                "script hangs)",
+                "Close the browser window, then try again; if the site's page keeps hanging, try again "
+                "later.",
+                true};
+        case RequestFailure::PageCrashed:
+            return {"the site's page crashed in the browser (the browser's process for the page ended)",
+                    "Close the browser window, then try again; if the page crashes again, close other "
+                    "programs first, as the computer may be short of memory.",
+                    true};
+        case RequestFailure::PageClosed:
+            return {"the browser window or tab of the site's page was closed",
+                    "Try again, and leave the browser window open until the login is done.", false};
+        default:
+            break;
+    }
+    return {"the browser no longer answers (it hangs, was stopped, or was closed)",
+            "Close the browser window, or end the browser if it is stuck, then try again.", true};
+}
+
 std::string StageGaveUpText(const RunOutcome& outcome, const WebLoginRequest& request) {
     std::string attempts =
         std::to_string(outcome.attempts) + (outcome.attempts == 1 ? " attempt" : " attempts");
@@ -135,10 +179,10 @@ std::string StageGaveUpText(const RunOutcome& outcome, const WebLoginRequest& re
         return text + BrowserEndedText(outcome.browserEnd, gaveUp);
     }
     if (!outcome.browserAnswering) {
-        text +=
-            "the browser no longer answers (it hangs, was stopped, or was closed), so the page could not be "
-            "searched; the run gave up after " +
-            attempts + ".\n\nClose the browser window, or end the browser if it is stuck, then try again.";
+        const UnansweredWords words = UnansweredBy(outcome.failure);
+        text += std::string(words.cause) + ", so the page could not be searched; the run gave up after " +
+                attempts + ".\n\n" + words.toDo;
+        if (!words.pageLeft) return text;
     } else if (outcome.pageDialog) {
         text +=
             "the page shows a dialog (alert, confirm or prompt) that waits for an answer, so the page "

@@ -109,11 +109,13 @@ private:
             m_outcome.browserEnd = m_browser.HowTheBrowserEnded();
             if (!m_outcome.browserEnd.empty()) {
                 m_outcome.browserAnswering = false;
+                m_outcome.failure = m_browser.LastFailure();
                 return Stopped(RunOutcome::End::StageGaveUp);
             }
             m_clock.Sleep(kFailedAttemptPauseMs);
             if (m_counter > m_request.retries) {
                 m_outcome.browserAnswering = m_browser.IsAnswering();
+                m_outcome.failure = m_browser.LastFailure();
                 m_outcome.pageDialog = m_outcome.browserAnswering && m_browser.ShowsPageDialog();
                 if (m_outcome.browserAnswering) m_outcome.pageTitle = m_browser.GetLocationName();
                 return Stopped(RunOutcome::End::StageGaveUp);

@@ -54,8 +54,10 @@ struct RunOutcome {
     bool loginRefused = false;                         // the page said that the login failed
     std::string pageTitle;                             // what the browser showed when a stage gave up
     bool browserAnswering = true;  // false: the stage gave up because the browser no longer answered
-    std::string browserEnd;        // how the browser's program ended, when it did during the run
-    bool pageDialog = false;       // the stage gave up while the page showed a dialog of its own
+    // Why the browser's requests failed when the stage gave up, as far as the browser could tell.
+    platform::RequestFailure failure = platform::RequestFailure::None;
+    std::string browserEnd;   // how the browser's program ended, when it did during the run
+    bool pageDialog = false;  // the stage gave up while the page showed a dialog of its own
 
     bool succeeded() const { return end == End::GameStarted || end == End::SequenceDone; }
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/document.h"
+#include "platform/request_failure.h"
 
 // The web browser as the automation object drives it. Every request reports whether it succeeded. A
 // handle is released when it is destroyed, and releasing never closes a window: only Quit does.
@@ -56,6 +57,11 @@ public:
     // its most telling error line on a line of its own where it left one; empty while it runs and when
     // that cannot be told. It asks the browser nothing.
     virtual std::string HowItEnded() { return {}; }
+    // Why requests on this browser, or on a document or element it gave out, have failed since the last one
+    // that succeeded: the cause of the first of them, or a lasting one (the browser or the page has ended)
+    // once it came. None while the last request succeeded and when the browser cannot tell. It asks the
+    // browser nothing.
+    virtual RequestFailure LastFailure() { return RequestFailure::None; }
     // True, with what it says, while the page shown is the browser's own error page for an address it
     // could not load; false for any other page and when the browser cannot tell.
     virtual bool GetLoadFailure(LoadFailure& failure) {

@@ -21,6 +21,11 @@ ReadResult OpenToRead(TextFile& file, const std::string& name) {
     return {ReadResult::Outcome::Unreadable, file.OpenErrorText()};
 }
 
+// The settings file's first five lines, in their order: the one place that ties a line to a setting.
+constexpr int32_t Settings::*kSettingsLines[] = {&Settings::timingDelay, &Settings::retries,
+                                                 &Settings::discoveryMode, &Settings::expressMode,
+                                                 &Settings::closeBrowser};
+
 LineSource LinesOf(TextFile& file) {
     return [&file](std::string& line) { return file.ReadLine(line); };
 }
@@ -107,13 +112,11 @@ ReadResult ReadSettings(Settings& settings, std::vector<std::string>& accounts) 
 }
 
 void ReadSettings(const LineSource& lines, Settings& settings, std::vector<std::string>& accounts) {
-    int32_t* values[] = {&settings.timingDelay, &settings.retries, &settings.discoveryMode,
-                         &settings.expressMode, &settings.closeBrowser};
     std::string line;
-    for (int32_t* value : values) {
+    for (int32_t Settings::*value : kSettingsLines) {
         // A line that is not there reads as empty, which converts to 0.
         if (!lines(line)) line.clear();
-        *value = ParseSettingsNumber(line);
+        settings.*value = ParseSettingsNumber(line);
     }
     accounts.clear();
     while (lines(line)) accounts.push_back(line);
@@ -125,10 +128,8 @@ WriteResult WriteSettings(const Settings& settings, const std::vector<std::strin
         // A file the player could not read back would stop the next start.
         if (!file.Open(kSettingsFileName, TextFile::Mode::Rewrite, TextFile::Access::OwnerReadWrite))
             return {false, file.OpenErrorText()};
-        for (int32_t value : {settings.timingDelay, settings.retries, settings.discoveryMode,
-                              settings.expressMode, settings.closeBrowser}) {
-            file.WriteString(std::to_string(value) + "\n");
-        }
+        for (int32_t Settings::*value : kSettingsLines)
+            file.WriteString(std::to_string(settings.*value) + "\n");
         for (const std::string& account : accounts) file.WriteString(account + "\n");
         file.Close();
         return {true, {}};

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "store/settings.h"
+
 // The launcher's stored files, all in the current directory: the settings file, the last-used file,
 // one character list per account and one character prefs template per character.
 namespace store {
@@ -17,14 +19,6 @@ constexpr const char* kTemplateSuffix = ".def";
 // The last-used file holds two names; every other file is read up to the text file's own limit. A file
 // beyond its limit is unreadable, and is neither rewritten nor appended to.
 constexpr long long kLastUsedSizeLimit = 1LL << 20;
-
-struct Settings {
-    int32_t timingDelay = 1500;
-    int32_t retries = 30;
-    int32_t discoveryMode = 0;
-    int32_t expressMode = 0;
-    int32_t closeBrowser = 0;
-};
 
 // How reading a stored file went. A file that is there but cannot be read is told apart from a missing
 // one, so that nothing writes over it as if it had never been there.

@@ -52,7 +52,7 @@ TEST_F(AccountsTest, AddOfANewAccountJoinsTheListAndTheSettingsFileAndIsThereAtT
     Write("OV.ini", "250\r\n5\r\n1\r\n1\r\n0\r\nZed\r\nAlexander\r\nALEX\r\n");
     Open();
     // An account change keeps the numbers the file holds, which another ORVELIN may have saved.
-    dialog->m_retries = 7;
+    dialog->m_settings.retries = 7;
     Add("alex", "Hero");  // not ALEX: another file, another account
     EXPECT_EQ(Read("alex"), "Hero\r\n");
     EXPECT_FALSE(Exists("ALEX"));
@@ -192,7 +192,7 @@ TEST_F(AccountsTest, ExpressCaptionFollowsTheCharacterChosen) {
     expectCaption(app::kExpressLogin, "typed, not in the list");
     testsupport::TypeInto(*dialog, res::IDC_CHARACTER, "ANNA");  // the list's, but ANNA.def is not there
     expectCaption(app::kExpressUnavailable, "typed, other letter case");
-    dialog->m_expressMode = 0;
+    dialog->m_settings.expressMode = 0;
     testsupport::PressKey(*dialog, Qt::Key_Down, Qt::AltModifier);
     testsupport::PressKey(*dialog, Qt::Key_Down);
     testsupport::PressKey(*dialog, Qt::Key_Return);  // Bea, no template, express mode off

@@ -35,7 +35,7 @@ TEST_F(CloseUpTest, PickingAnAccountLoadsItsCharactersAndJudgesTheFirst) {
 
     // With express mode off a choice still tells whether there is a template; only a press says
     // "Deactivated", and the tooltip says why all along.
-    dialog->m_expressMode = 0;
+    dialog->m_settings.expressMode = 0;
     testsupport::PressKey(*dialog, Qt::Key_Down, Qt::AltModifier);
     testsupport::PressKey(*dialog, Qt::Key_Up);
     testsupport::PressKey(*dialog, Qt::Key_Up);
@@ -52,7 +52,7 @@ TEST_F(CloseUpTest, PickingAnAccountLoadsItsCharactersAndJudgesTheFirst) {
     EXPECT_EQ(dialog->m_btnExpress.GetWindowText(), app::kExpressDeactivated);
     EXPECT_EQ(dialog->ModalResult(), 0);
     // Ticked in SETTINGS: the tooltip follows at once; the caption waits for the next choice or press.
-    dialog->m_expressMode = 1;
+    dialog->m_settings.expressMode = 1;
     EXPECT_EQ(dialog->m_btnExpress.GetToolTip(),
               "Starts the game for anna at once, from the prefs template anna.def with the password typed");
     EXPECT_EQ(dialog->m_btnExpress.GetWindowText(), app::kExpressDeactivated);
@@ -85,12 +85,12 @@ TEST_F(CloseUpTest, TheExpressTooltipSaysWhatAPressWouldDoAndWhy) {
                "file you may read"},
     };
     for (const Case& c : cases) {
-        dialog->m_expressMode = c.expressMode;
+        dialog->m_settings.expressMode = c.expressMode;
         dialog->m_cbCharacter.SetWindowText(c.character);
         EXPECT_EQ(dialog->m_btnExpress.GetToolTip(), c.tooltip) << c.character;
     }
     // A press that cannot start the game shows it at once, below the button.
-    dialog->m_expressMode = 1;
+    dialog->m_settings.expressMode = 1;
     testsupport::TypeInto(*dialog, res::IDC_CHARACTER, "Bea");
     Click(res::IDC_EXPRESS);
     EXPECT_EQ(dialog->m_btnExpress.GetWindowText(), app::kExpressUnavailable);

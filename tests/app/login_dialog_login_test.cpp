@@ -198,7 +198,7 @@ TEST_F(ExpressCommandTest, ThreeOutcomes) {
     EXPECT_EQ(dialog->m_btnExpress.GetWindowText(), "Express  Deactivated");
     EXPECT_TRUE(fakes.launcher.calls.empty());
 
-    dialog->m_expressMode = 2;
+    dialog->m_settings.expressMode = 2;
     testsupport::TypeInto(*dialog, 1004, "Nobody");
     Click(1012);
     EXPECT_EQ(dialog->m_btnExpress.GetWindowText(), "Express  Unavailable");

@@ -29,11 +29,11 @@ TEST_F(LoginDialogTest, StartWithoutLastUsedFileLeavesBothBoxesEmpty) {
 TEST_F(LoginDialogTest, SettingsComeFromTheFile) {
     Write("OV.ini", kSettings);
     Open();
-    EXPECT_EQ(dialog->m_timingDelay, 250);
-    EXPECT_EQ(dialog->m_retries, 5);
-    EXPECT_EQ(dialog->m_discoveryMode, 1);
-    EXPECT_EQ(dialog->m_expressMode, 0);
-    EXPECT_EQ(dialog->m_closeBrowser, 1);
+    EXPECT_EQ(dialog->m_settings.timingDelay, 250);
+    EXPECT_EQ(dialog->m_settings.retries, 5);
+    EXPECT_EQ(dialog->m_settings.discoveryMode, 1);
+    EXPECT_EQ(dialog->m_settings.expressMode, 0);
+    EXPECT_EQ(dialog->m_settings.closeBrowser, 1);
 }
 
 TEST_F(LoginDialogTest, LastUsedAccountWithoutCharacterListShowsBothNamesAndNoSelection) {
@@ -80,8 +80,8 @@ TEST_F(LoginDialogTest, FirstRunWritesDefaultsAndSelectsAccountOne) {
     EXPECT_EQ(dialog->m_cbUsername.GetWindowText(), "zed");
     EXPECT_EQ(dialog->m_username, "zed");
     EXPECT_EQ(dialog->m_cbCharacter.GetCount(), 0);
-    EXPECT_EQ(dialog->m_timingDelay, 1500);
-    EXPECT_EQ(dialog->m_retries, 30);
+    EXPECT_EQ(dialog->m_settings.timingDelay, 1500);
+    EXPECT_EQ(dialog->m_settings.retries, 30);
     EXPECT_TRUE(dialog->IsWindowVisible());
 }
 
@@ -151,9 +151,11 @@ TEST_F(LoginDialogTest, SettingsFileThatFailsWhileReadKeepsTheDefaults) {
     ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
     EXPECT_NE(fakes.messageBox.shown[0].text.find("\"OV.ini\""), std::string::npos);
     EXPECT_TRUE(dialog->IsWindowVisible());
-    EXPECT_EQ(dialog->m_timingDelay, 1500);
-    EXPECT_EQ(dialog->m_retries, 30);
-    EXPECT_EQ(dialog->m_discoveryMode | dialog->m_expressMode | dialog->m_closeBrowser, 0);
+    EXPECT_EQ(dialog->m_settings.timingDelay, 1500);
+    EXPECT_EQ(dialog->m_settings.retries, 30);
+    EXPECT_EQ(
+        dialog->m_settings.discoveryMode | dialog->m_settings.expressMode | dialog->m_settings.closeBrowser,
+        0);
 }
 
 // A pipe where a file should be would hold start-up for good, with no window, and a file far larger than
@@ -244,8 +246,8 @@ TEST_F(LoginDialogTest, SettingsFileThatCannotBeReadIsReportedAndNeverWrittenOve
             EXPECT_EQ(shown.icon, platform::MessageIcon::Warning);
             EXPECT_TRUE(dialog->IsWindowVisible());
             EXPECT_EQ(dialog->m_cbUsername.GetCount(), 0);
-            EXPECT_EQ(dialog->m_timingDelay, 1500);
-            EXPECT_EQ(dialog->m_retries, 30);
+            EXPECT_EQ(dialog->m_settings.timingDelay, 1500);
+            EXPECT_EQ(dialog->m_settings.retries, 30);
             Click(res::IDC_SETTINGS);  // an unscripted dialog is closed with Escape
             EXPECT_EQ(none.opened, std::vector<int>{res::IDD_SETTINGS});
         });
@@ -298,7 +300,7 @@ TEST_F(LoginDialogTest, SettingsThatCannotBeSavedAreTold) {
                                           testsupport::PressKey(d, Qt::Key_Return);
                                       }}});
         Click(res::IDC_SETTINGS);
-        EXPECT_EQ(dialog->m_timingDelay, 900);
+        EXPECT_EQ(dialog->m_settings.timingDelay, 900);
         ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
         EXPECT_EQ(
             fakes.messageBox.shown[0].text,

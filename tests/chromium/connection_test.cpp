@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/chromium/cdp_connection.h"
+#include "platform/chromium/page_channel.h"
 #include "platform/chromium/pipe_transport.h"
 #include "platform/chromium/request_limits.h"
 
@@ -196,6 +197,38 @@ TEST(Connection, ARequestToAHungBrowserFailsWithinTwoSecondsAndOnlyThen) {
             EXPECT_GE(Since(start), 3s) << c.name;
         }
     }
+}
+
+// A page's channel tells the cause of the first of its failures until one of its requests succeeds again,
+// and what lasts (the page's end, then the connection's) over whatever came since.
+TEST(PageChannel, TellsTheFirstCauseUntilARequestSucceedsAndWhatLastsOverIt) {
+    using platform::RequestFailure;
+    Peer peer;
+    std::atomic<bool> hung{true};
+    peer.Answer([&](const nlohmann::json& request) {
+        return hung && request.value("sessionId", "") == "page" ? std::string() : ReplyTo(request);
+    });
+    auto connection = std::make_shared<Connection>(peer.TakeTransport());
+    chromium::PageChannel channel(connection, "page");
+    const chromium::Request request{"Runtime.evaluate", nlohmann::json::object()};
+    EXPECT_EQ(channel.LastFailure(), RequestFailure::None);
+
+    EXPECT_EQ(channel.Call(request, SteadyClock::now() + 300ms).status, chromium::ReplyStatus::TimedOut);
+    EXPECT_EQ(channel.Call(request, SteadyClock::now() + 10s).status, chromium::ReplyStatus::NotAnswering);
+    EXPECT_EQ(channel.LastFailure(), RequestFailure::TimedOut);
+
+    hung = false;
+    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(channel.Call(request, SteadyClock::now() + 10s).Ok());
+    EXPECT_EQ(channel.LastFailure(), RequestFailure::None);
+
+    channel.DialogOpened();
+    EXPECT_EQ(channel.Call(request, SteadyClock::now() + 10s).status, chromium::ReplyStatus::DialogOpen);
+    EXPECT_EQ(channel.LastFailure(), RequestFailure::PageDialog);
+    channel.Ended(true);
+    EXPECT_EQ(channel.LastFailure(), RequestFailure::PageCrashed);
+    connection->Close();
+    EXPECT_EQ(channel.LastFailure(), RequestFailure::BrowserEnded);
 }
 
 // A peer that writes without end holds no call past its deadline and no more memory than the limit.

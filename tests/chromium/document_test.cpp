@@ -278,7 +278,7 @@ TEST_F(DocumentTest, ADialogIsLeftToTheUserAndRequestsFailMeanwhile) {
     int32_t state = 0;
     EXPECT_TRUE(Browser().GetReadyState(state));
     // Once the user has answered, the page is usable again.
-    ASSERT_TRUE(Page().AnswerDialog(true));
+    ASSERT_TRUE(Page().AnswerDialog(true, chromium::RequestDeadline()));
     EXPECT_FALSE(Page().DialogOpen());
     EXPECT_TRUE(Input(FindInput(Browser(), "user")));
 }

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -169,6 +171,56 @@ INSTANTIATE_TEST_SUITE_P(
         HungPage{"at_load", "data:text/html,<title>loop</title><input name=user><script>for (;;) {}</script>",
                  false}),
     [](const testing::TestParamInfo<HungPage>& info) { return info.param.name; });
+
+// Why the requests failed reaches the browser handle, so that the login can say which: the browser ended,
+// the page crashed, a request ran out its time limit while the browser worked.
+struct Cause {
+    const char* name;
+    // Brings the failure about, once the browser shows the site's form.
+    std::function<void(platform::WebBrowser& browser, chromium::ChromiumProcess& process)> bringAbout;
+    platform::RequestFailure told;
+};
+
+void PrintTo(const Cause& cause, std::ostream* out) { *out << cause.name; }
+
+class RequestFailures : public Unanswered, public testing::WithParamInterface<Cause> {};
+
+TEST_P(RequestFailures, TheBrowserHandleTellsTheCauseOfTheFirstFailureAndWhatLasts) {
+    ASSERT_TRUE(m_browser->Navigate(m_site.Address("/form"), {}));
+    ASSERT_TRUE(WaitComplete(*m_browser));
+    ASSERT_TRUE(Attempt("user"));
+    EXPECT_EQ(m_browser->LastFailure(), platform::RequestFailure::None);
+
+    GetParam().bringAbout(*m_browser, *m_automation.Browsers().front());
+    // Two attempts: the cause is the first failure's, not that of the quick failures after it.
+    EXPECT_FALSE(Attempt("user"));
+    EXPECT_FALSE(Attempt("user"));
+    EXPECT_FALSE(m_browser->IsAnswering());
+    EXPECT_EQ(m_browser->LastFailure(), GetParam().told);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, RequestFailures,
+    testing::Values(Cause{"browser_ended",
+                          [](platform::WebBrowser&, chromium::ChromiumProcess& process) {
+                              kill(process.Pid(), SIGKILL);
+                              std::this_thread::sleep_for(300ms);
+                          },
+                          platform::RequestFailure::BrowserEnded},
+                    Cause{"page_crashed",
+                          [](platform::WebBrowser& browser, chromium::ChromiumProcess&) {
+                              browser.Navigate("chrome://crash", {});
+                              std::this_thread::sleep_for(1s);
+                          },
+                          platform::RequestFailure::PageCrashed},
+                    Cause{"time_limit_ran_out",
+                          [](platform::WebBrowser& browser, chromium::ChromiumProcess&) {
+                              browser.Navigate("data:text/html,<input name=user><script>for (;;) {}</script>",
+                                               {});
+                              std::this_thread::sleep_for(500ms);
+                          },
+                          platform::RequestFailure::TimedOut}),
+    [](const testing::TestParamInfo<Cause>& info) { return info.param.name; });
 
 // A page far bigger than a login page still reads: no single request of a walk comes near the limit.
 TEST_F(Unanswered, AHugeHealthyPageStillReads) {

@@ -60,11 +60,11 @@ TEST_F(OnSettingsTest, ShowsTheSettingsAndOkTakesEveryOneBack) {
         Toggle(settings, res::IDC_EXPRESS_MODE);
         PressKey(settings, Qt::Key_Return);
     });
-    EXPECT_EQ(dialog->m_timingDelay, -40);
-    EXPECT_EQ(dialog->m_retries, 0);
-    EXPECT_EQ(dialog->m_discoveryMode, 0);
-    EXPECT_EQ(dialog->m_expressMode, 1);
-    EXPECT_EQ(dialog->m_closeBrowser, 1);
+    EXPECT_EQ(dialog->m_settings.timingDelay, -40);
+    EXPECT_EQ(dialog->m_settings.retries, 0);
+    EXPECT_EQ(dialog->m_settings.discoveryMode, 0);
+    EXPECT_EQ(dialog->m_settings.expressMode, 1);
+    EXPECT_EQ(dialog->m_settings.closeBrowser, 1);
     // Written in the file's order, accounts in the list's sorted order.
     EXPECT_EQ(SettingsFile(), "-40\r\n0\r\n0\r\n1\r\n1\r\n\r\nAlice\r\nzed\r\n");
 }
@@ -76,7 +76,7 @@ TEST_F(OnSettingsTest, CancelKeepsTheSettingsButStillRewritesTheFile) {
         TypeInto(settings, res::IDC_TIMING_DELAY, "999");
         PressKey(settings, Qt::Key_Escape);
     });
-    EXPECT_EQ(dialog->m_timingDelay, 250);
+    EXPECT_EQ(dialog->m_settings.timingDelay, 250);
     EXPECT_EQ(SettingsFile(), "250\r\n5\r\n1\r\n0\r\n1\r\nAlice\r\nzed\r\n");
 }
 
@@ -94,24 +94,25 @@ TEST_F(OnSettingsTest, NonIntegerPromptsThenCancelKeepsWhatTheFailedOkTook) {
         EXPECT_EQ(testsupport::FocusedId(settings, {1, 1005, 1006, 1007, 1008, 1009}), res::IDC_RETRIES);
         PressKey(settings, Qt::Key_Escape);
     });
-    EXPECT_EQ(dialog->m_timingDelay, 1000);
-    EXPECT_EQ(dialog->m_closeBrowser, 1);
-    EXPECT_EQ(dialog->m_retries, 5);
+    EXPECT_EQ(dialog->m_settings.timingDelay, 1000);
+    EXPECT_EQ(dialog->m_settings.closeBrowser, 1);
+    EXPECT_EQ(dialog->m_settings.retries, 5);
     EXPECT_EQ(SettingsFile(), "1000\r\n5\r\n0\r\n0\r\n1\r\n");  // an empty list: just the five numbers
 }
 
 TEST(SettingsDialog, StartsAtZeroAndExchangesItsFiveMembers) {
     dialogs::SettingsDialog settings(nullptr);
-    EXPECT_EQ(settings.m_timingDelay | settings.m_retries | settings.m_discoveryMode |
-                  settings.m_expressMode | settings.m_closeBrowser,
+    EXPECT_EQ(settings.m_settings.timingDelay | settings.m_settings.retries |
+                  settings.m_settings.discoveryMode | settings.m_settings.expressMode |
+                  settings.m_settings.closeBrowser,
               0);
-    settings.m_closeBrowser = 7;  // hand-edited: any value but 0 shows ticked, and OK gives back 1
+    settings.m_settings.closeBrowser = 7;  // hand-edited: any value but 0 shows ticked, and OK gives back 1
     testsupport::ModalScript modal({{res::IDD_SETTINGS, [](framework::Dialog& d) {
                                          EXPECT_TRUE(Ticked(d, res::IDC_CLOSE_BROWSER));
                                          PressKey(d, Qt::Key_Return);
                                      }}});
     EXPECT_EQ(settings.DoModal(), framework::IDOK);
-    EXPECT_EQ(settings.m_closeBrowser, 1);
+    EXPECT_EQ(settings.m_settings.closeBrowser, 1);
 }
 
 struct FailedOkCase {
@@ -128,8 +129,8 @@ TEST_P(SettingsFailedOkTest, KeepsWhatTheExchangeTookBeforeTheFailingBox) {
     const FailedOkCase& c = GetParam();
     testsupport::AnsweredMessageBoxes prompts;
     dialogs::SettingsDialog settings(nullptr);
-    settings.m_timingDelay = 100;
-    settings.m_retries = 3;
+    settings.m_settings.timingDelay = 100;
+    settings.m_settings.retries = 3;
     testsupport::ModalScript modal(
         {{res::IDD_SETTINGS, [&c](framework::Dialog& d) {
               TypeInto(d, res::IDC_TIMING_DELAY, c.timingDelay);
@@ -142,8 +143,9 @@ TEST_P(SettingsFailedOkTest, KeepsWhatTheExchangeTookBeforeTheFailingBox) {
           }}});
     EXPECT_EQ(settings.DoModal(), framework::IDCANCEL);
     EXPECT_EQ(prompts.texts, std::vector<std::string>{"Please enter an integer."});
-    EXPECT_EQ((std::vector<int32_t>{settings.m_timingDelay, settings.m_discoveryMode, settings.m_expressMode,
-                                    settings.m_closeBrowser, settings.m_retries}),
+    EXPECT_EQ((std::vector<int32_t>{settings.m_settings.timingDelay, settings.m_settings.discoveryMode,
+                                    settings.m_settings.expressMode, settings.m_settings.closeBrowser,
+                                    settings.m_settings.retries}),
               std::vector<int32_t>(std::begin(c.expected), std::end(c.expected)));
 }
 

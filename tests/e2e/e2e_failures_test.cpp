@@ -2,6 +2,7 @@
 // program's own, the run ends within what its settings promise, and the exit status says how it ended.
 
 #include <cstdlib>
+#include <ostream>
 #include <sstream>
 
 #include "e2e/e2e_fixture.h"
@@ -334,6 +335,50 @@ TEST_F(Failures, ABrowserThatCrashesDuringTheRunIsToldAsGone) {
     ExpectOnlyTheLastUsedFileWritten();
     EXPECT_TRUE(WaitUntil([&] { return OurBrowsers().empty(); }, 10s));
 }
+
+// What befalls the site's page while the run goes on trying, done to the page's own process while the
+// browser runs on: the box says that, rather than that the browser no longer answers.
+struct PageFault {
+    const char* name;
+    int signal;
+    const char* told;
+    const char* toDo;
+};
+
+void PrintTo(const PageFault& fault, std::ostream* out) { *out << fault.name; }
+
+class PageFaults : public Failures, public testing::WithParamInterface<PageFault> {};
+
+TEST_P(PageFaults, AreToldByTheirCause) {
+    ASSERT_NO_FATAL_FAILURE(StartRunThatGoesOnTrying());
+    for (pid_t pid : OurBrowsers()) {
+        if (Holds(ReadBytes("/proc/" + std::to_string(pid) + "/cmdline"), "--type=renderer"))
+            kill(pid, GetParam().signal);
+    }
+    std::string text = ReadAndCloseBox(60s);
+    EXPECT_TRUE(Holds(text, std::string("choosing the character: ") + GetParam().told)) << text;
+    EXPECT_TRUE(Holds(text, ", so the page could not be searched; the run gave up after 31 attempts."))
+        << text;
+    EXPECT_TRUE(Holds(text, GetParam().toDo)) << text;
+    EXPECT_TRUE(Holds(text, "The browser is left open on the site's page")) << text;
+    EXPECT_FALSE(Holds(text, "no longer answers")) << text;
+    ExpectEndWithStatus(1);
+    ExpectOnlyTheLastUsedFileWritten();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Page, PageFaults,
+    testing::Values(
+        PageFault{"crashed", SIGKILL,
+                  "the site's page crashed in the browser (the browser's process for the page ended)",
+                  "close other programs first"},
+        // A page whose process is stopped answers nothing while the browser does, as a page
+        // whose script loops.
+        PageFault{
+            "hung", SIGSTOP,
+            "the site's page did not answer within a request's time limit (it is busy, or its script hangs)",
+            "if the site's page keeps hanging, try again later"}),
+    [](const testing::TestParamInfo<PageFault>& info) { return info.param.name; });
 
 // The game starts but the character's name is too long to be a file name: no template, a box that says
 // so, and an exit status that says the login did not finish. The character box takes no more than it

@@ -317,6 +317,7 @@ public:
     }
     bool IsAnswering() override { return m_window->answering; }
     std::string HowItEnded() override { return m_window->howItEnded; }
+    platform::RequestFailure LastFailure() override { return m_window->lastFailure; }
     bool GetLoadFailure(platform::LoadFailure& failure) override {
         if (!AskHere("Browser.GetLoadFailure") || m_window->page == nullptr || !m_window->page->loadFailure)
             return false;

@@ -114,8 +114,9 @@ struct FakeWindow {
     bool busy = false;
     bool visible = false;
     bool open = true;
-    bool answering = true;                     // false: it hangs, as a stopped browser does
-    std::string howItEnded;                    // set (with answering false): its program has ended, and how
+    bool answering = true;   // false: it hangs, as a stopped browser does
+    std::string howItEnded;  // set (with answering false): its program has ended, and how
+    platform::RequestFailure lastFailure = platform::RequestFailure::None;  // what LastFailure tells
     bool pageDialog = false;                   // the page shows an alert, confirm or prompt
     std::optional<uint32_t> clickFollowLimit;  // none: never set
     int quits = 0;

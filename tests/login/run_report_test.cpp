@@ -81,6 +81,48 @@ TEST(RunReport, ABrowserThatNoLongerAnswersIsNamedAsTheCause) {
     EXPECT_FALSE(Holds(text, "no element on the page")) << text;
 }
 
+// A browser that stopped answering for a cause it could tell is told by that cause, with what to do; the
+// causes it cannot tell keep the words of a browser that no longer answers.
+TEST(RunReport, ABrowserThatNoLongerAnswersIsToldByTheCauseItsRequestsFailedWith) {
+    using platform::RequestFailure;
+    struct Case {
+        RequestFailure failure;
+        const char* cause;
+        const char* toDo;
+        bool pageLeftOpen;
+    };
+    const Case cases[] = {
+        {RequestFailure::BrowserEnded, "the browser's connection closed, as its program has ended",
+         "if the browser ends again", false},
+        {RequestFailure::PageCrashed, "the site's page crashed in the browser", "close other programs first",
+         true},
+        {RequestFailure::TimedOut, "the site's page did not answer within a request's time limit",
+         "if the site's page keeps hanging", true},
+        {RequestFailure::PageClosed, "the browser window or tab of the site's page was closed",
+         "leave the browser window open until the login is done", false},
+        {RequestFailure::ConnectionBroken, "ORVELIN closed its connection to the browser", "set CHROME_PATH",
+         false},
+        {RequestFailure::NotAnswering, "the browser no longer answers (it hangs, was stopped, or was closed)",
+         "end the browser if it is stuck", true},
+        {RequestFailure::None, "the browser no longer answers (it hangs, was stopped, or was closed)",
+         "end the browser if it is stuck", true},
+    };
+    for (const Case& c : cases) {
+        login::RunOutcome outcome = Ended(End::StageGaveUp, login::Stage::Submit, 4);
+        outcome.browserAnswering = false;
+        outcome.failure = c.failure;
+        std::string text = login::RunFailureText(outcome, Request());
+        EXPECT_EQ(text.rfind(std::string("submitting: ") + c.cause, 0), 0u) << text;
+        EXPECT_TRUE(Holds(text, ", so the page could not be searched; the run gave up after 4 attempts.\n\n"))
+            << text;
+        EXPECT_TRUE(Holds(text, c.toDo)) << text;
+        EXPECT_EQ(Holds(text, "The browser is left open on the site's page"), c.pageLeftOpen) << text;
+        if (c.failure != RequestFailure::NotAnswering && c.failure != RequestFailure::None) {
+            EXPECT_FALSE(Holds(text, "no longer answers")) << text;
+        }
+    }
+}
+
 // A browser whose program ended during the run is told as that, and nothing is said to be left open.
 TEST(RunReport, ABrowserThatEndedIsToldWithHowAndItsErrorLineAndNothingLeftOpen) {
     const std::string end = "the browser crashed (signal SIGSEGV):\n[1:1:FATAL:a.cc:1] Check failed: x\n";

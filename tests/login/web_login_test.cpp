@@ -534,6 +534,29 @@ TEST_F(WebLoginTest, OutcomeNamesTheEndTheStageAndTheAttempts) {
     EXPECT_TRUE(outcome.pageDialog);
 }
 
+// Why the browser's requests failed is taken as the stage gives up, for the box to name it.
+TEST_F(WebLoginTest, TheCauseTheBrowserToldOfItsFailedRequestsReachesTheOutcome) {
+    using platform::RequestFailure;
+    request.retries = 1;
+    for (RequestFailure failure :
+         {RequestFailure::PageCrashed, RequestFailure::TimedOut, RequestFailure::BrowserEnded}) {
+        world().failing.insert("Browser.GetDocument");
+        fake.clock.onSleep = [this, failure](uint32_t) {
+            world().windows.back()->answering = false;
+            world().windows.back()->lastFailure = failure;
+        };
+        login::RunOutcome outcome = Run();
+        EXPECT_EQ(outcome.end, login::RunOutcome::End::StageGaveUp);
+        EXPECT_FALSE(outcome.browserAnswering);
+        EXPECT_EQ(outcome.failure, failure);
+    }
+    // A browser that answers and tells no cause has none.
+    world().failing.clear();
+    fake.clock.onSleep = {};
+    site.page = [] { return MakePage({Tag("BODY")}); };
+    EXPECT_EQ(Run().failure, RequestFailure::None);
+}
+
 // Without a browser no attempt can succeed: the run ends before its first one, having paused nothing.
 TEST_F(WebLoginTest, BrowserThatCannotStartEndsTheRunBeforeAnyAttempt) {
     world().failing.insert("Runtime.CreateBrowser");

@@ -3,16 +3,13 @@
 // itself when its pipe closes) and drains what the browser still writes; when the browser ends it ends
 // the helpers the browser left and removes the profile folder. See keeper_messages.h for how it is
 // started and what it reports.
-#include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,8 +17,7 @@
 #include "platform/chromium/keeper_messages.h"
 #include "platform/chromium/process_stat.h"
 #include "platform/chromium/profile_owner.h"
-
-extern char** environ;
+#include "platform/linux/program_start.h"
 
 namespace {
 
@@ -69,29 +65,21 @@ bool ReapAll(pid_t browser, int& browserStatus, int* stopSignal = nullptr) {
     }
 }
 
-// The browser in a process group of its own, with its stdout and stderr on our pipe, default signals and
-// its DevTools pipe already on fds 3 and 4; 0 with errno's reason when it could not be started.
-pid_t StartBrowser(char** argv, int stderrWrite, int& error) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, stderrWrite, 1);
-    posix_spawn_file_actions_adddup2(&actions, stderrWrite, 2);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t all;
-    sigset_t none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    pid_t pid = 0;
-    error = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    return error == 0 ? pid : 0;
+// The browser in a process group of its own, with its stdout and stderr on our pipe and its DevTools
+// pipe on fds 3 and 4.
+platform::StartedProgram StartBrowser(char** argv, int stderrWrite) {
+    platform::ProgramStart start{
+        .file = argv[0],
+        .descriptors = {{stderrWrite, 1},
+                        {stderrWrite, 2},
+                        {kKeeperToBrowserRead, kKeeperToBrowserRead},
+                        {kKeeperFromBrowserWrite, kKeeperFromBrowserWrite}},
+        .group = platform::ProgramStart::Group::Own,
+    };
+    for (char** argument = argv; *argument != nullptr; ++argument) {
+        start.arguments.push_back(*argument);
+    }
+    return platform::StartProgram(start);
 }
 
 // Until the browser ends: the program's end of the control pipe tells when it lets go, after which the
@@ -209,16 +197,16 @@ int Keep(const std::string& temporaryFolder, const std::string& profile, char** 
         RemoveProfile(profile, temporaryFolder);
         return 1;
     }
-    int error = 0;
-    pid_t browser = StartBrowser(browserArgv, stderrWrite.Get(), error);
+    platform::StartedProgram started = StartBrowser(browserArgv, stderrWrite.Get());
+    const pid_t browser = started.pid;
     // Only the browser holds its ends of the pipes now, so that we see them close when it ends.
     ::close(kKeeperToBrowserRead);
     ::close(kKeeperFromBrowserWrite);
     stderrWrite.Reset();
-    if (browser == 0) {
+    if (!started.result.ok()) {
         WriteFully(kKeeperStatusWrite,
-                   EndedMessage(W_EXITCODE(127, 0), std::string("the browser could not be started: ") +
-                                                        std::strerror(error) + "\n"));
+                   EndedMessage(W_EXITCODE(127, 0), "the browser could not be started: " +
+                                                        platform::StartFailureReason(started.result) + "\n"));
         RemoveProfile(profile, temporaryFolder);
         return 1;
     }
@@ -242,24 +230,11 @@ int main(int argc, char** argv) {
     if (argc < 4) {
         return 64;
     }
-    // Nobody's child: the program that started us need not wait for us, and we never become its zombie.
-    pid_t detached = ::fork();
-    if (detached != 0) {
-        return detached < 0 ? 1 : 0;
-    }
-    ::setsid();
     Ignore(SIGPIPE);
     Ignore(SIGHUP);
     Ignore(SIGINT);
     Ignore(SIGQUIT);
     // The browser's own helpers are reparented to us when it ends, so we can see them gone.
     ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
-    // Nothing of the program's stays open here but our layout: not its display connection, not its files,
-    // not the terminal or pipe that reads its output, which would otherwise stay open until the browser ends.
-    for (int fd = kKeeperControlRead; fd < kKeeperToBrowserRead + kKeeperFdCount; ++fd) {
-        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-    CloseFrom(kKeeperToBrowserRead + kKeeperFdCount);
-    PointStandardStreamsAtDevNull();
     return Keep(argv[1], argv[2], argv + 3);
 }

@@ -1,12 +1,6 @@
 #include "platform/chromium/browser_launch.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,8 +12,7 @@
 #include "platform/chromium/keeper_messages.h"
 #include "platform/chromium/profile_owner.h"
 #include "platform/chromium/temporary_profile.h"
-
-extern char** environ;
+#include "platform/linux/program_start.h"
 
 namespace chromium {
 
@@ -41,43 +34,27 @@ struct BrowserPipes {
     }
 };
 
-// Starts the keeper with its descriptors in their places (keeper_messages.h) and default signals; its pid,
-// or 0 with the reason in error.
-pid_t StartKeeper(const std::vector<std::string>& arguments, const BrowserPipes& pipes, std::string& error) {
-    const int layout[kKeeperFdCount] = {pipes.toBrowserRead.Get(),   pipes.fromBrowserWrite.Get(),
-                                        pipes.controlRead.Get(),     pipes.statusWrite.Get(),
-                                        pipes.fromBrowserRead.Get(), pipes.toBrowserWrite.Get()};
-    // Copies above the layout first, so that no move in the child overwrites a descriptor still to move.
-    UniqueFd high[kKeeperFdCount];
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    for (int i = 0; i < kKeeperFdCount; ++i) {
-        high[i].Reset(::fcntl(layout[i], F_DUPFD_CLOEXEC, 64));
-        posix_spawn_file_actions_adddup2(&actions, high[i].Get(), kKeeperToBrowserRead + i);
+// Starts the keeper with its descriptors in their places (keeper_messages.h), in a session of its own
+// and nobody's child, so that it outlives us; false with the reason in error.
+bool StartKeeper(const std::vector<std::string>& arguments, const BrowserPipes& pipes, std::string& error) {
+    platform::StartedProgram started = platform::StartProgram({
+        .file = arguments[0],
+        .arguments = arguments,
+        .descriptors = {{pipes.toBrowserRead.Get(), kKeeperToBrowserRead},
+                        {pipes.fromBrowserWrite.Get(), kKeeperFromBrowserWrite},
+                        {pipes.controlRead.Get(), kKeeperControlRead},
+                        {pipes.statusWrite.Get(), kKeeperStatusWrite},
+                        {pipes.fromBrowserRead.Get(), kKeeperFromBrowserRead},
+                        {pipes.toBrowserWrite.Get(), kKeeperToBrowserWrite}},
+        .group = platform::ProgramStart::Group::Session,
+        .parent = platform::ProgramStart::Parent::Nobody,
+    });
+    if (!started.result.ok()) {
+        error = "cannot start the browser keeper " + arguments[0] + ": " +
+                platform::StartFailureReason(started.result);
+        return false;
     }
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t all;
-    sigset_t none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int failed = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (failed != 0) {
-        error = std::string("cannot start the browser keeper ") + argv[0] + ": " + std::strerror(failed);
-        return 0;
-    }
-    return pid;
+    return true;
 }
 
 }  // namespace
@@ -134,8 +111,7 @@ bool LaunchBrowser(const LaunchOptions& options, LaunchedBrowser& launched, std:
          BrowserArguments(executable, profile.Path(), headless, options.extraArguments)) {
         arguments.push_back(std::move(argument));
     }
-    pid_t started = StartKeeper(arguments, pipes, error);
-    if (started == 0) {
+    if (!StartKeeper(arguments, pipes, error)) {
         return false;
     }
     // The keeper removes the profile from now on, whatever happens to the browser.
@@ -144,10 +120,6 @@ bool LaunchBrowser(const LaunchOptions& options, LaunchedBrowser& launched, std:
     pipes.fromBrowserWrite.Reset();
     pipes.controlRead.Reset();
     pipes.statusWrite.Reset();
-    // It leaves at once, leaving its own child to keep the browser.
-    int startedStatus = 0;
-    while (::waitpid(started, &startedStatus, 0) < 0 && errno == EINTR) {
-    }
 
     std::string line;
     Deadline deadline = SteadyClock::now() + kKeeperStartLimit;

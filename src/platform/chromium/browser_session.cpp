@@ -47,8 +47,8 @@ Reply BrowserSession::Attach(const std::string& targetId, std::string& sessionId
     return reply;
 }
 
-void BrowserSession::Detach(const std::string& sessionId) {
-    m_connection->Post("", "Target.detachFromTarget", {{"sessionId", sessionId}});
+void BrowserSession::Detach(const std::string& sessionId, Deadline sendBy) {
+    m_connection->Post("", "Target.detachFromTarget", {{"sessionId", sessionId}}, {}, sendBy);
 }
 
 Reply BrowserSession::ShowWindow(const std::string& targetId, bool visible, bool& hasWindow,
@@ -64,6 +64,8 @@ Reply BrowserSession::ShowWindow(const std::string& targetId, bool visible, bool
                               deadline);
 }
 
-bool BrowserSession::PostClose() { return m_connection->Post("", "Browser.close", {}); }
+bool BrowserSession::PostClose(Deadline sendBy) {
+    return m_connection->Post("", "Browser.close", {}, {}, sendBy);
+}
 
 }  // namespace chromium

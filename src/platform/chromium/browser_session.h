@@ -27,12 +27,12 @@ public:
     // The session id of the target, which its requests then carry.
     Reply Attach(const std::string& targetId, std::string& sessionId, Deadline deadline);
     // No more events of the session, not waited for; the page itself stays as it is.
-    void Detach(const std::string& sessionId);
+    void Detach(const std::string& sessionId, Deadline sendBy);
     // Shows the target's window or minimises it. hasWindow is false when the browser gave no window for it,
     // as a headless one does.
     Reply ShowWindow(const std::string& targetId, bool visible, bool& hasWindow, Deadline deadline);
     // Asks the browser to close, not waited for: the pipe closes when it has gone.
-    bool PostClose();
+    bool PostClose(Deadline sendBy);
 
     // Events of the browser's own session, such as a target that ended.
     void Listen(Connection::EventHandler handler) { m_connection->Listen("", std::move(handler)); }

@@ -6,22 +6,11 @@
 #include <vector>
 
 #include "platform/chromium/json_reader.h"
-#include "platform/chromium/request_limits.h"
-#include "platform/chromium/runtime_calls.h"
 
 namespace chromium {
 
 namespace {
 
-// How long a request waits for the answer to a check still on its way, so that a browser that runs again
-// is seen at once, while one that does not costs each request no more than this.
-constexpr std::chrono::milliseconds kCheckGrace{10};
-// How long a request waits with nothing at all coming from the browser before it asks the browser's own
-// trivial question, and how long that may then go unanswered while the browser's process uses no CPU
-// time before the browser counts as hung. A live browser answers it at once, even while its page works or
-// waits for the network; a busy one uses CPU time.
-constexpr std::chrono::milliseconds kQuietBeforeProbe{700};
-constexpr std::chrono::milliseconds kProbeLimit{1000};
 // How often a request that waits looks whether the browser has been stopped meanwhile.
 constexpr std::chrono::milliseconds kStoppedCheckInterval{100};
 // How long Pump goes on handling what keeps arriving, so that a flood of messages cannot hold its caller.
@@ -73,39 +62,6 @@ Reply Connection::Call(const std::string& sessionId, const std::string& method, 
     return Await(sessionId, method, params, deadline);
 }
 
-bool Connection::CheckAnswering(const std::string& sessionId, Deadline deadline) {
-    if (Answering(sessionId)) {
-        return true;
-    }
-    // A trivial request rather than the caller's: a hung page is not handed work it would do long after
-    // the caller gave up. Any reply clears the mark, an error as well. One check at a time: while the
-    // last one is unanswered, later requests only give it a moment to arrive, so they fail almost at once.
-    // A browser answers what it was sent once it runs again; a check is sent anew only after a full
-    // request limit, in case one was lost.
-    auto sent = m_checking.find(sessionId);
-    const bool first = sent == m_checking.end();
-    if (first || SteadyClock::now() - sent->second >= kRequestLimit) {
-        m_checking[sessionId] = SteadyClock::now();
-        if (sessionId.empty()) {
-            Post(sessionId, kBrowserVersionMethod, {}, {}, deadline);
-        } else {
-            Request trivial = EvaluateRequest("0", ResultAs::Value);
-            Post(sessionId, trivial.method, trivial.params, {}, deadline);
-        }
-        // Only the first check waits for a live browser's answer; one sent anew only looks for it.
-        Deadline check = std::min(deadline, SteadyClock::now() + (first ? kAnswerCheckLimit : kCheckGrace));
-        while (!Answering(sessionId) && !m_closed && SteadyClock::now() < check) {
-            HandleOne(check);
-        }
-    } else {
-        // A moment for the answer a browser that was stopped gives as soon as it runs again.
-        Deadline grace = std::min(deadline, SteadyClock::now() + kCheckGrace);
-        while (!Answering(sessionId) && !m_closed && HandleOne(grace)) {
-        }
-    }
-    return Answering(sessionId) && !m_closed;
-}
-
 Reply Connection::Await(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
                         Deadline deadline) {
     uint64_t messagesBefore = m_messagesRead;
@@ -153,63 +109,12 @@ Reply Connection::Await(const std::string& sessionId, const std::string& method,
     }
 }
 
-bool Connection::Probe::Hung(Connection& connection, Deadline deadline) {
-    const auto now = SteadyClock::now();
-    const uint64_t bytes = connection.BytesReceived();
-    const unsigned long long ticks = connection.m_activity ? connection.m_activity().cpuTicks : 0;
-    if (bytes != m_bytes || (m_sentAt && ticks != m_ticks)) {
-        // Something came, or the browser works: it lives.
-        m_bytes = bytes;
-        m_quietSince = now;
-        m_sentAt.reset();
-        return false;
-    }
-    if (!m_sentAt) {
-        if (now - m_quietSince >= kQuietBeforeProbe &&
-            connection.Post("", kBrowserVersionMethod, {}, {}, std::min(deadline, now + kProbeLimit))) {
-            m_sentAt = now;
-            m_ticks = ticks;
-        }
-        return false;
-    }
-    if (now - *m_sentAt < kProbeLimit) {
-        return false;
-    }
-    // The probe is the browser's check: a later request only looks for its answer.
-    connection.m_silent.insert("");
-    connection.m_checking[""] = *m_sentAt;
-    return true;
-}
-
-bool Connection::Stopped() {
-    if (!m_activity || !m_activity().stopped) {
-        return false;
-    }
-    // Whatever it was asked, it answers once it runs again; until then it counts as not answering.
-    m_silent.insert("");
-    return true;
-}
-
-void Connection::Answered(const std::string& sessionId) {
-    m_silent.erase(sessionId);
-    m_checking.erase(sessionId);
-}
-
-void Connection::MarkUnanswered(const std::string& sessionId, uint64_t messagesBefore) {
-    m_silent.insert(sessionId);
-    // Nothing at all came meanwhile: the browser itself may have stopped, so its own requests are
-    // checked first as well. A browser that still runs answers the check in a moment.
-    if (m_messagesRead == messagesBefore) {
-        m_silent.insert("");
-    }
-}
-
 bool Connection::Post(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
-                      ReplyHandler onReply, std::optional<Deadline> sendBy) {
+                      ReplyHandler onReply, Deadline sendBy) {
     if (!onReply) {
         onReply = [](const Reply&) {};
     }
-    int64_t id = Send(sessionId, method, params, std::move(onReply), sendBy.value_or(RequestDeadline()));
+    int64_t id = Send(sessionId, method, params, std::move(onReply), sendBy);
     return id != 0 && id != kNotSent;
 }
 
@@ -313,7 +218,10 @@ void Connection::Listen(const std::string& sessionId, EventHandler handler) {
     m_listeners[sessionId] = std::move(handler);
 }
 
-void Connection::StopListening(const std::string& sessionId) { m_listeners.erase(sessionId); }
+void Connection::StopListening(const std::string& sessionId) {
+    m_listeners.erase(sessionId);
+    m_checks.erase(sessionId);
+}
 
 void Connection::FailPending(const std::string& sessionId, ReplyStatus status) {
     std::vector<int64_t> ids;
@@ -346,6 +254,7 @@ void Connection::Shut(ReplyStatus status) {
         return;
     }
     m_closed = true;
+    m_closedWith = status;
     m_transport->Close();
     FailAll(status);
 }

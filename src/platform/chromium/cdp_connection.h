@@ -13,7 +13,8 @@
 #include "platform/chromium/reply.h"
 
 // The DevTools connection: numbered requests matched to their replies, events handed to whoever
-// listens to their session. Nothing above the session layer sees an id.
+// listens to their session. Nothing above the session layer sees an id. Its answering checks are in
+// connection_answering.cpp.
 namespace chromium {
 
 // The browser's trivial request, answered as soon as it runs: the answering check and the probe of a
@@ -36,20 +37,27 @@ public:
     // The check's answer, or any reply that comes late, clears the mark.
     Reply Call(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
                Deadline deadline);
-    // Sends a request without waiting; its reply, if it ever comes, goes to onReply. Sending it waits for
-    // room in the pipe until the deadline, a request limit from now unless given.
+    // Sends a request without waiting; its reply, if it ever comes, goes to onReply (none: dropped). Sending
+    // it waits for room in the pipe until the deadline of the operation it is part of.
     bool Post(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
-              ReplyHandler onReply = {}, std::optional<Deadline> sendBy = std::nullopt);
+              ReplyHandler onReply, Deadline sendBy);
     // Handles what has arrived, waiting for something no later than the deadline.
     void Pump(Deadline deadline);
 
     // Events of one session (the empty id: the browser's own) go to its one handler.
     void Listen(const std::string& sessionId, EventHandler handler);
+    // No more events of the session, and its answering check goes with them.
     void StopListening(const std::string& sessionId);
+    // The trivial request that checks whether a session answers again, given by the session's owner, who
+    // knows what its target answers at once; the browser's own (kBrowserVersionMethod) until then.
+    void CheckAnsweringWith(const std::string& sessionId, const std::string& method,
+                            const nlohmann::json& params);
 
     // Every request of the session that is still waiting fails now with the status given.
     void FailPending(const std::string& sessionId, ReplyStatus status);
     bool IsClosed() const { return m_closed; }
+    // Why it closed: Closed (the pipe closed, or we let go) or Broken; Ok while it is open.
+    ReplyStatus ClosedWith() const { return m_closed ? m_closedWith : ReplyStatus::Ok; }
     void Close();
     // False while the browser (the empty id) or the session has let a request go unanswered and not
     // replied since.
@@ -120,6 +128,11 @@ private:
     std::unique_ptr<PipeTransport> m_transport;
     std::map<int64_t, Pending> m_pending;
     std::map<std::string, EventHandler> m_listeners;
+    struct Check {
+        std::string method;
+        nlohmann::json params;
+    };
+    std::map<std::string, Check> m_checks;  // by session
     int64_t m_nextId = 0;
     int64_t m_requestCount = 0;
     uint64_t m_messagesRead = 0;
@@ -129,6 +142,7 @@ private:
     std::function<void()> m_onBroken;
     std::function<Activity()> m_activity;
     bool m_closed = false;
+    ReplyStatus m_closedWith = ReplyStatus::Closed;
 };
 
 }  // namespace chromium

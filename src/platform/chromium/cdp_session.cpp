@@ -16,9 +16,9 @@ Reply Session::Call(const std::string& method, const nlohmann::json& params, Dea
     return m_connection->Call(m_sessionId, method, params, deadline);
 }
 
-bool Session::Post(const std::string& method, const nlohmann::json& params,
+bool Session::Post(const std::string& method, const nlohmann::json& params, Deadline sendBy,
                    Connection::ReplyHandler onReply) {
-    return m_connection->Post(m_sessionId, method, params, std::move(onReply));
+    return m_connection->Post(m_sessionId, method, params, std::move(onReply), sendBy);
 }
 
 void Session::Listen(Connection::EventHandler handler) {

@@ -17,7 +17,12 @@ public:
     Session& operator=(const Session&) = delete;
 
     Reply Call(const std::string& method, const nlohmann::json& params, Deadline deadline);
-    bool Post(const std::string& method, const nlohmann::json& params, Connection::ReplyHandler onReply = {});
+    bool Post(const std::string& method, const nlohmann::json& params, Deadline sendBy,
+              Connection::ReplyHandler onReply = {});
+    // The trivial request that checks whether the page answers again after it let one go unanswered.
+    void CheckAnsweringWith(const std::string& method, const nlohmann::json& params) {
+        m_connection->CheckAnsweringWith(m_sessionId, method, params);
+    }
     void Listen(Connection::EventHandler handler);
     void FailPending(ReplyStatus status);
     // Handles whatever the connection has received by now.
@@ -26,6 +31,7 @@ public:
     void Pump(Deadline until) { m_connection->Pump(until); }
     bool IsClosed() const { return m_connection->IsClosed(); }
     Connection& Browser() { return *m_connection; }
+    const Connection& Browser() const { return *m_connection; }
     // False once the browser or this page let a request go unanswered and has not answered since.
     bool Answering() const {
         return !m_connection->IsClosed() && m_connection->Answering("") &&

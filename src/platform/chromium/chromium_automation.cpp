@@ -20,7 +20,7 @@ public:
 
     bool QueryWebBrowser(std::unique_ptr<platform::WebBrowser>& browser) override {
         std::string error;
-        auto page = m_process->OpenPage(m_targetId, error);
+        auto page = m_process->OpenPage(m_targetId, RequestDeadline(), error);
         if (!page) {
             return false;
         }
@@ -90,7 +90,7 @@ bool ChromiumAutomation::CreateBrowser(std::unique_ptr<platform::WebBrowser>& br
         m_createError = "the browser started but opened no window";
         return false;
     }
-    auto page = process->OpenPage(targetId, error);
+    auto page = process->OpenPage(targetId, deadline, error);
     if (!page) {
         process->Close();
         m_createError = "the browser started but its window could not be reached: " + error;

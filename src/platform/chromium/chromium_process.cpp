@@ -212,18 +212,19 @@ void ChromiumProcess::OnBrowserEvent(const std::string& method, const nlohmann::
         return;
     }
     if (auto page = found->second.lock()) {
-        page->Detached();
+        page->Detached(method == "Target.targetCrashed");
     }
 }
 
-std::shared_ptr<PageSession> ChromiumProcess::OpenPage(const std::string& targetId, std::string& error) {
+std::shared_ptr<PageSession> ChromiumProcess::OpenPage(const std::string& targetId, Deadline deadline,
+                                                       std::string& error) {
     auto found = m_pages.find(targetId);
     if (found != m_pages.end()) {
         if (auto page = found->second.lock(); page && !page->IsDetached()) {
             return page;
         }
     }
-    auto page = PageSession::Attach(shared_from_this(), targetId, error);
+    auto page = PageSession::Attach(shared_from_this(), targetId, deadline, error);
     if (page) {
         m_pages[targetId] = page;
     }
@@ -236,9 +237,9 @@ bool ChromiumProcess::Close() {
     }
     // A browser that let a request go unanswered gets only the short wait to close by itself.
     auto limit = m_browser.Answering() ? std::chrono::milliseconds(5000) : kAnswerCheckLimit;
-    m_browser.PostClose();
-    // The pipe closes when the browser has gone; a browser that will not go is ended.
     Deadline deadline = SteadyClock::now() + limit;
+    m_browser.PostClose(deadline);
+    // The pipe closes when the browser has gone; a browser that will not go is ended.
     while (!m_connection->IsClosed() && SteadyClock::now() < deadline) {
         m_connection->Pump(deadline);
     }

@@ -25,8 +25,8 @@ public:
     ChromiumProcess& operator=(const ChromiumProcess&) = delete;
 
     // The session of a page target, shared by every handle on it.
-    std::shared_ptr<PageSession> OpenPage(const std::string& targetId, std::string& error);
-    // Asks the browser to close and waits a little for it to be gone.
+    std::shared_ptr<PageSession> OpenPage(const std::string& targetId, Deadline deadline, std::string& error);
+    // Asks the browser to close and waits a little for it to be gone: the close's own deadline.
     bool Close();
 
     bool IsConnected() const { return !m_connection->IsClosed(); }

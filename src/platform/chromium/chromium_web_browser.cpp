@@ -15,10 +15,12 @@ namespace chromium {
 ChromiumWebBrowser::ChromiumWebBrowser(std::shared_ptr<PageSession> page)
     : m_page(std::move(page)), m_library(std::make_shared<PageLibrary>(m_page)) {}
 
-bool ChromiumWebBrowser::PutVisible(bool visible) { return m_page->BringToFront(visible); }
+// Each operation of the interface makes the one deadline that all its requests share.
+
+bool ChromiumWebBrowser::PutVisible(bool visible) { return m_page->BringToFront(visible, RequestDeadline()); }
 
 bool ChromiumWebBrowser::Navigate(const std::string& url, const platform::NavigateArguments& arguments) {
-    return m_page->Navigate(url, arguments);
+    return m_page->Navigate(url, arguments, RequestDeadline());
 }
 
 bool ChromiumWebBrowser::GetReadyState(int32_t& state) { return m_page->ReadyState(state); }
@@ -82,15 +84,17 @@ bool ChromiumWebBrowser::GetWindowCaption(std::string& caption) {
     return true;
 }
 
-bool ChromiumWebBrowser::Refresh() { return m_page->Reload(); }
+bool ChromiumWebBrowser::Refresh() { return m_page->Reload(RequestDeadline()); }
 
-bool ChromiumWebBrowser::Stop() { return m_page->StopLoading(); }
+bool ChromiumWebBrowser::Stop() { return m_page->StopLoading(RequestDeadline()); }
 
-bool ChromiumWebBrowser::GoBack() { return m_page->GoInHistory(-1); }
+bool ChromiumWebBrowser::GoBack() { return m_page->GoInHistory(-1, RequestDeadline()); }
 
-bool ChromiumWebBrowser::GoForward() { return m_page->GoInHistory(1); }
+bool ChromiumWebBrowser::GoForward() { return m_page->GoInHistory(1, RequestDeadline()); }
 
 bool ChromiumWebBrowser::IsAnswering() { return m_page->Answering(); }
+
+platform::RequestFailure ChromiumWebBrowser::LastFailure() { return m_page->LastFailure(); }
 
 std::string ChromiumWebBrowser::HowItEnded() { return m_page->Process().HowItEnded(); }
 

@@ -32,6 +32,7 @@ public:
     bool Quit() override;
     bool IsAnswering() override;
     std::string HowItEnded() override;
+    platform::RequestFailure LastFailure() override;
     bool GetLoadFailure(platform::LoadFailure& failure) override;
     bool ShowsPageDialog() override;
     void SetClickFollowLimit(uint32_t milliseconds) override;

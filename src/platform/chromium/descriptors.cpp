@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -92,33 +91,6 @@ bool ReadLine(int fd, Deadline deadline, std::string& line, std::size_t limit) {
         }
     }
     return false;
-}
-
-void PointStandardStreamsAtDevNull() {
-    int devNull = ::open("/dev/null", O_RDWR);
-    if (devNull < 0) {
-        return;
-    }
-    for (int stream = 0; stream <= 2; ++stream) {
-        if (devNull != stream) {
-            ::dup2(devNull, stream);
-        }
-    }
-    if (devNull > 2) {
-        ::close(devNull);
-    }
-}
-
-void CloseFrom(int first) {
-#ifdef SYS_close_range
-    if (::syscall(SYS_close_range, static_cast<unsigned>(first), ~0U, 0U) == 0) {
-        return;
-    }
-#endif
-    long limit = ::sysconf(_SC_OPEN_MAX);
-    for (int fd = first; fd < (limit > 0 ? limit : 4096); ++fd) {
-        ::close(fd);
-    }
 }
 
 bool WriteFully(int fd, const std::string& bytes) {

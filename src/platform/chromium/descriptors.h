@@ -43,13 +43,6 @@ bool ReadUntilEnd(int fd, Deadline deadline, std::string& text, std::size_t limi
 // the deadline, the end or past limit bytes.
 bool ReadLine(int fd, Deadline deadline, std::string& line, std::size_t limit = 256);
 
-// Standard input, output and error from /dev/null, so that a process that outlives us holds no terminal
-// or pipe of the program's caller open.
-void PointStandardStreamsAtDevNull();
-
-// Closes every descriptor from first on.
-void CloseFrom(int first);
-
 // Writes all of it, going on after interruptions; false on an error.
 bool WriteFully(int fd, const std::string& bytes);
 

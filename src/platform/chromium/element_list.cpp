@@ -121,7 +121,7 @@ bool ElementList::FetchSummary(int32_t index, Deadline deadline) {
     return StoreSummary(index, count, m_library->Call(SummaryCall(index, count), m_generation, deadline));
 }
 
-void ElementList::PrefetchSummary() {
+void ElementList::PrefetchSummary(Deadline sendBy) {
     if (m_summaryPosted || m_summaryBatches == 0 || m_summaryEnd >= m_length ||
         !NotRead(Field::Kind, m_summaryEnd)) {
         return;
@@ -130,7 +130,7 @@ void ElementList::PrefetchSummary() {
     int32_t count = std::min(kLargestSummary, m_length - index);
     std::weak_ptr<ElementList> self = weak_from_this();
     uint64_t epoch = m_epoch;
-    m_summaryPosted = m_library->Post(SummaryCall(index, count), m_generation,
+    m_summaryPosted = m_library->Post(SummaryCall(index, count), m_generation, sendBy,
                                       [self, epoch, index, count](const ScriptResult& result) {
                                           auto list = self.lock();
                                           if (list && list->m_epoch == epoch) {
@@ -180,7 +180,7 @@ bool ElementList::FetchMarkup(Deadline deadline) {
     if (!StillCurrent()) {
         return false;
     }
-    PrefetchSummary();
+    PrefetchSummary(deadline);
     ScriptResult result = m_library->Call({scripts::name::kReadMarkup, m_arrayId}, m_generation, deadline);
     if (!result.Ok() || !result.value.is_string()) {
         return false;

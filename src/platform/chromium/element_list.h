@@ -75,7 +75,7 @@ private:
     Column& ColumnOf(Field field);
     // Asks for the summary of the rest of the page without waiting, so that it comes while the page
     // works on the markup.
-    void PrefetchSummary();
+    void PrefetchSummary(Deadline sendBy);
     void Store(Field field, int32_t index, std::optional<std::string_view> value);
     bool StillCurrent();
 

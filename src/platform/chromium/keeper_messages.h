@@ -6,10 +6,13 @@
 #include <string_view>
 
 // How the program and the browser keeper (browser_keeper_main.cpp) talk. The keeper is started as
-// "orvelin-browser-keeper <temporary folder> <profile> <browser command line>" with the descriptors below;
-// it tells the program over its status pipe, as lines of text, "started <browser pid> <keeper pid>" once
-// the browser runs, "stopped <signal>" the first time a signal stops it, and "ended <wait status>" when it
-// has ended, followed by the last of what the browser wrote to stderr up to the pipe's end.
+// "orvelin-browser-keeper <temporary folder> <profile> <browser command line>", nobody's child and in a
+// session of its own, with the descriptors below and no other (its standard ones read and write
+// /dev/null): it holds nothing of the program's open, not the terminal or pipe that reads its output,
+// which would otherwise stay open until the browser ends. It tells the program over its status pipe, as lines
+// of text, "started <browser pid> <keeper pid>" once the browser runs, "stopped <signal>" the first time a
+// signal stops it, and "ended <wait status>" when it has ended, followed by the last of what the browser
+// wrote to stderr up to the pipe's end.
 namespace chromium {
 
 inline constexpr const char* kKeeperProgramName = "orvelin-browser-keeper";

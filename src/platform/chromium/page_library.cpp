@@ -30,13 +30,13 @@ ScriptResult PageLibrary::Call(FunctionCall call, uint64_t generation, Deadline 
     return ScriptResult::Failed(ReplyStatus::Stale);
 }
 
-bool PageLibrary::Post(FunctionCall call, uint64_t generation,
+bool PageLibrary::Post(FunctionCall call, uint64_t generation, Deadline sendBy,
                        std::function<void(const ScriptResult&)> onResult) {
     if (m_handle.empty() || m_generation != generation) {
         return false;
     }
     call.library = m_handle;
-    return m_page->PostFunction(call, std::move(onResult));
+    return m_page->PostFunction(call, sendBy, std::move(onResult));
 }
 
 ScriptResult PageLibrary::Install(const std::string& objectId, uint64_t generation, Deadline deadline) {

@@ -30,7 +30,8 @@ public:
     // belongs to the document of that generation (PageSession::Generation).
     ScriptResult Call(FunctionCall call, uint64_t generation, Deadline deadline);
     // As PageSession::PostFunction; false, and nothing sent, while that document has no library yet.
-    bool Post(FunctionCall call, uint64_t generation, std::function<void(const ScriptResult&)> onResult);
+    bool Post(FunctionCall call, uint64_t generation, Deadline sendBy,
+              std::function<void(const ScriptResult&)> onResult);
     // The handle on the library of the document last installed in; empty before the first.
     const std::string& Handle() const { return m_handle; }
 

@@ -4,20 +4,23 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/browser.h"
-#include "platform/chromium/cdp_session.h"
-#include "platform/chromium/navigation_request.h"
-#include "platform/chromium/ready_state.h"
-#include "platform/chromium/request_limits.h"
+#include "platform/chromium/click_follow.h"
+#include "platform/chromium/document_handle.h"
+#include "platform/chromium/document_state.h"
+#include "platform/chromium/page_channel.h"
+#include "platform/chromium/page_dialogs.h"
+#include "platform/chromium/page_navigation.h"
+#include "platform/chromium/page_window.h"
 #include "platform/chromium/runtime_calls.h"
 
 // One page target of a browser we started, with what the browser handle and the document model need from
-// it: navigation, the ready state, and script calls that fail at once while the page shows a dialog. Each
-// operation that takes a deadline shares it among all its requests.
+// it, each job in a room of its own: the requests and whether the page takes them (PageChannel), what its
+// main frame shows (DocumentState), navigation (PageNavigation), its dialogs (PageDialogs), the handle on
+// its document (DocumentHandle), following a click (ClickFollow) and its window (PageWindow). Every
+// operation takes the deadline its caller made when it started and shares it among all its requests.
 namespace chromium {
 
 class ChromiumProcess;
@@ -25,31 +28,40 @@ class ChromiumProcess;
 class PageSession {
 public:
     static std::shared_ptr<PageSession> Attach(std::shared_ptr<ChromiumProcess> process,
-                                               const std::string& targetId, std::string& error);
+                                               const std::string& targetId, Deadline deadline,
+                                               std::string& error);
     ~PageSession();
     PageSession(const PageSession&) = delete;
     PageSession& operator=(const PageSession&) = delete;
 
-    bool Navigate(const std::string& url, const platform::NavigateArguments& arguments);
+    bool Navigate(const std::string& url, const platform::NavigateArguments& arguments, Deadline deadline) {
+        return m_navigation.Navigate(url, arguments, deadline);
+    }
     bool ReadyState(int32_t& state);
     bool Busy(bool& busy);
-    bool Reload();
-    bool StopLoading();
-    bool GoInHistory(int step);
-    bool BringToFront(bool visible);
+    bool Reload(Deadline deadline) { return m_navigation.Reload(deadline); }
+    bool StopLoading(Deadline deadline) { return m_navigation.StopLoading(deadline); }
+    bool GoInHistory(int step, Deadline deadline) { return m_navigation.GoInHistory(step, deadline); }
+    bool BringToFront(bool visible, Deadline deadline) { return m_window.Show(visible, deadline); }
 
     // A page function or an expression. It fails at once while a dialog is open, the page has gone or the
     // browser has, and as ScriptFailed when it threw.
-    ScriptResult CallFunction(const FunctionCall& call, Deadline deadline);
+    ScriptResult CallFunction(const FunctionCall& call, Deadline deadline) {
+        return m_channel->CallScript(CallFunctionRequest(call), deadline);
+    }
     ScriptResult Evaluate(const std::string& expression, Deadline deadline,
-                          ResultAs resultAs = ResultAs::Value, bool awaitPromise = false);
-    // A page function not waited for: its result goes to the handler when it comes, or a failure if the
-    // session ends first. False when it could not be sent.
-    bool PostFunction(const FunctionCall& call, std::function<void(const ScriptResult&)> onResult);
+                          ResultAs resultAs = ResultAs::Value, bool awaitPromise = false) {
+        return m_channel->CallScript(EvaluateRequest(expression, resultAs, awaitPromise), deadline);
+    }
+    // A page function not waited for, sent by the deadline of the operation it reads ahead for: its result
+    // goes to the handler when it comes, or a failure if the session ends first. False when it could not
+    // be sent.
+    bool PostFunction(const FunctionCall& call, Deadline sendBy,
+                      std::function<void(const ScriptResult&)> onResult);
+    // Lets go of a page object, not waited for; the release of a handle is an operation of its own.
     void Release(const std::string& objectId);
-    // A handle on the main frame's document (with its loader), asked for once per document shown, as every
-    // search starts there; it stays with the session, so its users never release it.
-    ScriptResult DocumentObject(Deadline deadline);
+    // A handle on the main frame's document (with its loader); see DocumentHandle.
+    ScriptResult DocumentObject(Deadline deadline) { return m_documentHandle.Get(deadline); }
     // The address of the main frame's document of that loader as the browser reports it, which the page
     // cannot change; empty when that document is not the one shown.
     std::string DocumentUrl(const std::string& loaderId, Deadline deadline);
@@ -57,71 +69,44 @@ public:
     // own navigation is what failed, the browser's name for the error (empty otherwise).
     bool LoadFailure(std::string& address, std::string& error);
 
-    // Counts the documents the main frame has shown; an object of an earlier document is stale.
+    // The counts of documents shown and of navigations begun; see DocumentState.
     uint64_t Generation();
-    // Counts the navigations to another document that the browser has begun in the main frame.
     uint64_t NavigationStarts();
-    // Whether an action script (act.js, or a search that acts) did what it was asked, from its answer; the
-    // navigation count startsBefore was read before it was sent. A click that sent the page to another
-    // document answers "navigates" and is followed there; a page that went away before the answer came
-    // was left by that click.
-    bool ActionDone(const ScriptResult& result, bool clicked, uint64_t startsBefore);
-    // How long FollowNavigation may wait from now on; kNavigationFollowLimit until set.
-    void SetFollowLimit(std::chrono::milliseconds limit) { m_followLimit = limit; }
-    // The time all pages have spent in FollowNavigation so far, for the benchmark.
-    static std::chrono::nanoseconds FollowedTime();
-    bool DialogOpen();
-    // Answers the open dialog as the user would; for tests, which have no user.
-    bool AnswerDialog(bool accept);
+    // See ClickFollow.
+    bool ActionDone(const ScriptResult& result, bool clicked, uint64_t startsBefore) {
+        return m_clickFollow.ActionDone(result, clicked, startsBefore);
+    }
+    void SetFollowLimit(std::chrono::milliseconds limit) { m_clickFollow.SetLimit(limit); }
+    static std::chrono::nanoseconds FollowedTime() { return ClickFollow::FollowedTime(); }
+    bool DialogOpen() { return m_dialogs.Open(); }
+    bool AnswerDialog(bool accept, Deadline deadline) { return m_dialogs.Answer(accept, deadline); }
 
-    void Detached() { m_detached = true; }
-    bool IsDetached() const { return m_detached; }
-    bool IsUsable();
-    bool Answering() const { return !m_detached && m_session->Answering(); }
+    // The browser said the page's session ended; crashed: its process crashed.
+    void Detached(bool crashed) { m_channel->Ended(crashed); }
+    bool IsDetached() const { return m_channel->IsEnded(); }
+    bool IsUsable() { return m_channel->IsUsable(); }
+    bool Answering() const { return m_channel->Answering(); }
+    // Why the page's requests have failed since the last that succeeded; see WebBrowser::LastFailure.
+    platform::RequestFailure LastFailure() const { return m_channel->LastFailure(); }
     const std::string& TargetId() const { return m_targetId; }
     ChromiumProcess& Process() { return *m_process; }
 
 private:
     PageSession(std::shared_ptr<ChromiumProcess> process, std::string targetId, std::string sessionId);
-    bool Start(std::string& error);
+    bool Start(Deadline deadline, std::string& error);
     void OnEvent(const std::string& method, const nlohmann::json& params);
-    void OnRequestPaused(const nlohmann::json& params);
-    void LapseExpectation();
-    // A click sent the page to another document: unless the browser has begun a navigation since it
-    // counted startsBefore, the ready state leaves complete until it does.
-    void ExpectNavigation(uint64_t startsBefore);
-    // The same, and then waits until the new document is complete, a dialog opens or the page goes, for
-    // no longer than the follow limit: a readiness query right after finds the page as it will be, and
-    // whatever the site does before it answers (such as starting the game) has been done.
-    void FollowNavigation(uint64_t startsBefore);
-    // Remembers the main frame's document and address from a frame of the protocol.
-    void Shown(const nlohmann::json& frame);
-    // A page request, failing at once as CallFunction does.
-    Reply Call(const char* method, const nlohmann::json& params, Deadline deadline);
-    // The id of the frame of that name, empty when there is none.
-    std::string FindFrame(const std::string& name, Deadline deadline);
-    // Pauses the next document request, to continue it with the interception's method, body and headers.
-    bool Intercept(Interception interception, Deadline deadline);
 
     std::shared_ptr<ChromiumProcess> m_process;
     std::string m_targetId;
     std::string m_sessionId;
-    std::unique_ptr<Session> m_session;
-    ReadyStateMachine m_ready;
-    uint64_t m_generation = 0;
-    uint64_t m_navigationStarts = 0;
-    std::optional<SteadyClock::time_point> m_expectedSince;  // a click's navigation not yet begun
-    std::chrono::milliseconds m_followLimit = kNavigationFollowLimit;
-    bool m_dialogOpen = false;
-    bool m_detached = false;
-    std::optional<Interception> m_interception;  // for the next document request
-    std::optional<ScriptResult> m_document;      // of the document of m_documentGeneration
-    uint64_t m_documentGeneration = 0;
-    std::string m_shownLoader;  // the main frame's document, with its address
-    std::string m_shownUrl;
-    std::string m_shownUnreachable;  // the address its error page stands for
-    std::string m_failedLoader;      // a navigation of ours that failed, with the browser's error
-    std::string m_failedError;
+    // Goes first when the page does: the requests it fails still find the rooms they report to.
+    std::unique_ptr<PageChannel> m_channel;
+    DocumentState m_document;
+    PageNavigation m_navigation;
+    PageDialogs m_dialogs;
+    DocumentHandle m_documentHandle;
+    ClickFollow m_clickFollow;
+    PageWindow m_window;
 };
 
 }  // namespace chromium

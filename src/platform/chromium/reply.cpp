@@ -28,4 +28,31 @@ const char* Describe(ReplyStatus status) {
     return "the request failed";
 }
 
+platform::RequestFailure FailureOf(ReplyStatus status) {
+    using platform::RequestFailure;
+    switch (status) {
+        case ReplyStatus::Ok:
+            return RequestFailure::None;
+        case ReplyStatus::Refused:
+            return RequestFailure::Refused;
+        case ReplyStatus::Closed:
+            return RequestFailure::BrowserEnded;
+        case ReplyStatus::Broken:
+            return RequestFailure::ConnectionBroken;
+        case ReplyStatus::TimedOut:
+            return RequestFailure::TimedOut;
+        case ReplyStatus::NotAnswering:
+            return RequestFailure::NotAnswering;
+        case ReplyStatus::DialogOpen:
+            return RequestFailure::PageDialog;
+        case ReplyStatus::PageGone:
+            return RequestFailure::PageClosed;
+        case ReplyStatus::Stale:
+            return RequestFailure::DocumentGone;
+        case ReplyStatus::ScriptFailed:
+            return RequestFailure::ScriptFailed;
+    }
+    return RequestFailure::None;
+}
+
 }  // namespace chromium

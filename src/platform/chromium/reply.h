@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/request_failure.h"
+
 // What a DevTools request gives back: its result, or which of the ways a request fails it met.
 namespace chromium {
 
@@ -23,6 +25,9 @@ enum class ReplyStatus {
 
 // In words, for a diagnostic.
 const char* Describe(ReplyStatus status);
+// As the platform interface tells it. A page that has gone is told as closed: only its session knows
+// whether it crashed.
+platform::RequestFailure FailureOf(ReplyStatus status);
 
 struct Reply {
     ReplyStatus status = ReplyStatus::Closed;

@@ -18,6 +18,8 @@ constexpr std::chrono::milliseconds kAnswerCheckLimit{300};
 // small page is complete in tens of milliseconds, so the readiness check after the click need not pause.
 constexpr std::chrono::milliseconds kNavigationFollowLimit{1000};
 
+// The one deadline of an operation, made where it starts (a call of the platform interface, the release
+// of a handle) and passed down to the pipe; nothing below makes one of its own.
 inline Deadline RequestDeadline() { return SteadyClock::now() + kRequestLimit; }
 
 }  // namespace chromium

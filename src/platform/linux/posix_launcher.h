@@ -12,7 +12,7 @@ namespace platform {
 // PATH, with the environment the program would have had, and so in the WINEPREFIX it names. The child
 // gets our directory and environment (with the entries a start adds) but none of our descriptors (its
 // standard ones read and write /dev/null), runs in a session of its own and is never our child for
-// long: it outlives us and leaves no zombie behind.
+// long: it outlives us and leaves no zombie behind (program_start.h).
 //
 // A start is judged up to the exec of the program (or of wine): a wine that starts and then gives up on
 // the Windows program exits on its own, after we have returned.
@@ -23,10 +23,6 @@ public:
     StartResult SpawnNoWait(const std::string& file, const std::vector<std::string>& arguments,
                             const std::vector<std::string>& environment) override;
     StartResult CheckStart(const std::string& folder, const std::string& file) const override;
-
-    // The file a start from folder would run and the wine that would run it, or why there is none.
-    // Relative names, in file and in PATH, are taken from folder.
-    static StartResult FindProgram(const std::string& folder, const std::string& file);
 };
 
 }  // namespace platform
