@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -33,6 +34,7 @@
 #include "platform/chromium/chromium_automation.h"
 #include "platform/chromium/chromium_process.h"
 #include "platform/chromium/page_scripts.h"
+#include "platform/firefox/firefox_automation.h"
 #include "platform/services.h"
 
 extern char** environ;
@@ -416,10 +418,11 @@ Spread MedianAndWorst(const std::vector<double>& values) {
 // goto on the same binary, alternating; then the summed memory of each browser's processes a second after
 // its page was complete: ours the keeper process the browser runs under and all below it, Playwright's
 // all below its Node.js process.
-int StartBench(platform::Services& services, chromium::ChromiumAutomation& runtime, const std::string& site,
-               const std::string& executable, bool headless, int rounds) {
+int StartBench(platform::Services& services, const std::function<std::vector<pid_t>()>& keepers,
+               const std::string& site, const std::string& executable, bool headless, bool onFirefox,
+               int rounds) {
     Peer peer;
-    std::string noPeer = peer.Start("launch_peer.mjs");
+    std::string noPeer = onFirefox ? "peer: not run on Firefox" : peer.Start("launch_peer.mjs");
     if (!noPeer.empty()) std::printf("%s\n", noPeer.c_str());
     const std::string url = "http://" + site + "/ready";
     std::vector<double> oursMs, peerMs, oursMb, peerMb;
@@ -435,8 +438,7 @@ int StartBench(platform::Services& services, chromium::ChromiumAutomation& runti
                 oursMs.push_back(MillisecondsSince(start));
                 std::this_thread::sleep_for(std::chrono::seconds(1));
                 double megabytes = 0;
-                for (const auto& browser : runtime.Browsers())
-                    megabytes += TreeRssMegabytes(browser->KeeperPid());
+                for (pid_t keeper : keepers()) megabytes += TreeRssMegabytes(keeper);
                 oursMb.push_back(megabytes);
                 automation.Quit();
             } else if (peer.Running()) {
@@ -519,24 +521,48 @@ int main(int argc, char** argv) {
     NoLauncher launcher;
     NoDrives drives;
     PrintedMessages messages;
-    chromium::ChromiumAutomation runtime;
+    // ORVELIN_BENCH_BROWSER=firefox: ours on Firefox over WebDriver BiDi (FIREFOX_PATH, else on PATH).
+    const char* family = std::getenv("ORVELIN_BENCH_BROWSER");
+    const bool onFirefox = family != nullptr && std::strcmp(family, "firefox") == 0;
+    chromium::ChromiumAutomation chromiumRuntime;
+    firefox::FirefoxAutomation firefoxRuntime;
+    platform::AutomationRuntime& runtime =
+        onFirefox ? static_cast<platform::AutomationRuntime&>(firefoxRuntime) : chromiumRuntime;
+    auto requestCount = [&] {
+        return onFirefox ? firefoxRuntime.RequestCount() : chromiumRuntime.RequestCount();
+    };
+    auto keepers = [&] {
+        std::vector<pid_t> pids;
+        if (onFirefox) {
+            for (const auto& browser : firefoxRuntime.Browsers()) pids.push_back(browser->KeeperPid());
+        } else {
+            for (const auto& browser : chromiumRuntime.Browsers()) pids.push_back(browser->KeeperPid());
+        }
+        return pids;
+    };
     platform::Services services{clock, processes, launcher, drives, runtime, messages};
 
     // The peer gets the browser ours would start, started as ours starts it.
+    const char* firefoxPath = std::getenv("FIREFOX_PATH");
     const std::string executable =
-        chromium::FindBrowserExecutable(std::getenv("CHROME_PATH"), std::getenv("PATH"));
+        onFirefox ? (firefoxPath != nullptr
+                         ? std::string(firefoxPath)
+                         : platform::FindOnPath(platform::BrowserNames(platform::BrowserFamily::Firefox),
+                                                std::getenv("PATH")))
+                  : chromium::FindBrowserExecutable(std::getenv("CHROME_PATH"), std::getenv("PATH"));
     const bool headless = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
     std::printf("browser: %s, %s%s\n", executable.c_str(), headless ? "headless" : "headed",
                 ::geteuid() == 0 ? ", --no-sandbox (root)" : "");
     if (startOnly) {
-        int status =
-            StartBench(services, runtime, site, executable, headless, argc > 2 ? std::atoi(argv[2]) : 7);
+        int status = StartBench(services, keepers, site, executable, headless, onFirefox,
+                                argc > 2 ? std::atoi(argv[2]) : 7);
         server.stop();
         serving.join();
         return status;
     }
     Peer peer;
-    std::string noPeer = peer.Start();
+    // Playwright drives only its own build of Firefox; Debian's answers it nothing (bench/README.md).
+    std::string noPeer = onFirefox ? "peer: not run on Firefox" : peer.Start();
     if (!noPeer.empty()) {
         std::printf("%s\n", noPeer.c_str());
     } else {
@@ -585,7 +611,7 @@ int main(int argc, char** argv) {
                 // One call of one method, its time kept when measured; ours also counts its misses.
                 auto call = [&](Row& row, Method method, bool measured) {
                     if (method == kOurs) {
-                        int64_t before = runtime.RequestCount();
+                        int64_t before = requestCount();
                         auto start = SteadyClock::now();
                         bool found;
                         if (row.operation == Operation::Input) {
@@ -600,7 +626,7 @@ int main(int argc, char** argv) {
                         if (!found) ++row.oursMissed;
                         if (measured) {
                             row.times[kOurs].push_back(ms);
-                            row.requests += runtime.RequestCount() - before;
+                            row.requests += requestCount() - before;
                             ++row.calls;
                         }
                         return;

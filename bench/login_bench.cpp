@@ -30,6 +30,7 @@
 #include "platform/chromium/browser_discovery.h"
 #include "platform/chromium/chromium_automation.h"
 #include "platform/chromium/page_session.h"
+#include "platform/firefox/firefox_automation.h"
 #include "platform/linux/posix_launcher.h"
 #include "platform/linux/proc_fs_process_list.h"
 #include "platform/linux/wine_drive_map.h"
@@ -644,9 +645,20 @@ int main(int argc, char** argv) {
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
+    // ORVELIN_BENCH_BROWSER=firefox: ours on Firefox over WebDriver BiDi (FIREFOX_PATH, else on PATH).
+    const char* family = std::getenv("ORVELIN_BENCH_BROWSER");
+    const bool onFirefox = family != nullptr && std::strcmp(family, "firefox") == 0;
     Peer peer = FindPeer();
     if (!peerWanted) peer.missing = "--ours-only";
-    std::string browser = chromium::FindBrowserExecutable(std::getenv("CHROME_PATH"), std::getenv("PATH"));
+    // Playwright drives only its own build of Firefox (bench/README.md).
+    if (onFirefox) peer.missing = "not run on Firefox";
+    const char* firefoxPath = std::getenv("FIREFOX_PATH");
+    std::string browser =
+        !onFirefox ? chromium::FindBrowserExecutable(std::getenv("CHROME_PATH"), std::getenv("PATH"))
+        : firefoxPath != nullptr
+            ? std::string(firefoxPath)
+            : platform::FindOnPath(platform::BrowserNames(platform::BrowserFamily::Firefox),
+                                   std::getenv("PATH"));
     if (peer.missing.empty() && browser.empty()) peer.missing = "no Chromium-family browser was found";
     if (!peer.missing.empty()) std::printf("No peer (%s): ours alone.\n", peer.missing.c_str());
 
@@ -668,7 +680,10 @@ int main(int argc, char** argv) {
     platform::ProcFsProcessList processes;
     platform::PosixLauncher spawner;
     platform::WineDriveMap drives;
-    chromium::ChromiumAutomation automation;
+    chromium::ChromiumAutomation chromiumAutomation;
+    firefox::FirefoxAutomation firefoxAutomation;
+    platform::AutomationRuntime& automation =
+        onFirefox ? static_cast<platform::AutomationRuntime&>(firefoxAutomation) : chromiumAutomation;
     TracedAutomation tracedAutomation(automation);
     framework::QtMessageBox messages;
     platform::Services services{clock,

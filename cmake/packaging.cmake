@@ -97,9 +97,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${ORVELIN_SUMMARY})
 # Below the summary line, which CPack puts first; lines under 80 columns, as Debian's tools want.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "ORVELIN keeps a player's game accounts and characters in one small
-dialog, logs in through the account site in a Chromium window and starts
-the game, which runs under Wine. With express mode on it starts the game
-directly, without the site.")
+dialog, logs in through the account site in a Chromium or Firefox window
+and starts the game, which runs under Wine. With express mode on it starts
+the game directly, without the site.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # orvelin_<version>_<architecture>.deb
 # A launcher of one game, filed with the games as Debian files game launchers; so its program is in
 # /usr/games.
@@ -108,10 +108,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
 # The libraries (Qt 6 widgets and what it needs) come from dpkg-shlibdeps; the rest is named here: the
 # toolkit's display plugins, which its libraries only recommend, and a browser for the web login, any of
-# the Chromium family the program looks for.
+# the Chromium family the program looks for or Firefox.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, chromium | chromium-browser | google-chrome-stable | microsoft-edge-stable | brave-browser")
+    "qt6-qpa-plugins, chromium | chromium-browser | google-chrome-stable | microsoft-edge-stable | brave-browser | firefox-esr | firefox")
 # Wine runs the game; without it only a game client built for Linux could be started. A Secret Service
 # keyring keeps the passwords of "Remember passwords".
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine, gnome-keyring | keepassxc, qt6-wayland")  # qt6-wayland: sessions without XWayland

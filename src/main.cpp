@@ -16,7 +16,7 @@
 #include "app/login_app.h"
 #include "framework/event_loop_clock.h"
 #include "framework/qt_message_box.h"
-#include "platform/chromium/chromium_automation.h"
+#include "platform/browser_choice/chosen_browser_automation.h"
 #include "platform/linux/core_dumps.h"
 #include "platform/linux/display_session.h"
 #include "platform/linux/posix_launcher.h"
@@ -32,7 +32,7 @@ framework::EventLoopClock g_clock;
 platform::ProcFsProcessList g_processes;
 platform::PosixLauncher g_launcher;
 platform::WineDriveMap g_drives;
-chromium::ChromiumAutomation g_automation;
+platform::ChosenBrowserAutomation g_automation;
 framework::QtMessageBox g_messageBox;
 platform::SecretKeyring g_keyring;
 platform::XdgDesktopShortcuts g_shortcuts;

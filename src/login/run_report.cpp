@@ -10,7 +10,7 @@ constexpr const char* kBrowserLeftOpen =
     "The browser is left open on the site's page, so you can see what it shows.";
 constexpr const char* kIfItEndsAgain =
     "Try again; if the browser ends again, check that it starts when you run it yourself, or set CHROME_PATH "
-    "to another Chromium-family browser.";
+    "to another Chromium-family browser (FIREFOX_PATH to a Firefox).";
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -50,15 +50,23 @@ std::string NotStartedAdvice(const std::string& cause) {
     if (Has(cause, "no display"))
         return "Start ORVELIN from your desktop session, where DISPLAY (X11) or WAYLAND_DISPLAY (Wayland) "
                "tells programs where to open their windows, then try again.";
-    if (Has(cause, "did not answer within"))
+    if (Has(cause, "another program took control of the browser"))
+        return "A program on this computer connected to the browser ORVELIN had just started and took "
+               "control of it first, so ORVELIN ended that browser and typed neither the account name nor "
+               "the password. Close the programs that drive web browsers (automation or test tools), then "
+               "try again.";
+    if (Has(cause, "did not answer within") || Has(cause, "WebDriver BiDi port"))
         return "If something stopped the browser, let it go on or end it; if the computer is busy, wait a "
-               "little. Then try again, or set CHROME_PATH to another Chromium-family browser.";
-    if (Has(cause, "no Chromium-family browser was found") || Has(cause, "keeper"))
-        return "Install a Chromium-family browser (Debian's package chromium), or set CHROME_PATH to the "
-               "full path of the browser's program, then try again.";
+               "little. Then try again, or set CHROME_PATH to another Chromium-family browser (FIREFOX_PATH "
+               "to a Firefox).";
+    if (Has(cause, "no web browser was found") || Has(cause, "no Chromium-family browser was found") ||
+        Has(cause, "keeper"))
+        return "Install a web browser (Debian's package chromium or firefox-esr), or set CHROME_PATH to the "
+               "full path of a Chromium-family browser's program (FIREFOX_PATH to a Firefox's), then try "
+               "again.";
     return "Check that the browser starts when you run it yourself (in a terminal it says why it ends), "
-           "reinstall it (Debian's package chromium), or set CHROME_PATH to another Chromium-family "
-           "browser, then try again.";
+           "reinstall it (Debian's package chromium or firefox-esr), or set CHROME_PATH to another "
+           "Chromium-family browser (FIREFOX_PATH to a Firefox), then try again.";
 }
 
 std::string BrowserNotStartedText(const std::string& error) {
@@ -146,7 +154,7 @@ UnansweredWords UnansweredBy(platform::RequestFailure failure) {
                 "ORVELIN closed its connection to the browser, as the browser sent a message far past any "
                 "page's size",
                 "Close the browser window, then try again; if it happens again, set CHROME_PATH to "
-                "another Chromium-family browser.",
+                "another Chromium-family browser (FIREFOX_PATH to a Firefox).",
                 false};
         case RequestFailure::TimedOut:
             return {

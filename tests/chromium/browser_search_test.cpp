@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/browser_choice/browser_discovery.h"
 #include "platform/chromium/browser_discovery.h"
 #include "platform/chromium/browser_launch.h"
 #include "platform/chromium/chromium_switches.h"
@@ -64,6 +66,82 @@ TEST_F(BrowserSearchTest, NamesAreTriedInOrderOverThePath) {
     EXPECT_EQ(chromium::FindBrowserExecutable(nullptr, (m_root + "/a").c_str()), m_root + "/a/google-chrome");
     EXPECT_EQ(chromium::FindBrowserExecutable(nullptr, "/nonexistent"), "");
     EXPECT_EQ(chromium::FindBrowserExecutable(nullptr, nullptr), "");
+}
+
+// The named programs first, then the desktop's default when it is a browser of either family, then
+// Chromium's names before Firefox's along the path.
+TEST_F(BrowserSearchTest, TheChoiceFollowsTheSettingsThenTheDefaultThenThePath) {
+    using platform::BrowserFamily;
+    const std::string chrome = Make("b/my-chrome");
+    const std::string firefox = Make("b/my-firefox");
+    const std::string defaultFirefox = Make("b/firefox-esr");
+    const std::string defaultOther = Make("b/epiphany");
+    const std::string chromium = Make("a/chromium");
+    const std::string pathFirefox = Make("b/firefox");
+    const std::string both = m_root + "/b:" + m_root + "/a";
+    const std::string firefoxOnly = m_root + "/b";
+    const std::string missing = m_root + "/b/none";
+    struct Case {
+        const char* chromePath;
+        const char* firefoxPath;
+        std::string path;
+        std::string defaultBrowser;
+        std::optional<platform::BrowserChoice> chosen;
+    };
+    for (const Case& c : std::vector<Case>{
+             {chrome.c_str(), firefox.c_str(), both, defaultFirefox, {{BrowserFamily::Chromium, chrome}}},
+             {missing.c_str(), firefox.c_str(), both, defaultFirefox, {{BrowserFamily::Firefox, firefox}}},
+             {nullptr, missing.c_str(), both, defaultFirefox, {{BrowserFamily::Firefox, defaultFirefox}}},
+             {nullptr, nullptr, both, chromium, {{BrowserFamily::Chromium, chromium}}},
+             // A default of another kind counts for nothing: Chromium comes before Firefox.
+             {nullptr, nullptr, both, defaultOther, {{BrowserFamily::Chromium, chromium}}},
+             {nullptr, nullptr, both, "", {{BrowserFamily::Chromium, chromium}}},
+             {nullptr, nullptr, firefoxOnly, "", {{BrowserFamily::Firefox, defaultFirefox}}},
+             {nullptr, nullptr, "/nonexistent", missing, std::nullopt},
+         }) {
+        platform::BrowserSearch search{c.chromePath, c.firefoxPath, c.path.c_str(), c.defaultBrowser};
+        std::optional<platform::BrowserChoice> chosen = platform::ChooseBrowser(search);
+        ASSERT_EQ(chosen.has_value(), c.chosen.has_value()) << c.path << " " << c.defaultBrowser;
+        if (chosen) {
+            EXPECT_EQ(chosen->family, c.chosen->family) << chosen->executable;
+            EXPECT_EQ(chosen->executable, c.chosen->executable);
+        }
+    }
+}
+
+// The default browser's desktop entry names its program on its Exec line, found as the desktop finds it:
+// the first folder that holds the entry counts, a bare name is looked for on the path.
+TEST_F(BrowserSearchTest, ADesktopEntryNamesTheProgramItStarts) {
+    const std::string program = Make("a/firefox-esr");
+    const std::string spaced = Make("a/my browser");
+    std::filesystem::create_directories(m_root + "/home/applications");
+    std::filesystem::create_directories(m_root + "/system/applications");
+    auto entry = [&](const std::string& folder, const std::string& id, const std::string& exec) {
+        std::ofstream(m_root + "/" + folder + "/applications/" + id)
+            << "[Desktop Entry]\nName=Browser\nExec=" << exec << "\n[Desktop Action new]\nExec=/bin/false\n";
+    };
+    entry("system", "absolute.desktop", program + " %u");
+    entry("system", "bare.desktop", "firefox-esr --new-window %u");
+    entry("system", "quoted.desktop", "\"" + spaced + "\" %U");
+    entry("system", "hidden.desktop", program);
+    entry("home", "hidden.desktop", "/nonexistent/browser");
+    entry("system", "env.desktop", "env MOZ_X=1 firefox-esr");
+    const std::vector<std::string> folders = {m_root + "/home", m_root + "/system"};
+    const std::string path = m_root + "/a";
+    EXPECT_EQ(platform::DesktopEntryProgram("absolute.desktop", folders, path.c_str()), program);
+    EXPECT_EQ(platform::DesktopEntryProgram("bare.desktop", folders, path.c_str()), program);
+    EXPECT_EQ(platform::DesktopEntryProgram("quoted.desktop", folders, path.c_str()), spaced);
+    EXPECT_EQ(platform::DesktopEntryProgram("hidden.desktop", folders, path.c_str()), "");
+    // The program is env, which is no browser: the choice then passes it over.
+    EXPECT_FALSE(platform::FamilyOf(platform::DesktopEntryProgram("env.desktop", folders, "/usr/bin")));
+    EXPECT_EQ(platform::DesktopEntryProgram("../system/applications/absolute.desktop", folders, path.c_str()),
+              "");
+    EXPECT_EQ(platform::DesktopEntryProgram("missing.desktop", folders, path.c_str()), "");
+    EXPECT_EQ(platform::DesktopEntryProgram("", folders, path.c_str()), "");
+    EXPECT_EQ(platform::DataFolders(nullptr, "/home/p", nullptr),
+              (std::vector<std::string>{"/home/p/.local/share", "/usr/local/share", "/usr/share"}));
+    EXPECT_EQ(platform::DataFolders("/d", "/home/p", "/x:relative:/y"),
+              (std::vector<std::string>{"/d", "/x", "/y"}));
 }
 
 TEST_F(BrowserSearchTest, NoBrowserStartsWhenItsProfileCannotBeWrittenWhole) {

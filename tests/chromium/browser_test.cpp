@@ -9,12 +9,27 @@
 #include "platform/chromium/chromium_web_browser.h"
 #include "platform/chromium/page_session.h"
 #include "platform/chromium/request_limits.h"
+#include "platform/firefox/firefox_automation.h"
+#include "platform/firefox/firefox_page.h"
+#include "platform/firefox/firefox_web_browser.h"
 #include "test_site.h"
 
 namespace {
 
 using chromium_test::TestSite;
 using chromium_test::WaitComplete;
+
+// The same handle tests on Firefox when built with ORVELIN_TEST_FIREFOX; each browser names a refused
+// connection in its own words.
+#ifdef ORVELIN_TEST_FIREFOX
+using Automation = firefox::FirefoxAutomation;
+using Handle = firefox::FirefoxWebBrowser;
+constexpr const char* kRefusedError = "connectionFailure";
+#else
+using Automation = chromium::ChromiumAutomation;
+using Handle = chromium::ChromiumWebBrowser;
+constexpr const char* kRefusedError = "net::ERR_CONNECTION_REFUSED";
+#endif
 
 class BrowserTest : public testing::Test {
 protected:
@@ -30,7 +45,7 @@ protected:
     }
 
     TestSite m_site;
-    chromium::ChromiumAutomation m_automation;
+    Automation m_automation;
     std::unique_ptr<platform::WebBrowser> m_browser;
 };
 
@@ -82,14 +97,14 @@ TEST_F(BrowserTest, AnErrorPageCompletesAndSaysWhatCouldNotBeLoaded) {
     platform::LoadFailure failure;
     ASSERT_TRUE(m_browser->GetLoadFailure(failure));
     EXPECT_EQ(failure.address, unreachable);
-    EXPECT_EQ(failure.error, "net::ERR_CONNECTION_REFUSED");
+    EXPECT_EQ(failure.error, kRefusedError);
     EXPECT_EQ(failure.reason, "nothing accepts connections at that address and port");
 
     ASSERT_TRUE(m_browser->Navigate(m_site.Address("/blank"), {}));
     ASSERT_TRUE(WaitComplete(*m_browser));
     EXPECT_FALSE(m_browser->GetLoadFailure(failure));
 
-    auto& page = static_cast<chromium::ChromiumWebBrowser&>(*m_browser).Page();
+    auto& page = static_cast<Handle&>(*m_browser).Page();
     page.Evaluate("location.href = '" + unreachable + "x'", chromium::RequestDeadline());
     auto shown = [&] { return m_browser->GetLoadFailure(failure) && failure.address == unreachable + "x"; };
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -98,10 +113,18 @@ TEST_F(BrowserTest, AnErrorPageCompletesAndSaysWhatCouldNotBeLoaded) {
     ASSERT_EQ(failure.address, unreachable + "x");
     EXPECT_TRUE(WaitComplete(*m_browser));
     ASSERT_TRUE(m_browser->GetLoadFailure(failure));
-    EXPECT_EQ(failure.error, "net::ERR_CONNECTION_REFUSED");
+    EXPECT_EQ(failure.error, kRefusedError);
 }
 
 TEST_F(BrowserTest, PostDataAndHeadersReachTheServer) {
+#ifdef ORVELIN_TEST_FIREFOX
+    // WebDriver BiDi's navigation carries neither; Firefox refuses such a navigation rather than send it
+    // without them.
+    platform::NavigateArguments refused;
+    refused.postData = std::vector<uint8_t>{'a'};
+    EXPECT_FALSE(m_browser->Navigate(m_site.Address("/welcome"), refused));
+    GTEST_SKIP() << "no body or headers of ours on Firefox";
+#endif
     platform::NavigateArguments arguments;
     arguments.headers = "X-Orvelin: yes\r\n";
     arguments.postData = std::vector<uint8_t>{'a', '=', '1'};

@@ -76,6 +76,41 @@ TEST(KeeperMessages, TheFirstStopIsToldWithItsSignalButNotTextTheBrowserWrote) {
     EXPECT_EQ(std::string(told.stderrTail), "stopped 19\nended 0\n");
 }
 
+// Only the first line that begins as Firefox's announcement counts, whole and naming the loopback
+// interface; a page cannot write to the browser's output, and no later line can change the port.
+TEST(KeeperMessages, TheBidiPortIsTheFirstAnnouncementsAndNoOther) {
+    const std::string line = "WebDriver BiDi listening on ws://127.0.0.1:";
+    struct Case {
+        std::string output;
+        int port;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"*** You are running in headless mode.\n" + line + "37443\n[GFX1-]: noise\n", 37443},
+             {line + "37443\n" + line + "4444\n", 37443},
+             {line + "3744", 0},  // not whole yet
+             {"console: " + line + "4444\n", 0},
+             {"WebDriver BiDi listening on ws://192.0.2.1:4444\n" + line + "5555\n", 0},
+             {line + "4444x\n" + line + "5555\n", 0},
+             {line + "70000\n", 0},
+             {line + "0\n", 0},
+             {"", 0},
+         }) {
+        EXPECT_EQ(chromium::AnnouncedBidiPort(c.output), c.port) << c.output;
+    }
+    int port = 0;
+    EXPECT_TRUE(chromium::ReadListeningMessage(chromium::ListeningMessage(37443), port));
+    EXPECT_EQ(port, 37443);
+    for (const char* other :
+         {"listening 0\n", "listening 65536\n", "listening 12 \n", "listening\n", "started 1 2\n"})
+        EXPECT_FALSE(chromium::ReadListeningMessage(other, port)) << other;
+    // A report that tells the port still tells how the browser ended.
+    chromium::KeeperReport report =
+        chromium::ParseKeeperReport(chromium::StartedMessage(5, 6) + chromium::ListeningMessage(37443) +
+                                    chromium::EndedMessage(0, "bye\n"));
+    EXPECT_TRUE(report.ended);
+    EXPECT_EQ(report.stderrTail, "bye\n");
+}
+
 TEST(KeeperMessages, TheLogKeepsTheLastTwelveLines) {
     std::string many;
     for (int line = 1; line <= 20; ++line) {

@@ -11,14 +11,29 @@
 #include "platform/chromium/chromium_web_browser.h"
 #include "platform/chromium/page_session.h"
 #include "platform/chromium/request_limits.h"
+#include "platform/firefox/firefox_automation.h"
+#include "platform/firefox/firefox_page.h"
+#include "platform/firefox/firefox_web_browser.h"
 #include "test_site.h"
 
-// One real browser for the whole suite: starting one per test would cost more than most tests do.
+// One real browser for the whole suite: starting one per test would cost more than most tests do. The
+// suites that test what the page sees and does run on Chromium and, built with ORVELIN_TEST_FIREFOX, on
+// Firefox.
 class SharedBrowserTest : public testing::Test {
 protected:
+#ifdef ORVELIN_TEST_FIREFOX
+    using Automation = firefox::FirefoxAutomation;
+    using Handle = firefox::FirefoxWebBrowser;
+    using PageOf = firefox::FirefoxPage;
+#else
+    using Automation = chromium::ChromiumAutomation;
+    using Handle = chromium::ChromiumWebBrowser;
+    using PageOf = chromium::PageSession;
+#endif
+
     static void SetUpTestSuite() {
-        s_automation = std::make_unique<chromium::ChromiumAutomation>();
-        ASSERT_TRUE(s_automation->CreateBrowser(s_browser));
+        s_automation = std::make_unique<Automation>();
+        ASSERT_TRUE(s_automation->CreateBrowser(s_browser)) << s_automation->CreateBrowserError();
     }
     static void TearDownTestSuite() {
         if (s_browser) s_browser->Quit();
@@ -53,9 +68,9 @@ protected:
         EXPECT_TRUE(result.Ok());
         return result.value;
     }
-    chromium::PageSession& Page() { return static_cast<chromium::ChromiumWebBrowser&>(*s_browser).Page(); }
+    PageOf& Page() { return static_cast<Handle&>(*s_browser).Page(); }
 
-    static inline std::unique_ptr<chromium::ChromiumAutomation> s_automation;
+    static inline std::unique_ptr<Automation> s_automation;
     static inline std::unique_ptr<platform::WebBrowser> s_browser;
 };
 

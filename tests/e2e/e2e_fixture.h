@@ -79,9 +79,10 @@ protected:
                           (root.path() / "orvelin.out").string());
     }
 
-    // The program's browsers keep their profiles here, which tells them from any other browser.
+    // The program's browsers keep their profiles here, which tells them (and their keepers) from any other
+    // browser: Chromium's in --user-data-dir, Firefox's after --profile.
     std::string BrowserFolder() const { return (root.path() / "tmp").string(); }
-    std::vector<pid_t> OurBrowsers() const { return ProcessesWith("--user-data-dir=" + BrowserFolder()); }
+    std::vector<pid_t> OurBrowsers() const { return ProcessesWith(BrowserFolder() + "/orvelin-browser-"); }
 
     std::string MainWindow() {
         std::string window = WaitForWindow("ORVELIN");

@@ -260,8 +260,20 @@ TEST(RunReport, BrowserThatCannotStartGivesTheCauseItsErrorLineAndWhatToDoForIt)
               "Cause: the browser was stopped (signal SIGSTOP) and did not answer within 4 s of its start; "
               "ORVELIN ended it.",
               "", "If something stopped the browser"},
+             {"the browser was stopped (signal SIGSTOP) before it opened its WebDriver BiDi port; ORVELIN "
+              "ended it",
+              "Cause: the browser was stopped (signal SIGSTOP) before it opened its WebDriver BiDi port", "",
+              "If something stopped the browser"},
+             {"another program took control of the browser before ORVELIN could (it refused ORVELIN's "
+              "session: session not created: Maximum number of active sessions); ORVELIN ended the browser "
+              "and typed nothing",
+              "Cause: another program took control of the browser", "",
+              "typed neither the account name nor the password"},
              {"no Chromium-family browser was found (set CHROME_PATH or put chromium on PATH)",
-              "Cause: no Chromium-family browser was found", "", "Install a Chromium-family browser"}}) {
+              "Cause: no Chromium-family browser was found", "", "Install a web browser"},
+             {"no web browser was found: neither a Chromium-family browser nor Firefox (set CHROME_PATH or "
+              "FIREFOX_PATH, or put chromium or firefox-esr on PATH)",
+              "Cause: no web browser was found", "", "Install a web browser"}}) {
         login::RunOutcome outcome = Ended(End::BrowserNotStarted);
         outcome.browserError = c.error;
         std::string text = login::RunFailureText(outcome, Request());
@@ -272,8 +284,6 @@ TEST(RunReport, BrowserThatCannotStartGivesTheCauseItsErrorLineAndWhatToDoForIt)
         else
             EXPECT_TRUE(Holds(text, c.cause + "\nThe browser's error line: " + c.errorLine + "\n\n")) << text;
         EXPECT_TRUE(Holds(text, c.advice)) << text;
-        EXPECT_EQ(Holds(text, "Install a Chromium-family browser"),
-                  c.advice == "Install a Chromium-family browser")
-            << text;
+        EXPECT_EQ(Holds(text, "Install a web browser"), c.advice == "Install a web browser") << text;
     }
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/browser_choice/browser_discovery.h"
+
 // Which Chromium-family browser to start: the one CHROME_PATH names, or the first of the usual names found
 // on PATH.
 namespace chromium {
@@ -10,6 +12,6 @@ namespace chromium {
 // found in the folders of path. Both come in as arguments so that the search can be tried on any values.
 std::string FindBrowserExecutable(const char* chromePath, const char* path);
 
-bool IsExecutableFile(const std::string& path);
+using platform::IsExecutableFile;
 
 }  // namespace chromium

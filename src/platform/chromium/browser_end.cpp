@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/chromium/descriptors.h"
 #include "platform/chromium/keeper_messages.h"
 #include "platform/chromium/telling_line.h"
 
@@ -74,6 +75,19 @@ std::string LastLinesOnStderr(std::string_view report) {
         ++begin;
     }
     return std::string(tail.substr(begin));
+}
+
+bool ReadEndFromKeeper(int keeperStatus, std::string& said, std::string& text) {
+    bool all = ReadUntilEnd(keeperStatus, SteadyClock::now(), said);
+    if (!ParseKeeperReport(said).ended) {
+        return false;
+    }
+    // The browser's last lines follow the ended message, and the keeper closes its end after them.
+    if (!all) {
+        ReadUntilEnd(keeperStatus, SteadyClock::now() + std::chrono::seconds(1), said);
+    }
+    DescribeEnd(said, text);
+    return true;
 }
 
 }  // namespace chromium

@@ -11,6 +11,11 @@ namespace chromium {
 // (telling_line.h). False when the report tells of no end.
 bool DescribeEnd(std::string_view report, std::string& text);
 
+// Once the keeper has told on its status pipe that the browser ended: how, as DescribeEnd says it. It
+// adds what the keeper said so far to said without waiting, and waits a moment only for the lines
+// that follow the end. False while the browser runs.
+bool ReadEndFromKeeper(int keeperStatus, std::string& said, std::string& text);
+
 // "SIGSEGV"; the bare number for a signal without a name.
 std::string SignalName(int signal);
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <string>
@@ -25,6 +26,9 @@ using namespace chromium;
 
 // How much of the browser's stderr a report can carry.
 constexpr std::size_t kTailLimit = 16384;
+// How much of the start of its output is searched for the announcement of its WebDriver BiDi port, which
+// Firefox writes among its first lines.
+constexpr std::size_t kHeadLimit = 65536;
 
 void Ignore(int signal) {
     struct sigaction ignore {};
@@ -93,6 +97,9 @@ int WatchBrowser(pid_t browser, int stderrRead, std::string& tail) {
     // Only the first stop is told: the program need not read the status pipe while the browser runs, and
     // the pipe must never fill meanwhile.
     bool stopTold = false;
+    // The start of the output, only ever the browser's own, until it has announced its port.
+    std::string head;
+    bool headDone = false;
     for (;;) {
         pollfd watched[3];
         int count = 0;
@@ -118,6 +125,19 @@ int WatchBrowser(pid_t browser, int stderrRead, std::string& tail) {
             if (got > 0) {
                 if (watched[i].fd == stderrRead) {
                     KeepTail(tail, scratch.data(), static_cast<std::size_t>(got));
+                    if (!headDone) {
+                        head.append(scratch.data(),
+                                    std::min(static_cast<std::size_t>(got), kHeadLimit - head.size()));
+                        if (int port = AnnouncedBidiPort(head); port > 0) {
+                            WriteFully(kKeeperStatusWrite, ListeningMessage(port));
+                            headDone = true;
+                        } else if (head.size() >= kHeadLimit) {
+                            headDone = true;
+                        }
+                        if (headDone) {
+                            std::string().swap(head);
+                        }
+                    }
                 }
                 continue;
             }

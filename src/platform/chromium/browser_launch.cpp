@@ -85,20 +85,29 @@ bool LaunchBrowser(const LaunchOptions& options, LaunchedBrowser& launched, std:
         error = "no Chromium-family browser was found (set CHROME_PATH or put chromium on PATH)";
         return false;
     }
+    bool headless = options.headless.value_or(std::getenv("DISPLAY") == nullptr &&
+                                              std::getenv("WAYLAND_DISPLAY") == nullptr);
+    BrowserCommand command;
+    command.executable = executable;
+    command.arguments = [&](const std::string& profile) {
+        return BrowserArguments(executable, profile, headless, options.extraArguments);
+    };
+    return LaunchBrowser(command, launched, error);
+}
+
+bool LaunchBrowser(const BrowserCommand& command, LaunchedBrowser& launched, std::string& error) {
     std::string keeper = KeeperProgram();
     if (keeper.empty()) {
         error =
             std::string("the browser keeper ") + kKeeperProgramName + " is not installed beside the program";
         return false;
     }
-    bool headless = options.headless.value_or(std::getenv("DISPLAY") == nullptr &&
-                                              std::getenv("WAYLAND_DISPLAY") == nullptr);
 
     std::string temporaryFolder = TemporaryFolder();
     // The one place that makes profiles is the one that clears those a killed keeper left.
     RemoveStaleProfiles(temporaryFolder);
     TemporaryProfile profile;
-    if (!profile.Make(temporaryFolder, error)) {
+    if (!profile.Make(temporaryFolder, error, command.writeSettings)) {
         return false;
     }
     BrowserPipes pipes;
@@ -107,8 +116,7 @@ bool LaunchBrowser(const LaunchOptions& options, LaunchedBrowser& launched, std:
         return false;
     }
     std::vector<std::string> arguments = {keeper, temporaryFolder, profile.Path()};
-    for (std::string& argument :
-         BrowserArguments(executable, profile.Path(), headless, options.extraArguments)) {
+    for (std::string& argument : command.arguments(profile.Path())) {
         arguments.push_back(std::move(argument));
     }
     if (!StartKeeper(arguments, pipes, error)) {
@@ -134,7 +142,7 @@ bool LaunchBrowser(const LaunchOptions& options, LaunchedBrowser& launched, std:
     }
     // Without it the profile is only removed by its keeper, as before; the browser runs all the same.
     WriteProfileOwner(profile.Path(), launched.keeperPid, launched.pid);
-    launched.executable = executable;
+    launched.executable = command.executable;
     launched.profile = profile.Path();
     launched.toBrowser = pipes.toBrowserWrite.Release();
     launched.fromBrowser = pipes.fromBrowserRead.Release();

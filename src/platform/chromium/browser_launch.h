@@ -4,11 +4,13 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/chromium/pipe_transport.h"
+#include "platform/chromium/temporary_profile.h"
 
 // Starting a browser: the keeper program (browser_keeper_main.cpp) is started with the browser's command
 // line, a fresh profile and the pipes, and starts the browser in turn; it outlives us, holds the pipe
@@ -39,6 +41,15 @@ struct LaunchedBrowser {
 
 // Starts the keeper and the browser. On failure nothing is left running and error says why.
 bool LaunchBrowser(const LaunchOptions& options, LaunchedBrowser& launched, std::string& error);
+
+// A browser of any family as the keeper starts it: its program, the settings its fresh profile gets
+// (Chromium's when none) and its command line for that profile, the program first.
+struct BrowserCommand {
+    std::string executable;
+    TemporaryProfile::SettingsWriter writeSettings = nullptr;
+    std::function<std::vector<std::string>(const std::string& profile)> arguments;
+};
+bool LaunchBrowser(const BrowserCommand& command, LaunchedBrowser& launched, std::string& error);
 
 // All the keeper reports (keeper_messages.h) until it closes its end, waiting no longer than the limit.
 std::string ReadKeeperReport(int keeperStatus, std::chrono::milliseconds limit);

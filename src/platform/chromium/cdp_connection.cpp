@@ -18,7 +18,51 @@ constexpr std::chrono::milliseconds kPumpSlice{100};
 
 }  // namespace
 
-Connection::Connection(std::unique_ptr<PipeTransport> transport) : m_transport(std::move(transport)) {}
+std::string Dialect::Request(int64_t id, const std::string& sessionId, const std::string& method,
+                             const nlohmann::json& params) const {
+    std::string text = "{\"id\":" + std::to_string(id) + ",\"method\":" + nlohmann::json(method).dump();
+    if (!sessionId.empty()) {
+        text += ",\"sessionId\":" + nlohmann::json(sessionId).dump();
+    }
+    text += ",\"params\":" + (params.is_null() ? std::string("{}") : params.dump()) + "}";
+    return text;
+}
+
+bool Dialect::Read(nlohmann::json& message, Incoming& incoming) const {
+    auto session = message.find("sessionId");
+    if (session != message.end() && session->is_string()) {
+        incoming.sessionId = session->get<std::string>();
+    }
+    auto id = message.find("id");
+    if (id != message.end() && id->is_number_integer()) {
+        incoming.id = id->get<int64_t>();
+        auto error = message.find("error");
+        if (error != message.end()) {
+            incoming.reply.status = ReplyStatus::Refused;
+            incoming.reply.detail =
+                error->is_object() ? error->value("message", std::string()) : std::string();
+        } else {
+            incoming.reply.status = ReplyStatus::Ok;
+            auto result = message.find("result");
+            if (result != message.end()) {
+                incoming.reply.result = std::move(*result);
+            }
+        }
+        return true;
+    }
+    auto method = message.find("method");
+    if (method != message.end() && method->is_string()) {
+        incoming.method = method->get<std::string>();
+        auto params = message.find("params");
+        incoming.params = params != message.end() ? std::move(*params) : nlohmann::json::object();
+    }
+    return true;
+}
+
+chromium::Request Dialect::Trivial() const { return {kBrowserVersionMethod, nlohmann::json::object()}; }
+
+Connection::Connection(std::unique_ptr<MessageTransport> transport, std::shared_ptr<const Dialect> dialect)
+    : m_transport(std::move(transport)), m_dialect(std::move(dialect)) {}
 
 int64_t Connection::Send(const std::string& sessionId, const std::string& method,
                          const nlohmann::json& params, ReplyHandler onReply, Deadline deadline) {
@@ -26,11 +70,7 @@ int64_t Connection::Send(const std::string& sessionId, const std::string& method
         return 0;
     }
     int64_t id = ++m_nextId;
-    std::string text = "{\"id\":" + std::to_string(id) + ",\"method\":" + nlohmann::json(method).dump();
-    if (!sessionId.empty()) {
-        text += ",\"sessionId\":" + nlohmann::json(sessionId).dump();
-    }
-    text += ",\"params\":" + (params.is_null() ? std::string("{}") : params.dump()) + "}";
+    std::string text = m_dialect->Request(id, sessionId, method, params);
     Pending& pending = m_pending[id];
     pending.sessionId = sessionId;
     pending.onReply = std::move(onReply);
@@ -43,6 +83,7 @@ int64_t Connection::Send(const std::string& sessionId, const std::string& method
         m_pending.erase(id);
         return kNotSent;
     }
+    m_bytesSent += text.size() + 1;
     return id;
 }
 
@@ -134,19 +175,19 @@ bool Connection::HandleOne(Deadline deadline) {
     }
     std::string text;
     switch (m_transport->Read(text, deadline)) {
-        case PipeTransport::ReadResult::Message:
+        case MessageTransport::ReadResult::Message:
             ++m_messagesRead;
             // Whatever comes shows that the browser runs; only a reply shows that a page does, as the
             // browser speaks for a page in some events while the page's own script hangs.
             Answered("");
             Dispatch(text);
             return true;
-        case PipeTransport::ReadResult::Timeout:
+        case MessageTransport::ReadResult::Timeout:
             return false;
-        case PipeTransport::ReadResult::Closed:
+        case MessageTransport::ReadResult::Closed:
             Close();
             return false;
-        case PipeTransport::ReadResult::TooLarge:
+        case MessageTransport::ReadResult::TooLarge:
             Shut(ReplyStatus::Broken);
             if (m_onBroken) {
                 std::function<void()> handler = std::move(m_onBroken);
@@ -160,43 +201,28 @@ bool Connection::HandleOne(Deadline deadline) {
 
 void Connection::Dispatch(const std::string& text) {
     nlohmann::json message;
-    if (!ReadJson(text, message) || !message.is_object()) {
+    Dialect::Incoming incoming;
+    if (!ReadJson(text, message) || !message.is_object() || !m_dialect->Read(message, incoming)) {
         ++m_unreadable;
         return;
     }
-    auto id = message.find("id");
-    if (id != message.end() && id->is_number_integer()) {
-        auto session = message.find("sessionId");
-        Answered(session != message.end() && session->is_string() ? session->get<std::string>() : "");
-        Reply reply;
-        auto error = message.find("error");
-        if (error != message.end()) {
-            reply.status = ReplyStatus::Refused;
-            reply.detail = error->is_object() ? error->value("message", std::string()) : std::string();
-        } else {
-            reply.status = ReplyStatus::Ok;
-            auto result = message.find("result");
-            if (result != message.end()) {
-                reply.result = std::move(*result);
-            }
-        }
-        Complete(id->get<int64_t>(), std::move(reply));
+    if (incoming.id > 0) {
+        // The request tells whose reply it is, as not every protocol repeats it in the reply.
+        auto pending = m_pending.find(incoming.id);
+        Answered(pending != m_pending.end() ? pending->second.sessionId : incoming.sessionId);
+        Complete(incoming.id, std::move(incoming.reply));
         return;
     }
-    auto method = message.find("method");
-    if (method == message.end() || !method->is_string()) {
+    if (incoming.method.empty()) {
         return;
     }
-    std::string sessionId = message.value("sessionId", std::string());
-    auto listener = m_listeners.find(sessionId);
+    auto listener = m_listeners.find(incoming.sessionId);
     if (listener == m_listeners.end()) {
         return;
     }
     // A copy, so that a handler may stop listening while it runs.
     EventHandler handler = listener->second;
-    static const nlohmann::json kNoParams = nlohmann::json::object();
-    auto params = message.find("params");
-    handler(method->get<std::string>(), params != message.end() ? *params : kNoParams);
+    handler(incoming.method, incoming.params);
 }
 
 void Connection::Complete(int64_t id, Reply reply) {

@@ -9,24 +9,49 @@
 #include <set>
 #include <string>
 
-#include "platform/chromium/pipe_transport.h"
+#include "platform/chromium/message_transport.h"
 #include "platform/chromium/reply.h"
+#include "platform/chromium/runtime_calls.h"
 
 // The DevTools connection: numbered requests matched to their replies, events handed to whoever
 // listens to their session. Nothing above the session layer sees an id. Its answering checks are in
-// connection_answering.cpp.
+// connection_answering.cpp. WebDriver BiDi numbers its requests the same way and differs only in how a
+// message is written (its Dialect).
 namespace chromium {
 
 // The browser's trivial request, answered as soon as it runs: the answering check and the probe of a
 // request's long wait send it, and so does the browser's start.
 inline constexpr const char* kBrowserVersionMethod = "Browser.getVersion";
 
+// How requests are written and messages read in one protocol; DevTools' by default.
+class Dialect {
+public:
+    // A message as the connection handles it: a reply (its id above 0) or an event of a session.
+    struct Incoming {
+        int64_t id = 0;
+        Reply reply;
+        std::string sessionId;  // of an event; the empty id for the browser's own
+        std::string method;
+        nlohmann::json params;
+    };
+
+    virtual ~Dialect() = default;
+    virtual std::string Request(int64_t id, const std::string& sessionId, const std::string& method,
+                                const nlohmann::json& params) const;
+    // False when the message is no message of the protocol; it may be taken apart.
+    virtual bool Read(nlohmann::json& message, Incoming& incoming) const;
+    // The trivial request that the browser answers as soon as it runs; a session's is given by
+    // CheckAnsweringWith.
+    virtual chromium::Request Trivial() const;
+};
+
 class Connection {
 public:
     using EventHandler = std::function<void(const std::string& method, const nlohmann::json& params)>;
     using ReplyHandler = std::function<void(const Reply& reply)>;
 
-    explicit Connection(std::unique_ptr<PipeTransport> transport);
+    explicit Connection(std::unique_ptr<MessageTransport> transport,
+                        std::shared_ptr<const Dialect> dialect = std::make_shared<Dialect>());
 
     // Sends a request and waits for its reply until the deadline, the one deadline of sending and waiting. It
     // fails at once when the pipe closes or FailPending names its session. Once a request has gone
@@ -82,7 +107,7 @@ public:
     // Requests sent so far, for the benchmark.
     int64_t RequestCount() const { return m_requestCount; }
     // Bytes of the requests sent so far, for the tests of what a call sends.
-    uint64_t BytesSent() const { return m_transport->BytesWritten(); }
+    uint64_t BytesSent() const { return m_bytesSent; }
 
 private:
     struct Pending {
@@ -125,7 +150,8 @@ private:
         unsigned long long m_ticks = 0;
     };
 
-    std::unique_ptr<PipeTransport> m_transport;
+    std::unique_ptr<MessageTransport> m_transport;
+    std::shared_ptr<const Dialect> m_dialect;
     std::map<int64_t, Pending> m_pending;
     std::map<std::string, EventHandler> m_listeners;
     struct Check {
@@ -135,6 +161,7 @@ private:
     std::map<std::string, Check> m_checks;  // by session
     int64_t m_nextId = 0;
     int64_t m_requestCount = 0;
+    uint64_t m_bytesSent = 0;  // the messages with their end
     uint64_t m_messagesRead = 0;
     uint64_t m_unreadable = 0;
     std::set<std::string> m_silent;                             // scopes that let a request go unanswered

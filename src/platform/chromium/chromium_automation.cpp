@@ -7,55 +7,12 @@
 #include "platform/chromium/chromium_process.h"
 #include "platform/chromium/chromium_web_browser.h"
 #include "platform/chromium/page_session.h"
+#include "platform/chromium/page_windows.h"
 #include "platform/chromium/request_limits.h"
 
 namespace chromium {
 
-namespace {
-
-class ChromiumShellWindow : public platform::ShellWindow {
-public:
-    ChromiumShellWindow(std::shared_ptr<ChromiumProcess> process, std::string targetId)
-        : m_process(std::move(process)), m_targetId(std::move(targetId)) {}
-
-    bool QueryWebBrowser(std::unique_ptr<platform::WebBrowser>& browser) override {
-        std::string error;
-        auto page = m_process->OpenPage(m_targetId, RequestDeadline(), error);
-        if (!page) {
-            return false;
-        }
-        browser = std::make_unique<ChromiumWebBrowser>(std::move(page));
-        return true;
-    }
-
-private:
-    std::shared_ptr<ChromiumProcess> m_process;
-    std::string m_targetId;
-};
-
-// The pages as they were when the list was made, as a snapshot of the open windows.
-class ChromiumShellWindows : public platform::ShellWindows {
-public:
-    void Add(std::shared_ptr<ChromiumProcess> process, std::string targetId) {
-        m_windows.emplace_back(std::move(process), std::move(targetId));
-    }
-    bool GetCount(int32_t& count) override {
-        count = static_cast<int32_t>(m_windows.size());
-        return true;
-    }
-    bool Item(int32_t index, std::unique_ptr<platform::ShellWindow>& window) override {
-        if (index < 0 || index >= static_cast<int32_t>(m_windows.size())) {
-            return false;
-        }
-        window = std::make_unique<ChromiumShellWindow>(m_windows[index].first, m_windows[index].second);
-        return true;
-    }
-
-private:
-    std::vector<std::pair<std::shared_ptr<ChromiumProcess>, std::string>> m_windows;
-};
-
-}  // namespace
+using ChromiumShellWindows = PageWindows<ChromiumProcess, ChromiumWebBrowser>;
 
 ChromiumAutomation::ChromiumAutomation(LaunchOptions options) : m_options(std::move(options)) {}
 

@@ -9,8 +9,8 @@
 #include "platform/chromium/in_page_search.h"
 #include "platform/chromium/page_library.h"
 #include "platform/chromium/page_scripts.h"
-#include "platform/chromium/page_session.h"
 #include "platform/chromium/request_limits.h"
+#include "platform/chromium/script_page.h"
 
 namespace chromium {
 
@@ -133,7 +133,7 @@ private:
 class ChromiumHtmlDocument : public platform::HtmlDocument {
 public:
     // The handle belongs to the page session, which keeps it for the document's life.
-    ChromiumHtmlDocument(std::shared_ptr<PageSession> page, std::shared_ptr<PageLibrary> library,
+    ChromiumHtmlDocument(std::shared_ptr<ScriptPage> page, std::shared_ptr<PageLibrary> library,
                          ScriptResult document, uint64_t generation)
         : m_page(std::move(page)),
           m_library(std::move(library)),
@@ -208,7 +208,7 @@ private:
         return m_page->CallFunction(call, deadline);
     }
 
-    std::shared_ptr<PageSession> m_page;
+    std::shared_ptr<ScriptPage> m_page;
     std::shared_ptr<PageLibrary> m_library;
     ScriptResult m_document;
     uint64_t m_generation;
@@ -216,7 +216,7 @@ private:
 
 class ChromiumDocumentHandle : public platform::Document {
 public:
-    ChromiumDocumentHandle(std::shared_ptr<PageSession> page, std::shared_ptr<PageLibrary> library)
+    ChromiumDocumentHandle(std::shared_ptr<ScriptPage> page, std::shared_ptr<PageLibrary> library)
         : m_page(std::move(page)), m_library(std::move(library)) {}
 
     bool QueryHtmlDocument(std::unique_ptr<platform::HtmlDocument>& document) override {
@@ -230,13 +230,13 @@ public:
     }
 
 private:
-    std::shared_ptr<PageSession> m_page;
+    std::shared_ptr<ScriptPage> m_page;
     std::shared_ptr<PageLibrary> m_library;
 };
 
 }  // namespace
 
-std::unique_ptr<platform::Document> MakeDocument(std::shared_ptr<PageSession> page,
+std::unique_ptr<platform::Document> MakeDocument(std::shared_ptr<ScriptPage> page,
                                                  std::shared_ptr<PageLibrary> library) {
     return std::make_unique<ChromiumDocumentHandle>(std::move(page), std::move(library));
 }

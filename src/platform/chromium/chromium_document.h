@@ -8,10 +8,10 @@
 namespace chromium {
 
 class PageLibrary;
-class PageSession;
+class ScriptPage;
 
 // The document the page shows now; its searches and element lists call the page functions of the library.
-std::unique_ptr<platform::Document> MakeDocument(std::shared_ptr<PageSession> page,
+std::unique_ptr<platform::Document> MakeDocument(std::shared_ptr<ScriptPage> page,
                                                  std::shared_ptr<PageLibrary> library);
 
 }  // namespace chromium

@@ -28,15 +28,20 @@ std::string WholeSeconds(Duration duration) {
     return std::to_string(std::chrono::ceil<std::chrono::seconds>(duration).count());
 }
 
-// The browser and the helpers it started, which share its process group.
+}  // namespace
+
+Connection::Activity ActivityOf(pid_t pid) {
+    ProcessStat stat;
+    bool read = ReadProcessStat(pid, stat);
+    return {read && stat.Stopped(), read ? stat.cpuTicks : 0};
+}
+
 void EndBrowser(pid_t pid) {
     if (pid > 1) {
         ::kill(-pid, SIGKILL);
         ::kill(pid, SIGKILL);
     }
 }
-
-}  // namespace
 
 ChromiumProcess::ChromiumProcess(const LaunchedBrowser& launched, std::size_t messageLimit)
     : m_launched(launched),
@@ -52,11 +57,7 @@ ChromiumProcess::ChromiumProcess(const LaunchedBrowser& launched, std::size_t me
         *ended = true;
         EndBrowser(pid);
     });
-    m_connection->WatchBrowser([pid] {
-        ProcessStat stat;
-        bool read = ReadProcessStat(pid, stat);
-        return Connection::Activity{read && stat.Stopped(), read ? stat.cpuTicks : 0};
-    });
+    m_connection->WatchBrowser([pid] { return ActivityOf(pid); });
 }
 
 ChromiumProcess::~ChromiumProcess() {
@@ -187,17 +188,11 @@ std::string ChromiumProcess::HowItEnded() {
         return {};
     }
     // The keeper says so once it has seen the browser end, which the pipe alone does not tell: the page's
-    // requests may fail without reading it. What it said so far, without waiting.
-    bool all = ReadUntilEnd(m_launched.keeperStatus, SteadyClock::now(), m_keeperSaid);
-    if (!ParseKeeperReport(m_keeperSaid).ended) {
+    // requests may fail without reading it.
+    std::string ended;
+    if (!ReadEndFromKeeper(m_launched.keeperStatus, m_keeperSaid, ended)) {
         return {};
     }
-    // The browser's last lines follow the ended message, and the keeper closes its end after them.
-    if (!all) {
-        ReadUntilEnd(m_launched.keeperStatus, SteadyClock::now() + std::chrono::seconds(1), m_keeperSaid);
-    }
-    std::string ended;
-    DescribeEnd(m_keeperSaid, ended);
     m_howItEnded = ended;
     return ended;
 }

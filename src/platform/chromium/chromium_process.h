@@ -16,6 +16,12 @@ namespace chromium {
 
 class PageSession;
 
+// What the connection watches of a browser's process (Connection::WatchBrowser): stopped, and its CPU
+// time.
+Connection::Activity ActivityOf(pid_t pid);
+// Ends the browser and the helpers that share its process group, at once.
+void EndBrowser(pid_t pid);
+
 class ChromiumProcess : public std::enable_shared_from_this<ChromiumProcess> {
 public:
     // Starts a browser and waits until it answers; on failure its last stderr lines go to stderr.

@@ -42,7 +42,8 @@ bool Connection::CheckAnswering(const std::string& sessionId, Deadline deadline)
         m_checking[sessionId] = SteadyClock::now();
         auto given = m_checks.find(sessionId);
         if (given == m_checks.end()) {
-            Post(sessionId, kBrowserVersionMethod, {}, {}, deadline);
+            Request trivial = m_dialect->Trivial();
+            Post(sessionId, trivial.method, trivial.params, {}, deadline);
         } else {
             Post(sessionId, given->second.method, given->second.params, {}, deadline);
         }
@@ -72,8 +73,9 @@ bool Connection::Probe::Hung(Connection& connection, Deadline deadline) {
         return false;
     }
     if (!m_sentAt) {
+        Request trivial = connection.m_dialect->Trivial();
         if (now - m_quietSince >= kQuietBeforeProbe &&
-            connection.Post("", kBrowserVersionMethod, {}, {}, std::min(deadline, now + kProbeLimit))) {
+            connection.Post("", trivial.method, trivial.params, {}, std::min(deadline, now + kProbeLimit))) {
             m_sentAt = now;
             m_ticks = ticks;
         }

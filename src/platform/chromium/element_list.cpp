@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "platform/chromium/page_library.h"
-#include "platform/chromium/page_session.h"
 #include "platform/chromium/request_limits.h"
+#include "platform/chromium/script_page.h"
 #include "platform/chromium/summary_text.h"
 
 namespace chromium {
@@ -67,7 +67,7 @@ const char* FieldName(Field field) {
 
 }  // namespace
 
-ElementList::ElementList(std::shared_ptr<PageSession> page, std::shared_ptr<PageLibrary> library,
+ElementList::ElementList(std::shared_ptr<ScriptPage> page, std::shared_ptr<PageLibrary> library,
                          std::string arrayId, uint64_t generation, int32_t length)
     : m_page(std::move(page)),
       m_library(std::move(library)),

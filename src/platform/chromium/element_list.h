@@ -23,7 +23,7 @@
 namespace chromium {
 
 class PageLibrary;
-class PageSession;
+class ScriptPage;
 
 enum class Field {
     Kind,
@@ -45,7 +45,7 @@ enum KindBits : int { kHtmlElement = 1, kInputElement = 2, kAnchorElement = 4, k
 
 class ElementList : public std::enable_shared_from_this<ElementList> {
 public:
-    ElementList(std::shared_ptr<PageSession> page, std::shared_ptr<PageLibrary> library, std::string arrayId,
+    ElementList(std::shared_ptr<ScriptPage> page, std::shared_ptr<PageLibrary> library, std::string arrayId,
                 uint64_t generation, int32_t length);
     ~ElementList();
     ElementList(const ElementList&) = delete;
@@ -79,7 +79,7 @@ private:
     void Store(Field field, int32_t index, std::optional<std::string_view> value);
     bool StillCurrent();
 
-    std::shared_ptr<PageSession> m_page;
+    std::shared_ptr<ScriptPage> m_page;
     std::shared_ptr<PageLibrary> m_library;
     std::string m_arrayId;
     uint64_t m_generation;

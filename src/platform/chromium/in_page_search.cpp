@@ -5,8 +5,8 @@
 
 #include "platform/chromium/page_library.h"
 #include "platform/chromium/page_scripts.h"
-#include "platform/chromium/page_session.h"
 #include "platform/chromium/request_limits.h"
+#include "platform/chromium/script_page.h"
 
 namespace chromium {
 

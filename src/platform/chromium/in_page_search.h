@@ -13,11 +13,11 @@
 namespace chromium {
 
 class PageLibrary;
-class PageSession;
+class ScriptPage;
 
 // The document a search runs in: the handle on it and the count of documents it was shown at.
 struct SearchedDocument {
-    PageSession& page;
+    ScriptPage& page;
     PageLibrary& library;
     const std::string& objectId;
     uint64_t generation;

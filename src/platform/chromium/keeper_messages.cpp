@@ -9,6 +9,9 @@ namespace {
 constexpr std::string_view kStarted = "started ";
 constexpr std::string_view kStopped = "stopped ";
 constexpr std::string_view kEnded = "ended ";
+constexpr std::string_view kListening = "listening ";
+constexpr std::string_view kBidiAnnouncement = "WebDriver BiDi listening on ws://";
+constexpr std::string_view kLoopbackHost = "127.0.0.1:";
 
 // A whole decimal number at the front of text, which then starts after it.
 template <typename Number>
@@ -41,6 +44,43 @@ std::string StoppedMessage(int signal) { return std::string(kStopped) + std::to_
 
 std::string EndedMessage(int waitStatus, std::string_view stderrTail) {
     return std::string(kEnded) + std::to_string(waitStatus) + "\n" + std::string(stderrTail);
+}
+
+std::string ListeningMessage(int port) { return std::string(kListening) + std::to_string(port) + "\n"; }
+
+bool ReadListeningMessage(std::string_view line, int& port) {
+    if (line.substr(0, kListening.size()) != kListening) {
+        return false;
+    }
+    line.remove_prefix(kListening.size());
+    int number = 0;
+    if (!TakeNumber(line, number) || line != "\n" || number <= 0 || number > 65535) {
+        return false;
+    }
+    port = number;
+    return true;
+}
+
+int AnnouncedBidiPort(std::string_view output) {
+    const std::size_t at = FindMessage(output, kBidiAnnouncement);
+    if (at == std::string_view::npos) {
+        return 0;
+    }
+    std::string_view rest = output.substr(at + kBidiAnnouncement.size());
+    const std::size_t end = rest.find('\n');
+    if (end == std::string_view::npos) {
+        return 0;
+    }
+    rest = rest.substr(0, end);
+    if (rest.substr(0, kLoopbackHost.size()) != kLoopbackHost) {
+        return 0;
+    }
+    rest.remove_prefix(kLoopbackHost.size());
+    int port = 0;
+    if (!TakeNumber(rest, port) || !rest.empty() || port <= 0 || port > 65535) {
+        return 0;
+    }
+    return port;
 }
 
 bool ReadStartedMessage(std::string_view line, pid_t& browser, pid_t& keeper) {

@@ -11,8 +11,9 @@
 // /dev/null): it holds nothing of the program's open, not the terminal or pipe that reads its output,
 // which would otherwise stay open until the browser ends. It tells the program over its status pipe, as lines
 // of text, "started <browser pid> <keeper pid>" once the browser runs, "stopped <signal>" the first time a
-// signal stops it, and "ended <wait status>" when it has ended, followed by the last of what the browser
-// wrote to stderr up to the pipe's end.
+// signal stops it, "listening <port>" once when the browser has announced the loopback port of its
+// WebDriver BiDi server on its own output (Firefox does), and "ended <wait status>" when it has ended,
+// followed by the last of what the browser wrote to stderr up to the pipe's end.
 namespace chromium {
 
 inline constexpr const char* kKeeperProgramName = "orvelin-browser-keeper";
@@ -31,6 +32,14 @@ enum KeeperFd : int {
 std::string StartedMessage(pid_t browser, pid_t keeper);
 std::string StoppedMessage(int signal);
 std::string EndedMessage(int waitStatus, std::string_view stderrTail);
+std::string ListeningMessage(int port);
+// The port of a listening message; false for any other text.
+bool ReadListeningMessage(std::string_view line, int& port);
+
+// The port of the line "WebDriver BiDi listening on ws://127.0.0.1:<port>" when it is the first line of
+// the output that begins so; 0 while there is none yet (or it is not whole yet) and when that first one
+// is not well formed.
+int AnnouncedBidiPort(std::string_view output);
 
 // The pids of a started message; false for any other text.
 bool ReadStartedMessage(std::string_view line, pid_t& browser, pid_t& keeper);

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/chromium/page_scripts.h"
-#include "platform/chromium/page_session.h"
+#include "platform/chromium/script_page.h"
 
 namespace chromium {
 

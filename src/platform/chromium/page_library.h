@@ -16,20 +16,20 @@
 // themselves ran. A handle that has gone without a new document being heard of is replaced once.
 namespace chromium {
 
-class PageSession;
+class ScriptPage;
 
 class PageLibrary {
 public:
-    explicit PageLibrary(std::shared_ptr<PageSession> page) : m_page(std::move(page)) {}
+    explicit PageLibrary(std::shared_ptr<ScriptPage> page) : m_page(std::move(page)) {}
     // Lets go of the library in the page, where the document still holds it.
     ~PageLibrary();
     PageLibrary(const PageLibrary&) = delete;
     PageLibrary& operator=(const PageLibrary&) = delete;
 
-    // As PageSession::CallFunction, with call.function a name of scripts::name; the object it runs on
-    // belongs to the document of that generation (PageSession::Generation).
+    // As ScriptPage::CallFunction, with call.function a name of scripts::name; the object it runs on
+    // belongs to the document of that generation (ScriptPage::Generation).
     ScriptResult Call(FunctionCall call, uint64_t generation, Deadline deadline);
-    // As PageSession::PostFunction; false, and nothing sent, while that document has no library yet.
+    // As ScriptPage::PostFunction; false, and nothing sent, while that document has no library yet.
     bool Post(FunctionCall call, uint64_t generation, Deadline sendBy,
               std::function<void(const ScriptResult&)> onResult);
     // The handle on the library of the document last installed in; empty before the first.
@@ -38,7 +38,7 @@ public:
 private:
     ScriptResult Install(const std::string& objectId, uint64_t generation, Deadline deadline);
 
-    std::shared_ptr<PageSession> m_page;
+    std::shared_ptr<ScriptPage> m_page;
     std::string m_handle;
     uint64_t m_generation = 0;
 };

@@ -15,6 +15,7 @@
 #include "platform/chromium/page_navigation.h"
 #include "platform/chromium/page_window.h"
 #include "platform/chromium/runtime_calls.h"
+#include "platform/chromium/script_page.h"
 
 // One page target of a browser we started, with what the browser handle and the document model need from
 // it, each job in a room of its own: the requests and whether the page takes them (PageChannel), what its
@@ -25,12 +26,12 @@ namespace chromium {
 
 class ChromiumProcess;
 
-class PageSession {
+class PageSession : public ScriptPage {
 public:
     static std::shared_ptr<PageSession> Attach(std::shared_ptr<ChromiumProcess> process,
                                                const std::string& targetId, Deadline deadline,
                                                std::string& error);
-    ~PageSession();
+    ~PageSession() override;
     PageSession(const PageSession&) = delete;
     PageSession& operator=(const PageSession&) = delete;
 
@@ -46,34 +47,34 @@ public:
 
     // A page function or an expression. It fails at once while a dialog is open, the page has gone or the
     // browser has, and as ScriptFailed when it threw.
-    ScriptResult CallFunction(const FunctionCall& call, Deadline deadline) {
+    ScriptResult CallFunction(const FunctionCall& call, Deadline deadline) override {
         return m_channel->CallScript(CallFunctionRequest(call), deadline);
     }
     ScriptResult Evaluate(const std::string& expression, Deadline deadline,
-                          ResultAs resultAs = ResultAs::Value, bool awaitPromise = false) {
+                          ResultAs resultAs = ResultAs::Value, bool awaitPromise = false) override {
         return m_channel->CallScript(EvaluateRequest(expression, resultAs, awaitPromise), deadline);
     }
     // A page function not waited for, sent by the deadline of the operation it reads ahead for: its result
     // goes to the handler when it comes, or a failure if the session ends first. False when it could not
     // be sent.
     bool PostFunction(const FunctionCall& call, Deadline sendBy,
-                      std::function<void(const ScriptResult&)> onResult);
+                      std::function<void(const ScriptResult&)> onResult) override;
     // Lets go of a page object, not waited for; the release of a handle is an operation of its own.
-    void Release(const std::string& objectId);
+    void Release(const std::string& objectId) override;
     // A handle on the main frame's document (with its loader); see DocumentHandle.
-    ScriptResult DocumentObject(Deadline deadline) { return m_documentHandle.Get(deadline); }
+    ScriptResult DocumentObject(Deadline deadline) override { return m_documentHandle.Get(deadline); }
     // The address of the main frame's document of that loader as the browser reports it, which the page
     // cannot change; empty when that document is not the one shown.
-    std::string DocumentUrl(const std::string& loaderId, Deadline deadline);
+    std::string DocumentUrl(const std::string& loaderId, Deadline deadline) override;
     // While the main frame shows the browser's error page: the address it could not load and, when our
     // own navigation is what failed, the browser's name for the error (empty otherwise).
     bool LoadFailure(std::string& address, std::string& error);
 
     // The counts of documents shown and of navigations begun; see DocumentState.
-    uint64_t Generation();
-    uint64_t NavigationStarts();
+    uint64_t Generation() override;
+    uint64_t NavigationStarts() override;
     // See ClickFollow.
-    bool ActionDone(const ScriptResult& result, bool clicked, uint64_t startsBefore) {
+    bool ActionDone(const ScriptResult& result, bool clicked, uint64_t startsBefore) override {
         return m_clickFollow.ActionDone(result, clicked, startsBefore);
     }
     void SetFollowLimit(std::chrono::milliseconds limit) { m_clickFollow.SetLimit(limit); }
@@ -84,7 +85,7 @@ public:
     // The browser said the page's session ended; crashed: its process crashed.
     void Detached(bool crashed) { m_channel->Ended(crashed); }
     bool IsDetached() const { return m_channel->IsEnded(); }
-    bool IsUsable() { return m_channel->IsUsable(); }
+    bool IsUsable() override { return m_channel->IsUsable(); }
     bool Answering() const { return m_channel->Answering(); }
     // Why the page's requests have failed since the last that succeeded; see WebBrowser::LastFailure.
     platform::RequestFailure LastFailure() const { return m_channel->LastFailure(); }

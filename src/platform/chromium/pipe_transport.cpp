@@ -155,7 +155,6 @@ bool PipeTransport::Send(const std::string& message, Deadline deadline) {
         }
         return false;
     }
-    m_bytesWritten += framed.size();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/chromium/deadline.h"
+#include "platform/chromium/message_transport.h"
 
 // The lowest layer of the DevTools connection: JSON messages, each ended by a NUL byte, over a pair of
 // pipes. Nothing above this file sees a NUL.
@@ -31,30 +32,24 @@ private:
     std::size_t m_scan = 0;   // bytes before this hold no NUL
 };
 
-class PipeTransport {
+class PipeTransport : public MessageTransport {
 public:
-    // TooLarge: a message grew past the limit, and the transport has closed.
-    enum class ReadResult { Message, Timeout, Closed, TooLarge };
-
     // Takes ownership of both descriptors.
     PipeTransport(int readFd, int writeFd, std::size_t messageLimit = kMessageLimit);
-    ~PipeTransport();
+    ~PipeTransport() override;
     PipeTransport(const PipeTransport&) = delete;
     PipeTransport& operator=(const PipeTransport&) = delete;
 
     // Writes one message and its NUL; false when the pipe is closed, broken or stays full past the deadline.
     // A message not begun by then is dropped and the transport stays open; one cut off partway closes it,
     // as the framing is lost.
-    bool Send(const std::string& message, Deadline deadline);
+    bool Send(const std::string& message, Deadline deadline) override;
     // The next message, waiting no later than the deadline. Bytes that keep coming hold it a little past
     // a deadline already passed, never longer.
-    ReadResult Read(std::string& message, Deadline deadline);
-    bool IsClosed() const { return m_readFd < 0; }
-    void Close();
-    // Every byte read so far, messages whole or not: a sign that the other side runs.
-    uint64_t BytesRead() const { return m_bytesRead; }
-    // Every byte of the messages sent so far, their NULs included.
-    uint64_t BytesWritten() const { return m_bytesWritten; }
+    ReadResult Read(std::string& message, Deadline deadline) override;
+    bool IsClosed() const override { return m_readFd < 0; }
+    void Close() override;
+    uint64_t BytesRead() const override { return m_bytesRead; }
 
 private:
     // False when not all was written; written says how much was.
@@ -65,7 +60,6 @@ private:
     std::size_t m_messageLimit;
     FrameParser m_parser;
     uint64_t m_bytesRead = 0;
-    uint64_t m_bytesWritten = 0;
 };
 
 // Writes without letting a broken pipe raise SIGPIPE in this process; false on EPIPE or another error.

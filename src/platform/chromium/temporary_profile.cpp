@@ -43,7 +43,8 @@ TemporaryProfile::~TemporaryProfile() {
     }
 }
 
-bool TemporaryProfile::Make(const std::string& temporaryFolder, std::string& error) {
+bool TemporaryProfile::Make(const std::string& temporaryFolder, std::string& error,
+                            SettingsWriter writeSettings) {
     std::string pattern = temporaryFolder + "/" + kProfilePrefix + "XXXXXX";
     std::vector<char> folder(pattern.begin(), pattern.end());
     folder.push_back('\0');
@@ -52,7 +53,7 @@ bool TemporaryProfile::Make(const std::string& temporaryFolder, std::string& err
         return false;
     }
     m_path = folder.data();
-    if (!WritePreferences(m_path)) {
+    if (!(writeSettings != nullptr ? writeSettings : WritePreferences)(m_path)) {
         error = "cannot write the browser profile's preferences in " + m_path;
         std::error_code ignored;
         std::filesystem::remove_all(m_path, ignored);

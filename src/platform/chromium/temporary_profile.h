@@ -17,9 +17,13 @@ public:
     TemporaryProfile(const TemporaryProfile&) = delete;
     TemporaryProfile& operator=(const TemporaryProfile&) = delete;
 
-    // Makes the folder in temporaryFolder and writes its preferences; false with error saying why, leaving
-    // nothing behind. Without its preferences the browser would offer to save the typed password.
-    bool Make(const std::string& temporaryFolder, std::string& error);
+    // The browser's own settings written into a fresh profile; false when they could not be written whole.
+    using SettingsWriter = bool (*)(const std::string& profile);
+
+    // Makes the folder (mode 0700) in temporaryFolder and writes its preferences, Chromium's unless others
+    // are given; false with error saying why, leaving nothing behind. Without its preferences the browser
+    // would offer to save the typed password.
+    bool Make(const std::string& temporaryFolder, std::string& error, SettingsWriter writeSettings = nullptr);
     // From now on the folder is the keeper's to remove.
     void HandOver() { m_handedOver = true; }
     const std::string& Path() const { return m_path; }
