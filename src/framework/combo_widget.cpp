@@ -1,47 +1,14 @@
 #include "framework/combo_widget.h"
 
 #include <QAbstractItemView>
-#include <QAbstractListModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QValidator>
-#include <algorithm>
-#include <cstdint>
-#include <iterator>
-#include <string>
-#include <vector>
 
-#include "text/ascii_case.h"
+#include "framework/sorted_items.h"
 
 namespace framework {
 namespace {
-
-// An item's text with its sort key. A text of ASCII only is keyed by its letters lowered, which orders
-// exactly as the toolkit's case-insensitive comparison does at the cost of a byte comparison (its first
-// eight bytes, zero-padded, as one number decide most); any other text is compared by the toolkit itself.
-struct SortedText {
-    QString text;
-    std::string lowered;
-    uint64_t head = 0;
-    bool ascii = true;
-};
-
-SortedText MakeSortedText(const QString& text) {
-    SortedText item{text, std::string(static_cast<size_t>(text.size()), '\0')};
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char16_t c = text[i].unicode();
-        if (c >= 0x80) return SortedText{text, {}, 0, false};
-        auto lowered = static_cast<unsigned char>(text::FoldCase(static_cast<char>(c)));
-        item.lowered[static_cast<size_t>(i)] = static_cast<char>(lowered);
-        if (i < 8) item.head |= uint64_t{lowered} << (56 - 8 * i);
-    }
-    return item;
-}
-
-bool SortsBefore(const SortedText& a, const SortedText& b) {
-    if (a.ascii && b.ascii) return a.head != b.head ? a.head < b.head : a.lowered < b.lowered;
-    return QString::compare(a.text, b.text, Qt::CaseInsensitive) < 0;
-}
 
 // Without horizontal auto-scroll a Windows edit field takes only what fits in it.
 class FitsFieldValidator : public QValidator {
@@ -59,133 +26,8 @@ private:
 
 }  // namespace
 
-// The list as the toolkit sees it, with each item's sort key beside its text, so a sorted place is found
-// without reading texts back through the model. Items added are held back and shown to the toolkit in
-// one go: told of one item at a time, its views redo their work for each, and a settings file of
-// thousands of accounts took several times as long to come up as a plain list filled with them.
-class ComboWidget::Items : public QAbstractListModel {
-public:
-    explicit Items(QObject* parent) : QAbstractListModel(parent) {}
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : static_cast<int>(m_shown.size());
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= rowCount() ||
-            (role != Qt::DisplayRole && role != Qt::EditRole))
-            return {};
-        return m_shown[static_cast<size_t>(index.row())].text;
-    }
-    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override {
-        if (parent.isValid() || row < 0 || count <= 0 || row + count > rowCount()) return false;
-        beginRemoveRows(parent, row, row + count - 1);
-        m_shown.erase(m_shown.begin() + row, m_shown.begin() + row + count);
-        endRemoveRows();
-        return true;
-    }
-
-    const QString& Text(int row) const { return m_shown[static_cast<size_t>(row)].text; }
-    bool HasAdded() const { return !m_added.empty(); }
-
-    // Holds the text back; gives its place among all the items, shown and held back, after every one
-    // that sorts before it or equal to it.
-    int Add(const QString& text) {
-        m_added.push_back(MakeSortedText(text));
-        const SortedText& item = m_added.back();
-        auto id = static_cast<uint32_t>(m_added.size() - 1);
-        size_t place =
-            m_shown.empty() || !SortsBefore(item, m_shown.back())
-                ? m_shown.size()
-                : static_cast<size_t>(std::upper_bound(m_shown.begin(), m_shown.end(), item, SortsBefore) -
-                                      m_shown.begin());
-        // A list read from a file that was written sorted comes in order: each item after the last.
-        Held held{item.head, id, item.ascii};
-        if (m_runs.empty() || !HeldBefore(item, m_runs.back().back())) {
-            if (m_runs.empty() || m_runs.back().size() >= 2 * kRunLength) m_runs.emplace_back();
-            m_runs.back().push_back(held);
-            return static_cast<int>(place + id);
-        }
-        // The first run whose last item sorts after the new one takes it.
-        auto run = std::upper_bound(
-            m_runs.begin(), m_runs.end(), item,
-            [this](const SortedText& a, const std::vector<Held>& r) { return HeldBefore(a, r.back()); });
-        for (auto earlier = m_runs.begin(); earlier != run; ++earlier) place += earlier->size();
-        auto at = std::upper_bound(run->begin(), run->end(), item,
-                                   [this](const SortedText& a, const Held& b) { return HeldBefore(a, b); });
-        place += static_cast<size_t>(at - run->begin());
-        run->insert(at, held);
-        if (run->size() > 2 * kRunLength) {
-            std::vector<Held> tail(run->begin() + kRunLength, run->end());
-            run->resize(kRunLength);
-            m_runs.insert(std::next(run), std::move(tail));
-        }
-        return static_cast<int>(place);
-    }
-
-    // Shows the held-back items: all at once into an empty list, else each stretch that goes in at one
-    // place together, an item after the shown items equal to it, as one by one it would have gone.
-    void ShowAdded() {
-        std::vector<SortedText> added;
-        added.reserve(m_added.size());
-        for (const auto& run : m_runs)
-            for (const Held& held : run) added.push_back(std::move(m_added[held.id]));
-        m_added.clear();
-        m_runs.clear();
-        if (added.empty()) return;
-        if (m_shown.empty()) {
-            beginInsertRows(QModelIndex(), 0, static_cast<int>(added.size()) - 1);
-            m_shown = std::move(added);
-            endInsertRows();
-            return;
-        }
-        size_t row = 0;
-        for (size_t next = 0; next < added.size();) {
-            row = static_cast<size_t>(
-                std::upper_bound(m_shown.begin() + row, m_shown.end(), added[next], SortsBefore) -
-                m_shown.begin());
-            size_t end = next + 1;
-            while (end < added.size() && (row == m_shown.size() || SortsBefore(added[end], m_shown[row])))
-                ++end;
-            beginInsertRows(QModelIndex(), static_cast<int>(row), static_cast<int>(row + end - next) - 1);
-            m_shown.insert(m_shown.begin() + row, std::make_move_iterator(added.begin() + next),
-                           std::make_move_iterator(added.begin() + end));
-            endInsertRows();
-            row += end - next;
-            next = end;
-        }
-    }
-
-    void Clear() {
-        beginResetModel();
-        m_shown.clear();
-        m_added.clear();
-        m_runs.clear();
-        endResetModel();
-    }
-
-private:
-    // A held-back item in its run, with the head of its key at hand so that most comparisons stay in the run.
-    struct Held {
-        uint64_t head;
-        uint32_t id;
-        bool ascii;
-    };
-    bool HeldBefore(const SortedText& a, const Held& b) const {
-        if (a.ascii && b.ascii && a.head != b.head) return a.head < b.head;
-        return SortsBefore(a, m_added[b.id]);
-    }
-
-    // Held-back items are kept in sorted runs of kRunLength to twice that, so finding a place and
-    // making room both stay short however many items there are.
-    static constexpr size_t kRunLength = 128;
-
-    std::vector<SortedText> m_shown;        // what the toolkit sees, in order
-    std::vector<SortedText> m_added;        // held back, in the order added
-    std::vector<std::vector<Held>> m_runs;  // m_added in sorted order
-};
-
 ComboWidget::ComboWidget(QWidget* parent, bool limitTextToField) : QComboBox(parent) {
-    m_items = new Items(this);
+    m_items = new SortedItems(this);
     setModel(m_items);
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);

@@ -5,6 +5,8 @@
 
 namespace framework {
 
+class SortedItems;
+
 // A drop-down combo box that behaves as the Windows one: the list is sorted without regard to letter
 // case and never grows from what is typed; the field and the list's selection are separate (typing
 // clears the selection, dropping the list selects the first item that begins with the field's text);
@@ -42,8 +44,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class Items;
-
     // Puts the items added since into the list the toolkit sees; every read of the list comes after it.
     void ShowAdded();
     void SelectKeepingField(int index);
@@ -52,7 +52,7 @@ private:
     static bool IsDeleteItemKey(const QKeyEvent& event);
     void ReportSelChange();
 
-    Items* m_items = nullptr;
+    SortedItems* m_items = nullptr;
     bool m_showAddedPosted = false;
 };
 

@@ -16,26 +16,11 @@
 namespace {
 
 using chromium_test::FindInput;
-using chromium_test::TestSite;
 using chromium_test::WaitComplete;
 
 // One browser for the whole suite; each test opens its own page.
-class DocumentTest : public SharedBrowserTest {
+class DocumentTest : public SiteBrowserTest {
 protected:
-    static void SetUpTestSuite() {
-        s_site = new TestSite;
-        SharedBrowserTest::SetUpTestSuite();
-    }
-    static void TearDownTestSuite() {
-        SharedBrowserTest::TearDownTestSuite();
-        delete s_site;
-    }
-
-    void Open(const std::string& path) {
-        ASSERT_TRUE(Browser().Navigate(s_site->Address(path), {}));
-        ASSERT_TRUE(WaitComplete(Browser()));
-    }
-
     // The input at the index of a found element.
     static std::unique_ptr<platform::InputElement> Input(const chromium_test::Found& found) {
         std::unique_ptr<platform::ElementItem> item;
@@ -90,11 +75,7 @@ protected:
         }
         return html;
     }
-
-    static TestSite* s_site;
 };
-
-TestSite* DocumentTest::s_site = nullptr;
 
 TEST_F(DocumentTest, ListsTheElementsInDocumentOrderWithTheirKinds) {
     Open("/form");

@@ -14,6 +14,7 @@
 #include "platform/firefox/firefox_automation.h"
 #include "platform/firefox/firefox_page.h"
 #include "platform/firefox/firefox_web_browser.h"
+#include "test_site.h"
 
 // One real browser for the whole suite: starting one per test would cost more than most tests do. The
 // suites that test what the page sees and does run on Chromium and, built with ORVELIN_TEST_FIREFOX, on
@@ -71,4 +72,26 @@ protected:
 
     static inline std::unique_ptr<Automation> s_automation;
     static inline std::unique_ptr<platform::WebBrowser> s_browser;
+};
+
+// The same with the pages of a test site, for the whole suite.
+class SiteBrowserTest : public SharedBrowserTest {
+protected:
+    static void SetUpTestSuite() {
+        s_site = new chromium_test::TestSite;
+        SharedBrowserTest::SetUpTestSuite();
+    }
+    static void TearDownTestSuite() {
+        SharedBrowserTest::TearDownTestSuite();
+        delete s_site;
+        s_site = nullptr;
+    }
+
+    // Shows the site's page at the path, once it is complete.
+    void Open(const std::string& path) {
+        ASSERT_TRUE(Browser().Navigate(s_site->Address(path), {}));
+        ASSERT_TRUE(chromium_test::WaitComplete(Browser()));
+    }
+
+    static inline chromium_test::TestSite* s_site = nullptr;
 };

@@ -83,6 +83,7 @@ int64_t Connection::Send(const std::string& sessionId, const std::string& method
         m_pending.erase(id);
         return kNotSent;
     }
+    m_bytesSent += text.size() + 1;
     return id;
 }
 

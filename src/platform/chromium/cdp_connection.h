@@ -106,6 +106,8 @@ public:
 
     // Requests sent so far, for the benchmark.
     int64_t RequestCount() const { return m_requestCount; }
+    // Bytes of the requests sent so far, for the tests of what a call sends.
+    uint64_t BytesSent() const { return m_bytesSent; }
 
 private:
     struct Pending {
@@ -159,6 +161,7 @@ private:
     std::map<std::string, Check> m_checks;  // by session
     int64_t m_nextId = 0;
     int64_t m_requestCount = 0;
+    uint64_t m_bytesSent = 0;  // the messages with their end
     uint64_t m_messagesRead = 0;
     uint64_t m_unreadable = 0;
     std::set<std::string> m_silent;                             // scopes that let a request go unanswered

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "platform/chromium/element_list.h"
+#include "platform/chromium/in_page_search.h"
+#include "platform/chromium/page_library.h"
 #include "platform/chromium/page_scripts.h"
 #include "platform/chromium/request_limits.h"
 #include "platform/chromium/script_page.h"
@@ -131,8 +133,12 @@ private:
 class ChromiumHtmlDocument : public platform::HtmlDocument {
 public:
     // The handle belongs to the page session, which keeps it for the document's life.
-    ChromiumHtmlDocument(std::shared_ptr<ScriptPage> page, ScriptResult document, uint64_t generation)
-        : m_page(std::move(page)), m_document(std::move(document)), m_generation(generation) {}
+    ChromiumHtmlDocument(std::shared_ptr<ScriptPage> page, std::shared_ptr<PageLibrary> library,
+                         ScriptResult document, uint64_t generation)
+        : m_page(std::move(page)),
+          m_library(std::move(library)),
+          m_document(std::move(document)),
+          m_generation(generation) {}
 
     bool GetTitle(std::string& title) override { return ReadString(scripts::kTitle, title); }
     bool GetHeadings(std::string& text) override { return ReadString(scripts::kHeadings, text); }
@@ -166,76 +172,20 @@ public:
             m_page->Release(array.objectId);
             return false;
         }
-        auto list = std::make_shared<ElementList>(m_page, array.objectId, m_generation, length);
+        auto list = std::make_shared<ElementList>(m_page, m_library, array.objectId, m_generation, length);
         all = std::make_unique<ChromiumElementCollection>(std::move(list));
         return true;
     }
 
     std::optional<bool> ApplyToInput(const platform::InputSearch& search) override {
-        static const std::string function =
-            SearchFunction("on, patterns", std::string("(") + scripts::kFindInput + ").call(this, " +
-                                               scripts::kWildcardMatch + ", on, patterns)");
-        nlohmann::json actions = nlohmann::json::array();
-        // In the order the walk does them.
-        if (search.setChecked) actions.push_back({"checked", search.checkedValue});
-        if (search.setValue) actions.push_back({"value", search.newValue});
-        if (search.select) actions.push_back({"select", nullptr});
-        if (search.click) actions.push_back({"click", nullptr});
-        return Search(function,
-                      {nlohmann::json::array({search.matchType, search.matchName, search.matchValue}),
-                       nlohmann::json::array({Bytes(search.typePattern), Bytes(search.namePattern),
-                                              Bytes(search.valuePattern)})},
-                      std::move(actions), search.click);
+        return SearchInPage(Searched(), search);
     }
-
     std::optional<bool> ApplyToElement(const platform::ElementSearch& search) override {
-        static const std::string function =
-            SearchFunction("on, patterns, mode", std::string("(") + scripts::kFindElement + ").call(this, " +
-                                                     scripts::kWildcardMatch + ", " + scripts::kHtmlPrefix +
-                                                     ", on, patterns, mode)");
-        nlohmann::json actions = nlohmann::json::array();
-        if (search.click) actions.push_back({"click", nullptr});
-        return Search(function,
-                      {nlohmann::json::array({search.matchTag, search.matchOuterHTML, search.matchInnerHTML,
-                                              search.matchTitle}),
-                       nlohmann::json::array({Bytes(search.tagPattern), Bytes(search.outerHTMLPattern),
-                                              Bytes(search.innerHTMLPattern), Bytes(search.titlePattern)}),
-                       nlohmann::json::array({search.exact, search.wildcard, search.keepCase})},
-                      std::move(actions), search.click);
+        return SearchInPage(Searched(), search);
     }
 
 private:
-    static nlohmann::json Bytes(const std::string& text) {
-        nlohmann::json list = nlohmann::json::array();
-        for (char c : text) list.push_back(static_cast<unsigned char>(c));
-        return list;
-    }
-
-    // A page function taking the finder's parameters, then the actions: find is an expression of them
-    // that answers [element] or [].
-    static std::string SearchFunction(const std::string& parameters, const std::string& find) {
-        return "function(" + parameters + ", actions) { return (" + scripts::kSearchAndAct +
-               ").call(this, () => " + find + ", " + scripts::kAct + ", actions); }";
-    }
-
-    // The search and its actions in one request, as the walk over the element list would do them; no
-    // value when the page could not run it, and the caller walks the elements.
-    std::optional<bool> Search(const std::string& function, nlohmann::json arguments, nlohmann::json actions,
-                               bool clicks) {
-        if (m_page->Generation() != m_generation) {
-            return false;
-        }
-        FunctionCall call{function.c_str(), m_document.objectId, std::move(arguments)};
-        call.arguments.push_back(std::move(actions));
-        call.awaitPromise = true;
-        call.userGesture = true;
-        uint64_t startsBefore = m_page->NavigationStarts();
-        ScriptResult result = m_page->CallFunction(call, RequestDeadline());
-        if (result.status == ReplyStatus::ScriptFailed) {
-            return std::nullopt;
-        }
-        return m_page->ActionDone(result, clicks, startsBefore);
-    }
+    SearchedDocument Searched() { return {*m_page, *m_library, m_document.objectId, m_generation}; }
 
     bool ReadString(const char* function, std::string& text) {
         ScriptResult result = CallOnDocument(function, ResultAs::Value, RequestDeadline());
@@ -246,6 +196,9 @@ private:
         return true;
     }
 
+    // The document's own reads send their function whole: none is longer than a few hundred bytes, about
+    // what a call by the library's handle sends, and a document whose title alone is read (looking for the
+    // window reads every page's) then needs no library.
     ScriptResult CallOnDocument(const char* function, ResultAs resultAs, Deadline deadline) {
         if (m_page->Generation() != m_generation) {
             return ScriptResult::Failed(ReplyStatus::Stale);
@@ -256,13 +209,15 @@ private:
     }
 
     std::shared_ptr<ScriptPage> m_page;
+    std::shared_ptr<PageLibrary> m_library;
     ScriptResult m_document;
     uint64_t m_generation;
 };
 
 class ChromiumDocumentHandle : public platform::Document {
 public:
-    explicit ChromiumDocumentHandle(std::shared_ptr<ScriptPage> page) : m_page(std::move(page)) {}
+    ChromiumDocumentHandle(std::shared_ptr<ScriptPage> page, std::shared_ptr<PageLibrary> library)
+        : m_page(std::move(page)), m_library(std::move(library)) {}
 
     bool QueryHtmlDocument(std::unique_ptr<platform::HtmlDocument>& document) override {
         uint64_t generation = m_page->Generation();
@@ -270,18 +225,20 @@ public:
         if (!object.Ok() || object.className != "HTMLDocument") {
             return false;
         }
-        document = std::make_unique<ChromiumHtmlDocument>(m_page, std::move(object), generation);
+        document = std::make_unique<ChromiumHtmlDocument>(m_page, m_library, std::move(object), generation);
         return true;
     }
 
 private:
     std::shared_ptr<ScriptPage> m_page;
+    std::shared_ptr<PageLibrary> m_library;
 };
 
 }  // namespace
 
-std::unique_ptr<platform::Document> MakeDocument(std::shared_ptr<ScriptPage> page) {
-    return std::make_unique<ChromiumDocumentHandle>(std::move(page));
+std::unique_ptr<platform::Document> MakeDocument(std::shared_ptr<ScriptPage> page,
+                                                 std::shared_ptr<PageLibrary> library) {
+    return std::make_unique<ChromiumDocumentHandle>(std::move(page), std::move(library));
 }
 
 }  // namespace chromium

@@ -6,12 +6,14 @@
 #include "platform/chromium/chromium_document.h"
 #include "platform/chromium/chromium_process.h"
 #include "platform/chromium/net_error_words.h"
+#include "platform/chromium/page_library.h"
 #include "platform/chromium/page_session.h"
 #include "platform/chromium/request_limits.h"
 
 namespace chromium {
 
-ChromiumWebBrowser::ChromiumWebBrowser(std::shared_ptr<PageSession> page) : m_page(std::move(page)) {}
+ChromiumWebBrowser::ChromiumWebBrowser(std::shared_ptr<PageSession> page)
+    : m_page(std::move(page)), m_library(std::make_shared<PageLibrary>(m_page)) {}
 
 // Each operation of the interface makes the one deadline that all its requests share.
 
@@ -27,7 +29,7 @@ bool ChromiumWebBrowser::GetDocument(std::unique_ptr<platform::Document>& docume
     if (!m_page->IsUsable()) {
         return false;
     }
-    document = MakeDocument(m_page);
+    document = MakeDocument(m_page, m_library);
     return true;
 }
 

@@ -8,6 +8,7 @@
 // window open; Quit closes the browser.
 namespace chromium {
 
+class PageLibrary;
 class PageSession;
 
 class ChromiumWebBrowser : public platform::WebBrowser {
@@ -37,9 +38,12 @@ public:
     void SetClickFollowLimit(uint32_t milliseconds) override;
 
     PageSession& Page() { return *m_page; }
+    PageLibrary& Library() { return *m_library; }
 
 private:
     std::shared_ptr<PageSession> m_page;
+    // The page functions for every document of this handle's page.
+    std::shared_ptr<PageLibrary> m_library;
 };
 
 }  // namespace chromium

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/chromium/page_scripts.h"
+#include "platform/chromium/page_library.h"
 #include "platform/chromium/request_limits.h"
 #include "platform/chromium/script_page.h"
 #include "platform/chromium/summary_text.h"
@@ -65,29 +65,15 @@ const char* FieldName(Field field) {
     return "";
 }
 
-const char* ActionName(ElementAction action) {
-    switch (action) {
-        case ElementAction::Click:
-            return "click";
-        case ElementAction::Focus:
-            return "focus";
-        case ElementAction::Select:
-            return "select";
-        case ElementAction::SetValue:
-            return "value";
-        case ElementAction::SetChecked:
-            return "checked";
-        case ElementAction::SetSelected:
-            return "selected";
-    }
-    return "";
-}
-
 }  // namespace
 
-ElementList::ElementList(std::shared_ptr<ScriptPage> page, std::string arrayId, uint64_t generation,
-                         int32_t length)
-    : m_page(std::move(page)), m_arrayId(std::move(arrayId)), m_generation(generation), m_length(length) {}
+ElementList::ElementList(std::shared_ptr<ScriptPage> page, std::shared_ptr<PageLibrary> library,
+                         std::string arrayId, uint64_t generation, int32_t length)
+    : m_page(std::move(page)),
+      m_library(std::move(library)),
+      m_arrayId(std::move(arrayId)),
+      m_generation(generation),
+      m_length(length) {}
 
 ElementList::~ElementList() { m_page->Release(m_arrayId); }
 
@@ -119,7 +105,7 @@ void ElementList::Store(Field field, int32_t index, std::optional<std::string_vi
 }
 
 FunctionCall ElementList::SummaryCall(int32_t index, int32_t count) const {
-    return {scripts::kReadSummary, m_arrayId, {index, count}};
+    return {scripts::name::kReadSummary, m_arrayId, {index, count}};
 }
 
 bool ElementList::FetchSummary(int32_t index, Deadline deadline) {
@@ -132,7 +118,7 @@ bool ElementList::FetchSummary(int32_t index, Deadline deadline) {
     // A batch still on its way is overtaken by this one.
     ++m_epoch;
     m_summaryPosted = false;
-    return StoreSummary(index, count, m_page->CallFunction(SummaryCall(index, count), deadline));
+    return StoreSummary(index, count, m_library->Call(SummaryCall(index, count), m_generation, deadline));
 }
 
 void ElementList::PrefetchSummary(Deadline sendBy) {
@@ -144,14 +130,14 @@ void ElementList::PrefetchSummary(Deadline sendBy) {
     int32_t count = std::min(kLargestSummary, m_length - index);
     std::weak_ptr<ElementList> self = weak_from_this();
     uint64_t epoch = m_epoch;
-    m_summaryPosted = m_page->PostFunction(SummaryCall(index, count), sendBy,
-                                           [self, epoch, index, count](const ScriptResult& result) {
-                                               auto list = self.lock();
-                                               if (list && list->m_epoch == epoch) {
-                                                   list->m_summaryPosted = false;
-                                                   list->StoreSummary(index, count, result);
-                                               }
-                                           });
+    m_summaryPosted = m_library->Post(SummaryCall(index, count), m_generation, sendBy,
+                                      [self, epoch, index, count](const ScriptResult& result) {
+                                          auto list = self.lock();
+                                          if (list && list->m_epoch == epoch) {
+                                              list->m_summaryPosted = false;
+                                              list->StoreSummary(index, count, result);
+                                          }
+                                      });
 }
 
 bool ElementList::StoreSummary(int32_t index, int32_t count, const ScriptResult& result) {
@@ -195,7 +181,7 @@ bool ElementList::FetchMarkup(Deadline deadline) {
         return false;
     }
     PrefetchSummary(deadline);
-    ScriptResult result = m_page->CallFunction({scripts::kReadMarkup, m_arrayId}, deadline);
+    ScriptResult result = m_library->Call({scripts::name::kReadMarkup, m_arrayId}, m_generation, deadline);
     if (!result.Ok() || !result.value.is_string()) {
         return false;
     }
@@ -222,8 +208,8 @@ bool ElementList::Fetch(Field field, int32_t index, Deadline deadline) {
     if (!StillCurrent()) {
         return false;
     }
-    ScriptResult result =
-        m_page->CallFunction({scripts::kReadField, m_arrayId, {index, count, FieldName(field)}}, deadline);
+    ScriptResult result = m_library->Call(
+        {scripts::name::kReadField, m_arrayId, {index, count, FieldName(field)}}, m_generation, deadline);
     if (!result.Ok() || !result.value.is_array()) {
         return false;
     }
@@ -294,14 +280,14 @@ bool ElementList::Act(int32_t index, ElementAction action, const nlohmann::json&
     ++m_epoch;
     m_markupState = MarkupState::NotRead;
     m_markup = ElementMarkup{};
-    FunctionCall call{scripts::kAct, m_arrayId, {index, ActionName(action)}};
+    FunctionCall call{scripts::name::kAct, m_arrayId, {index, ActionName(action)}};
     if (!value.is_null()) {
         call.arguments.push_back(value);
     }
     call.awaitPromise = true;
     call.userGesture = true;
     uint64_t startsBefore = m_page->NavigationStarts();
-    ScriptResult result = m_page->CallFunction(call, RequestDeadline());
+    ScriptResult result = m_library->Call(std::move(call), m_generation, RequestDeadline());
     return m_page->ActionDone(result, action == ElementAction::Click, startsBefore);
 }
 

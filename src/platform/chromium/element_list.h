@@ -10,6 +10,7 @@
 
 #include "platform/chromium/deadline.h"
 #include "platform/chromium/element_markup.h"
+#include "platform/chromium/page_scripts.h"
 #include "platform/chromium/runtime_calls.h"
 
 // The element list of one walk: the page's elements held as one array in the page, their texts brought
@@ -18,9 +19,10 @@
 // outer or inner HTML brings the markup of all elements at once (see ElementMarkup), and the rest of the
 // summary is asked for just before it. Any other field, or the HTML of an element the markup does
 // not place, is read for a window of the elements that follow. Actions go to the element at the index, in
-// the document the list was made from.
+// the document the list was made from. The page functions are called by the library's handle.
 namespace chromium {
 
+class PageLibrary;
 class ScriptPage;
 
 enum class Field {
@@ -41,12 +43,10 @@ enum class Field {
 // What an element answers to.
 enum KindBits : int { kHtmlElement = 1, kInputElement = 2, kAnchorElement = 4, kOptionElement = 8 };
 
-// What the page's act.js does to an element; the Set ones take a value.
-enum class ElementAction { Click, Focus, Select, SetValue, SetChecked, SetSelected };
-
 class ElementList : public std::enable_shared_from_this<ElementList> {
 public:
-    ElementList(std::shared_ptr<ScriptPage> page, std::string arrayId, uint64_t generation, int32_t length);
+    ElementList(std::shared_ptr<ScriptPage> page, std::shared_ptr<PageLibrary> library, std::string arrayId,
+                uint64_t generation, int32_t length);
     ~ElementList();
     ElementList(const ElementList&) = delete;
     ElementList& operator=(const ElementList&) = delete;
@@ -80,6 +80,7 @@ private:
     bool StillCurrent();
 
     std::shared_ptr<ScriptPage> m_page;
+    std::shared_ptr<PageLibrary> m_library;
     std::string m_arrayId;
     uint64_t m_generation;
     int32_t m_length;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/chromium/page_scripts.h"
+
 namespace chromium {
 
 namespace {
@@ -14,10 +16,16 @@ const nlohmann::json kNodeSerialization = {
 
 Request CallFunctionRequest(const FunctionCall& call) {
     nlohmann::json arguments = nlohmann::json::array();
+    const char* function = call.function;
+    if (!call.library.empty()) {
+        function = scripts::kCallInLibrary;
+        arguments.push_back({{"objectId", call.library}});
+        arguments.push_back({{"value", call.function}});
+    }
     for (const auto& argument : call.arguments) {
         arguments.push_back({{"value", argument}});
     }
-    nlohmann::json params = {{"functionDeclaration", call.function},
+    nlohmann::json params = {{"functionDeclaration", function},
                              {"objectId", call.thisObject},
                              {"arguments", std::move(arguments)},
                              {"returnByValue", call.resultAs == ResultAs::Value},
@@ -53,6 +61,12 @@ Request ReleaseRequest(const std::string& objectId) {
 ScriptResult ReadScriptResult(Reply reply) {
     ScriptResult result;
     result.status = reply.status;
+    // Said before anything runs, of an object id (or its document's context) that has gone with its
+    // document; nothing of the call was done.
+    if (reply.status == ReplyStatus::Refused && (reply.detail == "Could not find object with given id" ||
+                                                 reply.detail == "Cannot find context with specified id")) {
+        result.status = ReplyStatus::Stale;
+    }
     if (!reply.Ok()) {
         return result;
     }

@@ -8,7 +8,7 @@
 // The page's script runtime as the document model uses it: a page function (page_scripts/) called on a
 // remote object with plain values as its arguments, an expression evaluated, an object released. Each
 // request is built and each answer read here only; a function that threw fails as ScriptFailed, whatever
-// was asked of it.
+// was asked of it, and one whose object (or the document that held it) is no longer there as Stale.
 namespace chromium {
 
 // What the call answers with: the value itself, a handle on the object in the page, or a handle on a node
@@ -17,13 +17,16 @@ namespace chromium {
 enum class ResultAs { Value, Object, Node };
 
 struct FunctionCall {
-    const char* function = nullptr;                      // one of page_scripts.h
+    const char* function = nullptr;                      // one of page_scripts.h, or of scripts::name
     std::string thisObject;                              // the object id the function runs on
     nlohmann::json arguments = nlohmann::json::array();  // plain values, never pasted into script text
     ResultAs resultAs = ResultAs::Value;
     bool awaitPromise = false;
     // As a person's click: the page may then navigate or open what only a user may.
     bool userGesture = false;
+    // A handle on the page library (PageLibrary): the function is then the name of one of its functions,
+    // and the call sends that name instead of the function.
+    std::string library = {};
 };
 
 struct ScriptResult {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/chromium/address_fixup.h"
+#include "platform/chromium/page_scripts.h"
 #include "platform/firefox/bidi_dialect.h"
 #include "platform/firefox/firefox_process.h"
 
@@ -178,10 +179,17 @@ bool FirefoxPage::Post(const char* method, nlohmann::json params, chromium::Conn
 
 nlohmann::json FirefoxPage::CallParams(const FunctionCall& call) const {
     nlohmann::json arguments = nlohmann::json::array();
+    const char* function = call.function;
+    // By the library's handle: the call sends the function's name, as Chromium's do.
+    if (!call.library.empty()) {
+        function = chromium::scripts::kCallInLibrary;
+        arguments.push_back(nlohmann::json::parse(call.library, nullptr, false));
+        arguments.push_back(LocalValue(call.function));
+    }
     for (const auto& argument : call.arguments) {
         arguments.push_back(LocalValue(argument));
     }
-    nlohmann::json params = {{"functionDeclaration", call.function},
+    nlohmann::json params = {{"functionDeclaration", function},
                              {"target", Target()},
                              {"arguments", std::move(arguments)},
                              {"awaitPromise", call.awaitPromise},

@@ -4,13 +4,15 @@
 #include <utility>
 
 #include "platform/chromium/chromium_document.h"
+#include "platform/chromium/page_library.h"
 #include "platform/firefox/firefox_error_words.h"
 #include "platform/firefox/firefox_page.h"
 #include "platform/firefox/firefox_process.h"
 
 namespace firefox {
 
-FirefoxWebBrowser::FirefoxWebBrowser(std::shared_ptr<FirefoxPage> page) : m_page(std::move(page)) {}
+FirefoxWebBrowser::FirefoxWebBrowser(std::shared_ptr<FirefoxPage> page)
+    : m_page(std::move(page)), m_library(std::make_shared<chromium::PageLibrary>(m_page)) {}
 
 bool FirefoxWebBrowser::Read(const char* expression, std::string& text) {
     ScriptResult result = m_page->Evaluate(expression, chromium::RequestDeadline());
@@ -33,7 +35,7 @@ bool FirefoxWebBrowser::GetDocument(std::unique_ptr<platform::Document>& documen
     if (!m_page->IsUsable()) {
         return false;
     }
-    document = chromium::MakeDocument(m_page);
+    document = chromium::MakeDocument(m_page, m_library);
     return true;
 }
 

@@ -4,6 +4,10 @@
 
 #include "platform/browser.h"
 
+namespace chromium {
+class PageLibrary;
+}
+
 // A browser handle on one tab of a Firefox we started. Destroying it lets go of the tab and leaves the
 // window open; Quit closes the browser.
 namespace firefox {
@@ -42,6 +46,8 @@ private:
     bool Read(const char* expression, std::string& text);
 
     std::shared_ptr<FirefoxPage> m_page;
+    // The page functions for every document of this handle's page.
+    std::shared_ptr<chromium::PageLibrary> m_library;
 };
 
 }  // namespace firefox
