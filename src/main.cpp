@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     }
     if (options.userFolder) {
         const platform::UserFolderResult folder = platform::EnterUserFolder("orvelin");
-        if (!folder.ok()) {
+        if (!folder.Ok()) {
             std::cerr << "orvelin: cannot use " << folder.path << ": " << folder.reason << "\n";
             g_messageBox.Show(app::UserFolderFailureText(folder.path, folder.reason), "ORVELIN",
                               platform::MessageIcon::Error);

@@ -15,8 +15,8 @@ std::string WhatItStarts(const std::string& character) {
 std::string TemplateSays(const std::string& character, const store::ReadResult& prefsTemplate) {
     if (character.empty()) return "No character is chosen: choose one in Character";
     const std::string file = store::TemplateName(character);
-    if (prefsTemplate.found()) return "Starts " + WhatItStarts(character);
-    if (prefsTemplate.unreadable())
+    if (prefsTemplate.Found()) return "Starts " + WhatItStarts(character);
+    if (prefsTemplate.Unreadable())
         return "The prefs template " + file + " cannot be read (" + prefsTemplate.reason +
                "): check that it is a file you may read";
     return "No prefs template for " + character +
@@ -29,7 +29,7 @@ std::string ExpressToolTip(bool expressMode, const std::string& character,
                            const store::ReadResult& prefsTemplate) {
     const std::string says = TemplateSays(character, prefsTemplate);
     if (expressMode) return says;
-    const bool ready = prefsTemplate.found() && !character.empty();
+    const bool ready = prefsTemplate.Found() && !character.empty();
     return std::string(kExpressModeOff) + ".\n" +
            (ready ? "Then it starts " + WhatItStarts(character) : says);
 }
@@ -37,7 +37,7 @@ std::string ExpressToolTip(bool expressMode, const std::string& character,
 std::string ExpressObstacle(bool expressMode, const std::string& character,
                             const store::ReadResult& prefsTemplate) {
     if (!expressMode) return kExpressModeOff;
-    if (prefsTemplate.found() && !character.empty()) return {};
+    if (prefsTemplate.Found() && !character.empty()) return {};
     return TemplateSays(character, prefsTemplate);
 }
 

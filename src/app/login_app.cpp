@@ -18,7 +18,7 @@ bool LoginApp::InitInstance() {
     if (m_play) {
         store::Settings settings;
         std::vector<std::string> accounts;
-        if (!store::ReadSettings(settings, accounts).found()) {
+        if (!store::ReadSettings(settings, accounts).Found()) {
             m_commandLineError = std::string("there is no readable ") + store::kSettingsFileName +
                                  " here, so no account to log in; start ORVELIN without options once to set "
                                  "it up";

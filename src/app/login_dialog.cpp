@@ -90,7 +90,7 @@ void LoginDialog::AddAboutToSystemMenu() {
 
 void LoginDialog::RestoreLastUsed() {
     store::ReadResult lastUsed = store::ReadLastUsed(m_lastUsername, m_lastCharacter);
-    if (lastUsed.unreadable())
+    if (lastUsed.Unreadable())
         messageBox().Show("ORVELIN cannot read the file of the account and character last used, " +
                               Quoted(store::kLastUsedFileName) + ": " + lastUsed.reason +
                               ".\n\nORVELIN starts with no account chosen and leaves the file as it is. "
@@ -111,14 +111,14 @@ void LoginDialog::RestoreLastUsed() {
 
 bool LoginDialog::ReadCharacterListTelling(const std::string& account, std::vector<std::string>& characters) {
     store::ReadResult read = store::ReadCharacterList(account, characters);
-    if (read.unreadable())
+    if (read.Unreadable())
         messageBox().Show("ORVELIN cannot read the character list of the account " + Quoted(account) +
                               ", the file " + Quoted(account) + ": " + read.reason +
                               ".\n\nThe file is left as it is, and the characters listed stay as they "
                               "were. Check that it is a plain file you may read, then choose the account "
                               "again.",
                           kCaption, platform::MessageIcon::Warning);
-    return read.found();
+    return read.Found();
 }
 
 void LoginDialog::LoadSettings() {
@@ -129,7 +129,7 @@ void LoginDialog::LoadSettings() {
     // Kept until the file has been read whole: one that could not be read still holds the accounts.
     m_keepSettingsFile = true;
     store::ReadResult read = store::ReadSettings(settings, accounts);
-    if (read.unreadable()) {
+    if (read.Unreadable()) {
         messageBox().Show(
             "ORVELIN cannot read its settings file OV.ini: " + read.reason +
                 ".\n\nThe file and the accounts in it are left as they are. ORVELIN starts with the default "

@@ -16,7 +16,7 @@ bool LoginDialog::IsGameRunning() {
 void LoginDialog::CaptureCharacterPrefs() {
     game::CaptureResult captured =
         game::CaptureCharacterPrefs(m_services.drives, m_character, m_lastUsername, m_settings.discoveryMode);
-    m_captureFailure = captured.written() ? std::string()
+    m_captureFailure = captured.Written() ? std::string()
                                           : game::CaptureFailureText(captured, m_character,
                                                                      store::TemplateExists(m_character));
 }
@@ -35,7 +35,7 @@ void LoginDialog::OnExpressLogin() {
 
     game::ExpressLaunchResult launch =
         game::LaunchExpress(m_services.drives, m_services.launcher, m_work, m_password);
-    if (!launch.started()) {
+    if (!launch.Started()) {
         messageBox().Show(game::ExpressFailureText(launch), kExpressLogin, platform::MessageIcon::Error);
         return;
     }

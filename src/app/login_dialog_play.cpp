@@ -108,13 +108,13 @@ void LoginDialog::OnRememberPasswords() {
         UpdateData(true);
         m_passwordAccount = m_lastUsername;
         if (platform::KeyringResult probe = m_services.keyring.Lookup(m_username);
-            probe.unavailable() || probe.status == platform::KeyringResult::Status::Failed)
+            probe.Unavailable() || probe.status == platform::KeyringResult::Status::Failed)
             TellKeyringUnavailable(probe);
         return;
     }
     m_passwordFilled.reset();
     platform::KeyringResult forgotten = m_services.keyring.ForgetAll();
-    if (!forgotten.ok())
+    if (!forgotten.Ok())
         messageBox().Show(KeyringNotForgottenText(forgotten), kCaption, platform::MessageIcon::Warning);
     if (!unwritten.empty())
         messageBox().Show(
@@ -136,7 +136,7 @@ void LoginDialog::FillPasswordFromKeyring(const std::string& account) {
     std::optional<std::string> stored;
     if (KeyringInUse()) {
         platform::KeyringResult found = m_services.keyring.Lookup(account);
-        if (found.ok())
+        if (found.Ok())
             stored = found.password;
         else if (found.status != platform::KeyringResult::Status::NotFound)
             TellKeyringUnavailable(found);
@@ -148,7 +148,7 @@ void LoginDialog::FillPasswordFromKeyring(const std::string& account) {
 void LoginDialog::RememberPassword(const std::string& account, const std::string& password) {
     if (!KeyringInUse() || account.empty() || password.empty()) return;
     platform::KeyringResult stored = m_services.keyring.Store(account, password);
-    if (!stored.ok()) TellKeyringUnavailable(stored);
+    if (!stored.Ok()) TellKeyringUnavailable(stored);
 }
 
 void LoginDialog::TellKeyringUnavailable(const platform::KeyringResult& result) {

@@ -11,16 +11,16 @@ namespace files {
 // can still be locked. Only programs that take this lock wait for it.
 class FolderLock {
 public:
-    // Waits up to `wait` for the lock; locked() tells whether it was had.
+    // Waits up to `wait` for the lock; Locked() tells whether it was had.
     FolderLock(const std::string& folder, std::chrono::milliseconds wait);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-    bool locked() const { return m_locked; }
+    bool Locked() const { return m_locked; }
     // Not had because another program held it all the while, rather than because the folder or its file
     // system takes no lock.
-    bool busy() const { return m_busy; }
+    bool Busy() const { return m_busy; }
     // Why it was not had, in the system's words or as busy.
     const std::string& reason() const { return m_reason; }
 

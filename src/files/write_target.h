@@ -18,7 +18,7 @@ struct WriteTarget {
     std::string path;     // the file, without links (relative when the name is); it may not exist yet
     std::string culprit;  // the link or the folder refused, from the root
 
-    bool ok() const { return refusal == Refusal::None; }
+    bool Ok() const { return refusal == Refusal::None; }
 };
 
 WriteTarget FindWriteTarget(const std::string& name);

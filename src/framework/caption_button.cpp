@@ -8,10 +8,10 @@ namespace framework {
 
 CaptionButton::CaptionButton(const QString& caption, bool multiLine, QWidget* parent)
     : QPushButton(parent), m_multiLine(multiLine) {
-    setCaption(caption);
+    SetCaption(caption);
 }
 
-void CaptionButton::setCaption(const QString& caption) {
+void CaptionButton::SetCaption(const QString& caption) {
     m_caption = caption;
     // Named by the caption as given, not by its wrapped lines.
     setAccessibleName(QString(caption).remove(QLatin1Char('&')));
@@ -19,7 +19,7 @@ void CaptionButton::setCaption(const QString& caption) {
     RefreshDescription();
 }
 
-void CaptionButton::setToolTipSource(std::function<QString()> source) {
+void CaptionButton::SetToolTipSource(std::function<QString()> source) {
     m_toolTipSource = std::move(source);
     RefreshDescription();
 }
@@ -42,7 +42,7 @@ bool CaptionButton::event(QEvent* event) {
     return QPushButton::event(event);
 }
 
-void CaptionButton::showToolTipNow() {
+void CaptionButton::ShowToolTipNow() {
     const QString text = currentToolTip();
     if (!text.isEmpty()) QToolTip::showText(mapToGlobal(QPoint(0, height())), text, this);
 }

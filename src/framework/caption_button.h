@@ -10,14 +10,14 @@ namespace framework {
 class CaptionButton : public QPushButton {
 public:
     CaptionButton(const QString& caption, bool multiLine, QWidget* parent);
-    QString caption() const { return m_caption; }
-    void setCaption(const QString& caption);
+    QString Caption() const { return m_caption; }
+    void SetCaption(const QString& caption);
     // The tooltip, asked for each time it is about to show; none while it is unset. A screen reader hears it
     // as the button's description, asked again whenever the caption changes or the button or its window
     // takes the keyboard, which is when a screen reader reads it.
-    void setToolTipSource(std::function<QString()> source);
+    void SetToolTipSource(std::function<QString()> source);
     QString currentToolTip() const { return m_toolTipSource ? m_toolTipSource() : QString(); }
-    void showToolTipNow();
+    void ShowToolTipNow();
 
 protected:
     bool event(QEvent* event) override;

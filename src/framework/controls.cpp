@@ -36,21 +36,21 @@ void Control::SetFocus() {
 
 std::string Button::GetWindowText() const {
     auto* button = WidgetOf<CaptionButton>(m_dialog, m_id);
-    return button ? BytesFromText(button->caption()) : std::string();
+    return button ? BytesFromText(button->Caption()) : std::string();
 }
 
 void Button::SetWindowText(const std::string& caption) {
-    if (auto* button = WidgetOf<CaptionButton>(m_dialog, m_id)) button->setCaption(Q(caption));
+    if (auto* button = WidgetOf<CaptionButton>(m_dialog, m_id)) button->SetCaption(Q(caption));
 }
 
 void Button::SetToolTip(std::function<std::string()> source) {
     auto* button = WidgetOf<CaptionButton>(m_dialog, m_id);
     if (!button) return;
     if (!source) {
-        button->setToolTipSource({});
+        button->SetToolTipSource({});
         return;
     }
-    button->setToolTipSource([source = std::move(source)] { return Q(source()); });
+    button->SetToolTipSource([source = std::move(source)] { return Q(source()); });
 }
 
 std::string Button::GetToolTip() const {
@@ -59,7 +59,7 @@ std::string Button::GetToolTip() const {
 }
 
 void Button::ShowToolTip() {
-    if (auto* button = WidgetOf<CaptionButton>(m_dialog, m_id)) button->showToolTipNow();
+    if (auto* button = WidgetOf<CaptionButton>(m_dialog, m_id)) button->ShowToolTipNow();
 }
 
 std::string Edit::GetWindowText() const {

@@ -12,7 +12,7 @@ class Dialog;
 class Control {
 public:
     bool IsBound() const { return m_dialog != nullptr; }
-    int id() const { return m_id; }
+    int Id() const { return m_id; }
     void SetFocus();
 
 protected:

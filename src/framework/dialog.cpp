@@ -138,7 +138,7 @@ ClientRect Dialog::GetClientRect() const {
     return {m_impl->window->width(), m_impl->window->height()};
 }
 
-int Dialog::templateId() const { return m_impl->templateId; }
+int Dialog::TemplateId() const { return m_impl->templateId; }
 
 Dialog* Dialog::parent() const { return m_impl->parent; }
 

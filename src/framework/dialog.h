@@ -68,7 +68,7 @@ public:
     IconHandle GetIcon(bool big) const;
     bool IsIconic() const;
     ClientRect GetClientRect() const;
-    int templateId() const;
+    int TemplateId() const;
     Dialog* parent() const;
 
     // The service that shows this dialog's messages; by default the owner's, else the toolkit's own.

@@ -59,7 +59,7 @@ ExpressLaunchResult LaunchExpress(platform::DriveMap& drives, platform::Launcher
     }
 
     result.prefixes = ChooseGamePrefix(drives);
-    if (result.prefixes.several()) {
+    if (result.prefixes.Several()) {
         result.outcome = Outcome::SeveralPrefixes;
         return result;
     }
@@ -67,7 +67,7 @@ ExpressLaunchResult LaunchExpress(platform::DriveMap& drives, platform::Launcher
     // A client that cannot be started must not leave the password in its preference file.
     result.gameFolder = drives.Resolve(kGameFolder);
     result.start = launcher.CheckStart(result.gameFolder, kGameExecutable);
-    if (!result.start.ok()) {
+    if (!result.start.Ok()) {
         result.outcome = Outcome::GameNotStarted;
         if (result.start.cause == platform::StartResult::Cause::NotFound)
             result.missing = drives.Explain(kGameFolder);
@@ -95,7 +95,7 @@ ExpressLaunchResult LaunchExpress(platform::DriveMap& drives, platform::Launcher
     const std::string launcherFolder = launcher.CurrentDirectory();
     launcher.ChangeDirectory(result.gameFolder);
     result.start = launcher.SpawnNoWait(kGameExecutable, {kGameExecutable}, GameEnvironment(drives));
-    if (result.start.ok()) {
+    if (result.start.Ok()) {
         previous.Discard();
         return result;
     }

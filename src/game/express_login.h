@@ -42,7 +42,7 @@ struct ExpressLaunchResult {
     platform::MissingPart missing;
     platform::PrefixSearch prefixes;  // where the game was looked for beyond the named or default prefix
 
-    bool started() const { return outcome == Outcome::Started; }
+    bool Started() const { return outcome == Outcome::Started; }
 };
 
 // Writes the game preference file (atomically, readable by its owner only) from the template of

@@ -21,7 +21,7 @@ struct CaptureResult {
     std::string file;    // the game preference file or the template, as named on disk
     std::string reason;  // the system's words
 
-    bool written() const { return outcome == Outcome::Written; }
+    bool Written() const { return outcome == Outcome::Written; }
 };
 
 // Rewrites the template of character from the game preference file, in the Wine prefix that holds the

@@ -252,7 +252,7 @@ std::string AttemptNotice(const RunOutcome& sofar) {
 }
 
 ExitStatus ExitStatusOf(const RunOutcome& outcome) {
-    if (outcome.succeeded()) return kExitDone;
+    if (outcome.Succeeded()) return kExitDone;
     return outcome.end == RunOutcome::End::Cancelled ? kExitCancelled : kExitGaveUp;
 }
 

@@ -59,7 +59,7 @@ struct RunOutcome {
     std::string browserEnd;   // how the browser's program ended, when it did during the run
     bool pageDialog = false;  // the stage gave up while the page showed a dialog of its own
 
-    bool succeeded() const { return end == End::GameStarted || end == End::SequenceDone; }
+    bool Succeeded() const { return end == End::GameStarted || end == End::SequenceDone; }
 };
 
 struct WebLoginRequest {

@@ -8,7 +8,7 @@ namespace platform {
 struct ShortcutResult {
     std::string path;    // the file as a full path; empty when not even the folder could be named
     std::string reason;  // why it was not written, as the system puts it; empty when it was
-    bool ok() const { return reason.empty(); }
+    bool Ok() const { return reason.empty(); }
 };
 
 // The desktop's shortcuts to programs: desktop entry files in the player's applications folder, which

@@ -25,7 +25,7 @@ struct PrefixSearch {
     bool searched = false;             // the game managers' prefixes were looked in
     std::vector<std::string> holding;  // those that hold the folder, each manager's sorted by name
 
-    bool several() const { return holding.size() > 1; }
+    bool Several() const { return holding.size() > 1; }
 };
 
 // Maps the game's Windows paths ("c:\...") onto local ones; other names are returned as they are.

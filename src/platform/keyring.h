@@ -18,8 +18,8 @@ struct KeyringResult {
     std::string password;
     std::string reason;  // what the service or the session said, for Absent and Failed
 
-    bool ok() const { return status == Status::Ok; }
-    bool unavailable() const { return status == Status::Locked || status == Status::Absent; }
+    bool Ok() const { return status == Status::Ok; }
+    bool Unavailable() const { return status == Status::Locked || status == Status::Absent; }
 };
 
 // The desktop's password store, holding one password per account of this program. No request waits for

@@ -21,7 +21,7 @@ struct StartResult {
     int error = 0;        // the system's error number for ExecFailed, ForkFailed and NotExecutable
     std::string errorText;
 
-    bool ok() const { return cause == Cause::None; }
+    bool Ok() const { return cause == Cause::None; }
 };
 
 // Changing the process's directory and starting a program without waiting for it.

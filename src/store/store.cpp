@@ -39,7 +39,7 @@ constexpr std::chrono::seconds kSaveLockWait{3};
 class SaveLock {
 public:
     SaveLock() : m_lock(".", kSaveLockWait) {}
-    bool refused() const { return m_lock.busy(); }
+    bool Refused() const { return m_lock.Busy(); }
     static WriteResult Refusal() {
         return {false, "another ORVELIN in this folder was saving and did not finish within " +
                            std::to_string(kSaveLockWait.count()) + " seconds"};
@@ -138,7 +138,7 @@ WriteResult WriteSettings(const Settings& settings, const std::vector<std::strin
 
 SettingsSaved SaveSettings(const SettingsSave& save) {
     SaveLock lock;
-    if (lock.refused()) return {SaveLock::Refusal(), save.accounts};
+    if (lock.Refused()) return {SaveLock::Refusal(), save.accounts};
     Settings settings = save.settings;
     Settings held;
     std::vector<std::string> accounts = save.accounts, heldAccounts;
@@ -148,7 +148,7 @@ SettingsSaved SaveSettings(const SettingsSave& save) {
     } catch (const files::FileError& error) {
         now = {ReadResult::Outcome::Unreadable, error.reason()};
     }
-    if (now.found()) {
+    if (now.Found()) {
         if (save.keepFileNumbers) settings = held;
         accounts = MergeAccounts(save.readAccounts, save.accounts, heldAccounts);
         if (save.arrange) accounts = save.arrange(accounts);
@@ -207,7 +207,7 @@ void ReadCharacterList(const LineSource& lines, std::vector<std::string>& charac
 WriteResult AppendCharacter(const std::string& account, const std::string& character) {
     if (std::string why = WhyNotAccountFileName(account); !why.empty()) return {false, why};
     SaveLock lock;
-    if (lock.refused()) return SaveLock::Refusal();
+    if (lock.Refused()) return SaveLock::Refusal();
     return Written([&]() -> WriteResult {
         TextFile file;
         if (!file.Open(account, TextFile::Mode::Append)) return {false, file.OpenErrorText()};
@@ -220,7 +220,7 @@ WriteResult AppendCharacter(const std::string& account, const std::string& chara
 WriteResult RemoveCharacter(const std::string& account, const std::string& character) {
     if (std::string why = WhyNotAccountFileName(account); !why.empty()) return {false, why};
     SaveLock lock;
-    if (lock.refused()) return SaveLock::Refusal();
+    if (lock.Refused()) return SaveLock::Refusal();
     return Written([&]() -> WriteResult {
         std::vector<std::string> lines;
         TextFile list;

@@ -27,9 +27,9 @@ struct ReadResult {
     Outcome outcome = Outcome::Missing;
     std::string reason;  // the system's words, when unreadable
 
-    bool found() const { return outcome == Outcome::Found; }
-    bool unreadable() const { return outcome == Outcome::Unreadable; }
-    explicit operator bool() const { return found(); }
+    bool Found() const { return outcome == Outcome::Found; }
+    bool Unreadable() const { return outcome == Outcome::Unreadable; }
+    explicit operator bool() const { return Found(); }
 };
 
 // How writing a stored file went: written, or not opened for writing, with the system's words.

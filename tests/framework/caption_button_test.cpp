@@ -21,7 +21,7 @@ TEST(CaptionButton, TheTooltipIsAskedForEachTimeThePointerRestsOnIt) {
     button.resize(80, 50);
     button.show();
     QString now = QStringLiteral("first");
-    button.setToolTipSource([&] { return now; });
+    button.SetToolTipSource([&] { return now; });
     Hover(button);
     EXPECT_EQ(QToolTip::text(), QStringLiteral("first"));
     now = QStringLiteral("what stands now");
@@ -32,7 +32,7 @@ TEST(CaptionButton, TheTooltipIsAskedForEachTimeThePointerRestsOnIt) {
     Hover(button);
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
     now = QStringLiteral("at once");
-    button.showToolTipNow();
+    button.ShowToolTipNow();
     EXPECT_EQ(QToolTip::text(), QStringLiteral("at once"));
 }
 
@@ -50,10 +50,10 @@ TEST(CaptionButton, TheDescriptionFollowsTheTooltip) {
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Express  Login"));
     EXPECT_EQ(accessible->text(QAccessible::Description), QString());
     QString now = QStringLiteral("Express mode is off");
-    button->setToolTipSource([&] { return now; });
+    button->SetToolTipSource([&] { return now; });
     EXPECT_EQ(accessible->text(QAccessible::Description), QStringLiteral("Express mode is off"));
     now = QStringLiteral("No template yet");
-    button->setCaption(QStringLiteral("Express  Unavailable"));
+    button->SetCaption(QStringLiteral("Express  Unavailable"));
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Express  Unavailable"));
     EXPECT_EQ(accessible->text(QAccessible::Description), QStringLiteral("No template yet"));
     now = QStringLiteral("Ready");
@@ -65,7 +65,7 @@ TEST(CaptionButton, TheDescriptionFollowsTheTooltip) {
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&window, &activate);
     EXPECT_EQ(accessible->text(QAccessible::Description), QStringLiteral("Back from the settings"));
-    button->setToolTipSource({});
+    button->SetToolTipSource({});
     EXPECT_EQ(accessible->text(QAccessible::Description), QString());
 }
 

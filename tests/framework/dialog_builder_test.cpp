@@ -47,7 +47,7 @@ TEST_P(DialogBuilderTest, ControlsAndClientAreaFollowTheTemplateInDialogUnits) {
 // What a widget shows as its text: a button's caption as given (a multi-line one may wrap it).
 std::string ShownText(QWidget* widget) {
     if (auto* button = dynamic_cast<framework::CaptionButton*>(widget))
-        return button->caption().toStdString();
+        return button->Caption().toStdString();
     if (auto* box = qobject_cast<QCheckBox*>(widget)) return box->text().toStdString();
     if (auto* group = qobject_cast<QGroupBox*>(widget)) return group->title().toStdString();
     if (auto* label = qobject_cast<QLabel*>(widget)) return label->text().toStdString();

@@ -44,7 +44,7 @@ TEST(ExpressLaunchEndToEnd, SubstituteClientAcceptsTheAccount) {
     EXPECT_EQ(testsupport::ReadBytes("Dagna.def").find(password), std::string::npos);
 
     game::ExpressLaunchResult result = game::LaunchExpress(drives, launcher, "Dagna", password);
-    ASSERT_TRUE(result.started()) << game::ExpressFailureText(result);
+    ASSERT_TRUE(result.Started()) << game::ExpressFailureText(result);
     EXPECT_EQ(fs::current_path(), game);
 
     const std::string log = WaitForLoginLine(game / "client.log");

@@ -53,7 +53,7 @@ TEST_F(LaunchExpressTest, WritesThePreferenceFileThenStartsTheClientFromItsFolde
     launcher.onSpawn = [&] { seenAtStart = testsupport::ReadBytes(prefsFile); };
 
     game::ExpressLaunchResult result = game::LaunchExpress(drives, launcher, "Aldric", "p\"%d\\x%");
-    EXPECT_TRUE(result.started());
+    EXPECT_TRUE(result.Started());
     EXPECT_EQ(seenAtStart, expected);  // complete before the client starts
     struct stat info;
     ASSERT_EQ(stat(prefsFile.c_str(), &info), 0);
@@ -71,14 +71,14 @@ TEST_F(LaunchExpressTest, WritesThePreferenceFileThenStartsTheClientFromItsFolde
 
     // A failed change of directory goes unnoticed, and a second run writes the same file.
     launcher.chdirSucceeds = false;
-    EXPECT_TRUE(game::LaunchExpress(drives, launcher, "Aldric", "p\"%d\\x%").started());
+    EXPECT_TRUE(game::LaunchExpress(drives, launcher, "Aldric", "p\"%d\\x%").Started());
     EXPECT_EQ(testsupport::ReadBytes(prefsFile), expected);
 }
 
 // An empty character box names the template ".def"; an empty password gives two quotes side by side.
 TEST_F(LaunchExpressTest, EmptyCharacterAndPassword) {
     testsupport::WriteBytes(".def", "\tstring password = \"x\"\r\n");
-    EXPECT_TRUE(game::LaunchExpress(drives, launcher, "", "").started());
+    EXPECT_TRUE(game::LaunchExpress(drives, launcher, "", "").Started());
     EXPECT_EQ(testsupport::ReadBytes(prefsFile), "\tstring password = \"\"\r\n");
 }
 
@@ -181,7 +181,7 @@ protected:
     // Every failure names the program, or the folder it was looked for in, and keeps the password out.
     void ExpectTold(const game::ExpressLaunchResult& result, const std::string& prefsPart) {
         EXPECT_EQ(result.outcome, game::ExpressLaunchResult::Outcome::GameNotStarted);
-        EXPECT_FALSE(result.started());
+        EXPECT_FALSE(result.Started());
         const std::string text = game::ExpressFailureText(result);
         EXPECT_TRUE(Holds(text, "The game was not started")) << text;
         EXPECT_TRUE(Holds(
@@ -311,7 +311,7 @@ TEST_F(LaunchExpressTest, GameInOneGameManagersPrefixIsPlayedThere) {
     drives.search = {true, {found}};
 
     game::ExpressLaunchResult result = game::LaunchExpress(drives, launcher, "Aldric", "secret");
-    ASSERT_TRUE(result.started()) << game::ExpressFailureText(result);
+    ASSERT_TRUE(result.Started()) << game::ExpressFailureText(result);
     EXPECT_EQ(drives.chosen,
               std::vector<std::string>{
                   "c:\\Program Files\\Artifact Entertainment\\Horizons|horizons.exe|ClientPrefs.def"});
@@ -331,7 +331,7 @@ TEST_F(LaunchExpressTest, SeveralPrefixesHoldingTheGameAreNamed) {
 
     game::ExpressLaunchResult result = game::LaunchExpress(drives, launcher, "Aldric", "secret");
     EXPECT_EQ(result.outcome, game::ExpressLaunchResult::Outcome::SeveralPrefixes);
-    EXPECT_FALSE(result.started());
+    EXPECT_FALSE(result.Started());
     EXPECT_TRUE(launcher.checks.empty());
     EXPECT_TRUE(launcher.calls.empty());
     EXPECT_EQ(testsupport::ReadBytes(prefsFile), "the previous preferences\r\n");

@@ -107,7 +107,7 @@ TEST_F(CaptureCharacterPrefsTest, CapturesNothingWithoutSourceOrUsableNameAndSay
         files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"Aldric.def", "Program Files", "sub"}));
-    EXPECT_TRUE(game::CaptureCharacterPrefs(drives, "Aldric", "a", 0).written());
+    EXPECT_TRUE(game::CaptureCharacterPrefs(drives, "Aldric", "a", 0).Written());
 }
 
 TEST(CaptureFailureText, SaysWhatWasNotSavedWhatIsKeptAndWhatToDo) {

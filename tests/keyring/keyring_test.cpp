@@ -118,11 +118,11 @@ using PrivateKeyring = PlayerFixture;
 
 TEST_F(PrivateKeyring, StoresLooksUpAndForgetsUnderTheProgramsOwnAttributes) {
     ASSERT_EQ(keyring.Lookup("smith").status, Status::NotFound);
-    ASSERT_TRUE(keyring.Store("smith", password).ok());
-    ASSERT_TRUE(keyring.Store("jones", "another").ok());
-    ASSERT_TRUE(keyring.Store("smith", "replaced").ok());
+    ASSERT_TRUE(keyring.Store("smith", password).Ok());
+    ASSERT_TRUE(keyring.Store("jones", "another").Ok());
+    ASSERT_TRUE(keyring.Store("smith", "replaced").Ok());
     platform::KeyringResult found = keyring.Lookup("smith");
-    ASSERT_TRUE(found.ok()) << found.reason;
+    ASSERT_TRUE(found.Ok()) << found.reason;
     EXPECT_EQ(found.password, "replaced");
     // Another program sees one item per account, labelled with it, under the attributes it is given.
     const std::string tool = "secret-tool search application orvelin account jones 2>&1";
@@ -136,7 +136,7 @@ TEST_F(PrivateKeyring, StoresLooksUpAndForgetsUnderTheProgramsOwnAttributes) {
             EXPECT_NE(out.find("secret = another"), std::string::npos) << out;
         }
     }
-    EXPECT_TRUE(keyring.ForgetAll().ok());
+    EXPECT_TRUE(keyring.ForgetAll().Ok());
     EXPECT_EQ(keyring.Lookup("smith").status, Status::NotFound);
     EXPECT_EQ(keyring.Lookup("jones").status, Status::NotFound);
 }
@@ -151,7 +151,7 @@ TEST_F(PrivateKeyring, OnceOnTheCommandLineLogsInWithNoTypingAndTheGameReadsTheP
     RememberPasswords(true);
     EXPECT_EQ(RunProgram("--express smith Dagna --password-stdin", password + "\n"), 0) << standardError;
     platform::KeyringResult stored = keyring.Lookup("smith");
-    ASSERT_TRUE(stored.ok()) << stored.reason;
+    ASSERT_TRUE(stored.Ok()) << stored.reason;
     EXPECT_EQ(stored.password, password);
 
     // Nothing on standard input, nothing typed: the keyring gives it and the client accepts it.
@@ -182,7 +182,7 @@ TEST_F(PrivateKeyring, OnceOnTheCommandLineLogsInWithNoTypingAndTheGameReadsTheP
 
 TEST_F(PrivateKeyring, ARestartFillsTheBoxAndTurningTheOptionOffForgets) {
     RememberPasswords(true);
-    ASSERT_TRUE(keyring.Store("smith", password).ok());
+    ASSERT_TRUE(keyring.Store("smith", password).Ok());
     Open();
     EXPECT_EQ(PasswordBox(), password);
     EXPECT_TRUE(fakes.messageBox.shown.empty());
@@ -199,7 +199,7 @@ using LockedKeyring = PlayerFixture;
 
 // Locked: said once, in plain words, and the express login with a typed password goes on.
 TEST_F(LockedKeyring, IsToldOnceAndTheProgramStillWorks) {
-    ASSERT_TRUE(keyring.Store("smith", password).ok());
+    ASSERT_TRUE(keyring.Store("smith", password).Ok());
     ASSERT_EQ(std::system("dbus-send --session --print-reply --dest=org.freedesktop.secrets "
                           "/org/freedesktop/secrets org.freedesktop.Secret.Service.Lock "
                           "array:objpath:/org/freedesktop/secrets/aliases/default >/dev/null"),

@@ -59,12 +59,12 @@ TEST_F(PosixLauncherTest, LooksInTheCurrentDirectoryBeforePath) {
     ASSERT_TRUE(launcher.ChangeDirectory((temp.path() / "game").string()));
     EXPECT_EQ(fs::current_path(), temp.path() / "game");
 
-    ASSERT_TRUE(launcher.SpawnNoWait("horizons.exe", {"horizons.exe"}, {}).ok());
+    ASSERT_TRUE(launcher.SpawnNoWait("horizons.exe", {"horizons.exe"}, {}).Ok());
     EXPECT_EQ(WaitForReport(report), "current\n0\n");
 
     fs::remove(report);
     fs::remove(temp.path() / "game/horizons.exe");
-    ASSERT_TRUE(launcher.SpawnNoWait("horizons.exe", {"horizons.exe"}, {}).ok());
+    ASSERT_TRUE(launcher.SpawnNoWait("horizons.exe", {"horizons.exe"}, {}).Ok());
     EXPECT_EQ(WaitForReport(report), "path\n0\n");
 }
 
@@ -80,7 +80,7 @@ TEST_F(PosixLauncherTest, ChildInheritsDirectoryAndEnvironmentButNoDescriptor) {
             "printf '%s\\n' \"$(pwd)\" \"$ORVELIN_LAUNCH_TEST\" \"$leak\" \"$(readlink /proc/$$/fd/1)\" > '" +
             report.string() + ".tmp' && mv '" + report.string() + ".tmp' '" + report.string() + "'\n");
     ASSERT_TRUE(launcher.ChangeDirectory((temp.path() / "game").string()));
-    ASSERT_TRUE(launcher.SpawnNoWait("horizons.exe", {"horizons.exe"}, {}).ok());
+    ASSERT_TRUE(launcher.SpawnNoWait("horizons.exe", {"horizons.exe"}, {}).Ok());
     EXPECT_EQ(WaitForReport(report),
               (temp.path() / "game").string() + "\ninherited value\nclosed\n/dev/null\n");
     close(leaked);
@@ -98,14 +98,14 @@ TEST_F(PosixLauncherTest, StartsAWindowsExecutableThroughWine) {
     testsupport::WriteBytes(temp.path() / "game/horizons.exe", "MZ\x90\x00 not really a program");
     ScopedVariable prefix("WINEPREFIX", (temp.path() / "wine").string());
     ASSERT_TRUE(launcher.ChangeDirectory((temp.path() / "game").string()));
-    ASSERT_TRUE(launcher.SpawnNoWait("horizons.exe", {"horizons.exe"}, {}).ok());
+    ASSERT_TRUE(launcher.SpawnNoWait("horizons.exe", {"horizons.exe"}, {}).Ok());
     const std::string program = (temp.path() / "game/horizons.exe").string();
     EXPECT_EQ(WaitForReport(report), (temp.path() / "wine").string() + "\n" + program + "\n");
 
     // A prefix the start names is the one Wine gets, in place of ours, which stays as it was.
     fs::remove(report);
     const std::string found = (temp.path() / "Games/horizons").string();
-    ASSERT_TRUE(launcher.SpawnNoWait("horizons.exe", {"horizons.exe"}, {"WINEPREFIX=" + found}).ok());
+    ASSERT_TRUE(launcher.SpawnNoWait("horizons.exe", {"horizons.exe"}, {"WINEPREFIX=" + found}).Ok());
     EXPECT_EQ(WaitForReport(report), found + "\n" + program + "\n");
     EXPECT_EQ(std::string(std::getenv("WINEPREFIX")), (temp.path() / "wine").string());
 }
@@ -186,7 +186,7 @@ TEST_P(PosixLauncherStartTest, CheckAndStartTellWhy) {
         EXPECT_EQ(started.error, row.error);
         EXPECT_EQ(started.errorText, std::strerror(row.error));
     }
-    EXPECT_EQ(started.ok(), row.started == Cause::None);
+    EXPECT_EQ(started.Ok(), row.started == Cause::None);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PosixLauncherStartTest, testing::ValuesIn(kStartCases),
@@ -200,14 +200,14 @@ TEST_F(PosixLauncherTest, CheckLooksFromTheFolderItIsGiven) {
     path.reset();
     ScopedVariable relative("PATH", "tools");
     platform::StartResult checked = launcher.CheckStart((temp.path() / "game").string(), "horizons.exe");
-    EXPECT_TRUE(checked.ok());
+    EXPECT_TRUE(checked.Ok());
     EXPECT_EQ(checked.program, (temp.path() / "game/horizons.exe").string());
     EXPECT_EQ(checked.wine, (temp.path() / "game/tools/wine").string());
     EXPECT_EQ(launcher.CurrentDirectory(), temp.path().string());
     EXPECT_EQ(launcher.CheckStart("game", "horizons.exe").program, checked.program);
 
     ASSERT_TRUE(launcher.ChangeDirectory((temp.path() / "game").string()));
-    EXPECT_TRUE(launcher.SpawnNoWait("horizons.exe", {"horizons.exe"}, {}).ok());
+    EXPECT_TRUE(launcher.SpawnNoWait("horizons.exe", {"horizons.exe"}, {}).Ok());
     EXPECT_EQ(WaitForReport(report), "wine\n1\n");
 
     EXPECT_FALSE(launcher.ChangeDirectory((temp.path() / "absent").string()));

@@ -74,7 +74,7 @@ TEST(ProgramStart, GivesOnlyThePassedDescriptorsInTheirPlacesWithDefaultSignals)
     const std::string pipe = Link("/proc/self/fd/" + std::to_string(pipeEnds[1]));
     close(pipeEnds[1]);
     close(leaked);
-    ASSERT_TRUE(started.result.ok()) << started.result.errorText;
+    ASSERT_TRUE(started.result.Ok()) << started.result.errorText;
     EXPECT_EQ(fs::path(started.result.program).filename(), "sleep");  // found along PATH
 
     // Past its loader's own files, it holds what it was given and nothing else.
@@ -107,7 +107,7 @@ TEST(ProgramStart, ADetachedStartIsNobodysChildInASessionOfItsOwn) {
         .group = ProgramStart::Group::Session,
         .parent = ProgramStart::Parent::Nobody,
     });
-    ASSERT_TRUE(started.result.ok()) << started.result.errorText;
+    ASSERT_TRUE(started.result.Ok()) << started.result.errorText;
     EXPECT_EQ(fs::path(started.result.program).filename(), "sh");  // found along PATH
     errno = 0;
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);

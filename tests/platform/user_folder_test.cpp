@@ -59,7 +59,7 @@ TEST_F(EnterUserFolderTest, MakesTheFolderOnceAndEntersIt) {
     fs::create_directory(temp.path() / "home");
     const fs::path folder = temp.path() / "home/.local/share/orvelin";
     platform::UserFolderResult result = platform::EnterUserFolder("orvelin");
-    EXPECT_TRUE(result.ok()) << result.reason;
+    EXPECT_TRUE(result.Ok()) << result.reason;
     EXPECT_EQ(result.path, folder.string());
     EXPECT_EQ(fs::current_path(), folder);
     for (const fs::path& made : {folder.parent_path().parent_path(), folder.parent_path(), folder})
@@ -69,7 +69,7 @@ TEST_F(EnterUserFolderTest, MakesTheFolderOnceAndEntersIt) {
     fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     testsupport::WriteBytes(folder / "OV.ini", "kept");
     result = platform::EnterUserFolder("orvelin");
-    EXPECT_TRUE(result.ok()) << result.reason;
+    EXPECT_TRUE(result.Ok()) << result.reason;
     EXPECT_EQ(fs::current_path(), folder);
     EXPECT_EQ(ModeOf(folder), 0750u);
     EXPECT_EQ(testsupport::ReadBytes("OV.ini"), "kept");
@@ -80,7 +80,7 @@ TEST_F(EnterUserFolderTest, FolderThatCannotBeMadeOrEnteredIsToldWithTheReason) 
     fs::create_directories(temp.path() / "home/.local");
     testsupport::WriteBytes(temp.path() / "home/.local/share", "not a folder");
     platform::UserFolderResult result = platform::EnterUserFolder("orvelin");
-    EXPECT_FALSE(result.ok());
+    EXPECT_FALSE(result.Ok());
     EXPECT_EQ(result.path, (temp.path() / "home/.local/share/orvelin").string());
     EXPECT_EQ(result.reason, (temp.path() / "home/.local/share").string() + " is a file, not a folder");
     EXPECT_EQ(fs::current_path(), temp.path());
@@ -89,7 +89,7 @@ TEST_F(EnterUserFolderTest, FolderThatCannotBeMadeOrEnteredIsToldWithTheReason) 
     ScopedVariable elsewhere("XDG_DATA_HOME", temp.path().c_str());
     testsupport::WriteBytes(temp.path() / "orvelin", "not a folder");
     result = platform::EnterUserFolder("orvelin");
-    EXPECT_FALSE(result.ok());
+    EXPECT_FALSE(result.Ok());
     EXPECT_EQ(result.path, (temp.path() / "orvelin").string());
     EXPECT_EQ(result.reason, (temp.path() / "orvelin").string() + " is a file, not a folder");
     EXPECT_EQ(fs::current_path(), temp.path());
@@ -98,7 +98,7 @@ TEST_F(EnterUserFolderTest, FolderThatCannotBeMadeOrEnteredIsToldWithTheReason) 
     ScopedVariable noData("XDG_DATA_HOME", nullptr);
     ScopedVariable relativeHome("HOME", "home");
     result = platform::EnterUserFolder("orvelin");
-    EXPECT_FALSE(result.ok());
+    EXPECT_FALSE(result.Ok());
     EXPECT_EQ(result.path, "");
     EXPECT_NE(result.reason.find("HOME"), std::string::npos) << result.reason;
     EXPECT_EQ(fs::current_path(), temp.path());

@@ -241,7 +241,7 @@ TEST_P(PrefixSearchCaseTest, ChoosesThePrefixThatHoldsTheGame) {
     std::vector<std::string> holding;
     for (const char* prefix : c.holding) holding.push_back(InHome(prefix));
     EXPECT_EQ(search.holding, holding);
-    EXPECT_EQ(search.several(), holding.size() > 1);
+    EXPECT_EQ(search.Several(), holding.size() > 1);
     EXPECT_EQ(drives.Prefix(), InHome(c.prefix));
     // Every path of the game is then in that prefix, and so is what a message says of it.
     const std::string drive = InHome(c.prefix) + "/drive_c/";
@@ -263,7 +263,7 @@ TEST_F(PrefixSearchTest, EachChoiceLooksAgainAndALinkedPrefixIsOne) {
     EXPECT_EQ(drives.Prefix(), InHome(kLutris));
 
     InstallGame(kPlayOnLinux, "horizons.exe");
-    EXPECT_TRUE(Choose(drives).several());
+    EXPECT_TRUE(Choose(drives).Several());
     EXPECT_EQ(drives.Prefix(), InHome(".wine"));
 
     InstallGame(".wine", "horizons.exe");

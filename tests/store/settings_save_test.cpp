@@ -87,7 +87,7 @@ TEST(SaveSettings, WaitsForAnotherProgramsSaveAndRefusesWhenItNeverEnds) {
     testsupport::ScopedTempDir dir;
     WriteBytes(store::kSettingsFileName, std::string(kNumbers) + "demo\r\n");
     auto held = std::make_unique<files::FolderLock>(".", std::chrono::milliseconds(0));
-    ASSERT_TRUE(held->locked());
+    ASSERT_TRUE(held->Locked());
     std::thread letGo([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         held.reset();
@@ -100,7 +100,7 @@ TEST(SaveSettings, WaitsForAnotherProgramsSaveAndRefusesWhenItNeverEnds) {
     EXPECT_EQ(ReadBytes(store::kSettingsFileName), std::string(kNumbers) + "demo\r\nlate\r\n");
 
     files::FolderLock kept(".", std::chrono::milliseconds(0));
-    ASSERT_TRUE(kept.locked());
+    ASSERT_TRUE(kept.Locked());
     for (store::WriteResult written :
          {store::SaveSettings(Save({}, true, {"demo"}, {})).write, store::AppendCharacter("demo", "Hero"),
           store::RemoveCharacter("demo", "Hero")}) {
@@ -120,7 +120,7 @@ TEST(SaveSettings, FolderThatTakesNoLockStillSaves) {
     testsupport::InChild([&] {
         ASSERT_TRUE(testsupport::BecomeUnprivileged());
         ASSERT_EQ(chmod(dir.path().c_str(), 0300), 0);
-        EXPECT_FALSE(files::FolderLock(".", std::chrono::milliseconds(0)).locked());
+        EXPECT_FALSE(files::FolderLock(".", std::chrono::milliseconds(0)).Locked());
         EXPECT_TRUE(store::SaveSettings(Save({}, false, {}, {"demo"})).write);
         EXPECT_TRUE(store::AppendCharacter("demo", "Hero"));
         chmod(dir.path().c_str(), 0700);
@@ -163,7 +163,7 @@ TEST(SaveSettings, FileSavedOnPurposeEndsReadableAndWritableByItsOwner) {
             ASSERT_TRUE(testsupport::BecomeUnprivileged());
             store::Settings settings;
             Names accounts;
-            ASSERT_TRUE(store::ReadSettings(settings, accounts).unreadable());
+            ASSERT_TRUE(store::ReadSettings(settings, accounts).Unreadable());
             store::SettingsSaved saved = store::SaveSettings(Save({}, false, {}, {"demo"}, true));
             EXPECT_TRUE(saved.write) << saved.write.reason << folderReadOnly;
             struct stat st {};

@@ -192,7 +192,7 @@ TEST(StoredFiles, PipesAndDevicesAreNeverWaitedOnOrReadWithoutEnd) {
         store::Settings settings{1, 2, 3, 4, 5};
         std::vector<std::string> accounts{"kept"};
         store::ReadResult read = store::ReadSettings(settings, accounts);
-        EXPECT_TRUE(read.unreadable());
+        EXPECT_TRUE(read.Unreadable());
         EXPECT_EQ(read.reason, "Not a regular file");
         EXPECT_EQ(settings.timingDelay, 1);
         EXPECT_EQ(accounts, std::vector<std::string>{"kept"});
@@ -223,7 +223,7 @@ TEST(Settings, FileThatCannotBeReadIsToldFromAMissingOne) {
         WriteBytes(store::kSettingsFileName, "250\r\n5\r\n1\r\n0\r\n1\r\nalice\r\n");
         chmod(store::kSettingsFileName, 0200);
         read = store::ReadSettings(settings, accounts);
-        EXPECT_TRUE(read.unreadable());
+        EXPECT_TRUE(read.Unreadable());
         EXPECT_FALSE(read);
         EXPECT_EQ(read.reason, "Permission denied");
         EXPECT_EQ(settings.timingDelay, 1500);
@@ -232,7 +232,7 @@ TEST(Settings, FileThatCannotBeReadIsToldFromAMissingOne) {
         std::filesystem::remove(store::kSettingsFileName);
         std::filesystem::create_directory(store::kSettingsFileName);
         read = store::ReadSettings(settings, accounts);
-        EXPECT_TRUE(read.unreadable());
+        EXPECT_TRUE(read.Unreadable());
         EXPECT_EQ(read.reason, "Is a directory");
     });
 }
@@ -319,7 +319,7 @@ TEST(StoredFiles, FilesBeyondTheirLimitAreToldAsTooLargeAndNeverWritten) {
         store::Settings settings{1, 2, 3, 4, 5};
         std::vector<std::string> accounts{"kept"};
         store::ReadResult read = store::ReadSettings(settings, accounts);
-        EXPECT_TRUE(read.unreadable());
+        EXPECT_TRUE(read.Unreadable());
         EXPECT_EQ(read.reason, tooLarge);
         EXPECT_EQ(settings.timingDelay, 1);
         EXPECT_EQ(accounts, std::vector<std::string>{"kept"});
@@ -327,7 +327,7 @@ TEST(StoredFiles, FilesBeyondTheirLimitAreToldAsTooLargeAndNeverWritten) {
 
         std::vector<std::string> characters;
         read = store::ReadCharacterList("acc", characters);
-        EXPECT_TRUE(read.unreadable());
+        EXPECT_TRUE(read.Unreadable());
         EXPECT_EQ(read.reason, tooLarge);
         EXPECT_EQ(store::AppendCharacter("acc", "Zed").reason, tooLarge);
         EXPECT_EQ(store::RemoveCharacter("acc", "1").reason, tooLarge);

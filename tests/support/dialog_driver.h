@@ -25,8 +25,8 @@ public:
     using Step = std::function<void(framework::Dialog&)>;
     explicit ModalScript(std::map<int, Step> steps) : m_steps(std::move(steps)) {
         framework::Dialog::SetModalHook([this](framework::Dialog& dialog) {
-            opened.push_back(dialog.templateId());
-            auto step = m_steps.find(dialog.templateId());
+            opened.push_back(dialog.TemplateId());
+            auto step = m_steps.find(dialog.TemplateId());
             if (step != m_steps.end())
                 step->second(dialog);
             else

@@ -223,7 +223,7 @@ int Keep(const std::string& temporaryFolder, const std::string& profile, char** 
     ::close(kKeeperToBrowserRead);
     ::close(kKeeperFromBrowserWrite);
     stderrWrite.Reset();
-    if (!started.result.ok()) {
+    if (!started.result.Ok()) {
         WriteFully(kKeeperStatusWrite,
                    EndedMessage(W_EXITCODE(127, 0), "the browser could not be started: " +
                                                         platform::StartFailureReason(started.result) + "\n"));

@@ -49,7 +49,7 @@ bool StartKeeper(const std::vector<std::string>& arguments, const BrowserPipes& 
         .group = platform::ProgramStart::Group::Session,
         .parent = platform::ProgramStart::Parent::Nobody,
     });
-    if (!started.result.ok()) {
+    if (!started.result.Ok()) {
         error = "cannot start the browser keeper " + arguments[0] + ": " +
                 platform::StartFailureReason(started.result);
         return false;

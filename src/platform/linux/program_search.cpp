@@ -89,7 +89,7 @@ StartResult Search(const std::string& folder, const std::string& file, bool fold
 
 StartResult FindProgram(const std::string& folder, const std::string& file, ProgramKinds kinds) {
     StartResult result = Search(folder, file, true, kinds);
-    if (kinds == ProgramKinds::NativeOnly || !result.ok() || !BeginsWithMz(result.program)) {
+    if (kinds == ProgramKinds::NativeOnly || !result.Ok() || !BeginsWithMz(result.program)) {
         return result;
     }
     StartResult wine = Search(folder, "wine", false, ProgramKinds::NativeOnly);

@@ -220,7 +220,7 @@ StartedProgram StartProgram(const ProgramStart& start) {
     const std::string folder = CurrentFolder();
     StartResult& result = started.result;
     result = FindProgram(folder.empty() ? "." : folder, start.file, start.kinds);
-    if (!result.ok()) {
+    if (!result.Ok()) {
         return started;
     }
     std::vector<std::string> argvStrings = CommandLine(start, result);

@@ -136,7 +136,7 @@ KeyringResult WithKeyring(const std::function<KeyringResult(const SecretLibrary&
     const SecretLibrary& lib = Library();
     if (!lib.loadError.empty()) return Result(KeyringResult::Status::Absent, lib.loadError);
     KeyringResult state = DefaultKeyringState(lib);
-    if (!state.ok()) return state;
+    if (!state.Ok()) return state;
     return request(lib);
 }
 

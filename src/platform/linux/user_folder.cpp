@@ -52,7 +52,7 @@ UserFolderResult EnterUserFolder(const std::string& name) {
         return result;
     }
     result.reason = MakeFolders(result.path);
-    if (!result.ok()) return result;
+    if (!result.Ok()) return result;
     if (chdir(result.path.c_str()) != 0) result.reason = std::strerror(errno);
     return result;
 }

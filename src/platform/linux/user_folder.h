@@ -19,7 +19,7 @@ std::string MakeFolders(const std::string& path);
 struct UserFolderResult {
     std::string path;    // the folder, or empty when it could not be named
     std::string reason;  // why it could not be made or entered; empty when it is the current directory now
-    bool ok() const { return reason.empty(); }
+    bool Ok() const { return reason.empty(); }
 };
 
 // Makes the player's folder for name when it is missing (the folders on its way too, readable by the

@@ -42,7 +42,7 @@ ShortcutResult XdgDesktopShortcuts::Write(const std::string& fileName, const std
     }
     result.path = folder + "/" + fileName;
     result.reason = MakeFolders(folder);
-    if (!result.ok()) return result;
+    if (!result.Ok()) return result;
     std::string temporary = folder + "/." + fileName + ".XXXXXX";
     int fd = mkstemp(temporary.data());
     if (fd < 0) {
@@ -50,10 +50,10 @@ ShortcutResult XdgDesktopShortcuts::Write(const std::string& fileName, const std
         return result;
     }
     result.reason = WriteWhole(fd, contents);
-    if (close(fd) != 0 && result.ok()) result.reason = std::strerror(errno);
-    if (result.ok() && rename(temporary.c_str(), result.path.c_str()) != 0)
+    if (close(fd) != 0 && result.Ok()) result.reason = std::strerror(errno);
+    if (result.Ok() && rename(temporary.c_str(), result.path.c_str()) != 0)
         result.reason = std::strerror(errno);
-    if (!result.ok()) unlink(temporary.c_str());
+    if (!result.Ok()) unlink(temporary.c_str());
     return result;
 }
 
