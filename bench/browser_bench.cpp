@@ -92,7 +92,9 @@ std::string GeneratedPage(int count, bool targetFirst) {
     const std::string target = "<input name=\"lastinput\"><span>zz-last</span>";
     std::string page = "<!doctype html><html><head><title>Generated</title></head><body><form>";
     page.reserve(static_cast<size_t>(count) * 48);
-    if (targetFirst) page += target;
+    if (targetFirst) {
+        page += target;
+    }
     int remaining = count - 5;  // html, head, title, body, form
     for (int i = 0; i < remaining - 2; ++i) {
         if (i % 25 == 0) {
@@ -102,13 +104,17 @@ std::string GeneratedPage(int count, bool targetFirst) {
                     " text</div>";
         }
     }
-    if (!targetFirst) page += target;
+    if (!targetFirst) {
+        page += target;
+    }
     page += "</form></body></html>";
     return page;
 }
 
 double Median(std::vector<double> values) {
-    if (values.empty()) return 0;
+    if (values.empty()) {
+        return 0;
+    }
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
@@ -133,9 +139,13 @@ std::string FindOnPath(const std::string& name) {
     std::stringstream folders(path != nullptr ? path : "");
     std::string folder;
     while (std::getline(folders, folder, ':')) {
-        if (folder.empty()) continue;
+        if (folder.empty()) {
+            continue;
+        }
         std::string candidate = folder + "/" + name;
-        if (chromium::IsExecutableFile(candidate)) return candidate;
+        if (chromium::IsExecutableFile(candidate)) {
+            return candidate;
+        }
     }
     return {};
 }
@@ -149,14 +159,18 @@ public:
     // Empty on success, else the one line saying why there is no peer.
     std::string Start(const char* scriptName = "search_peer.mjs") {
         std::string node = FindOnPath("node");
-        if (node.empty()) return "peer: node not found";
+        if (node.empty()) {
+            return "peer: node not found";
+        }
         const std::filesystem::path folder = ORVELIN_BENCH_PEER_DIR;
         if (!std::filesystem::exists(folder / "node_modules" / "playwright-core" / "package.json")) {
             return "peer: run npm ci --prefix bench/peer";
         }
         int toPeer[2];
         int fromPeer[2];
-        if (::pipe2(toPeer, O_CLOEXEC) != 0) return std::string("peer: pipe: ") + std::strerror(errno);
+        if (::pipe2(toPeer, O_CLOEXEC) != 0) {
+            return std::string("peer: pipe: ") + std::strerror(errno);
+        }
         if (::pipe2(fromPeer, O_CLOEXEC) != 0) {
             ::close(toPeer[0]);
             ::close(toPeer[1]);
@@ -187,13 +201,21 @@ public:
 
     // The answer, or nothing when the peer failed; a failure is printed once and ends the peer.
     std::optional<json> Ask(const json& request, std::chrono::seconds limit = std::chrono::seconds(300)) {
-        if (!Running()) return std::nullopt;
+        if (!Running()) {
+            return std::nullopt;
+        }
         std::string line = request.dump() + "\n";
-        if (!WriteAll(line)) return Fail("peer: its input closed");
+        if (!WriteAll(line)) {
+            return Fail("peer: its input closed");
+        }
         std::optional<std::string> reply = ReadLine(SteadyClock::now() + limit);
-        if (!reply) return Fail("peer: no answer to " + request.value("cmd", std::string()));
+        if (!reply) {
+            return Fail("peer: no answer to " + request.value("cmd", std::string()));
+        }
         json answer = json::parse(*reply, nullptr, false);
-        if (answer.is_discarded() || !answer.is_object()) return Fail("peer: unreadable answer: " + *reply);
+        if (answer.is_discarded() || !answer.is_object()) {
+            return Fail("peer: unreadable answer: " + *reply);
+        }
         if (!answer.value("ok", false)) {
             return Fail("peer: " + request.value("cmd", std::string()) + ": " +
                         answer.value("error", std::string("failed")));
@@ -206,8 +228,12 @@ public:
             WriteAll("{\"cmd\":\"quit\"}\n");
             ReadLine(SteadyClock::now() + std::chrono::seconds(10));
         }
-        if (m_toPeer >= 0) ::close(m_toPeer);
-        if (m_fromPeer >= 0) ::close(m_fromPeer);
+        if (m_toPeer >= 0) {
+            ::close(m_toPeer);
+        }
+        if (m_fromPeer >= 0) {
+            ::close(m_fromPeer);
+        }
         m_toPeer = m_fromPeer = -1;
         // Closing its input ends it too; Playwright closes its browser on SIGTERM as well.
         if (m_pid != 0 && !Reaped(std::chrono::seconds(10))) {
@@ -232,7 +258,9 @@ private:
         auto end = SteadyClock::now() + limit;
         int status = 0;
         while (::waitpid(m_pid, &status, WNOHANG) == 0) {
-            if (SteadyClock::now() > end) return false;
+            if (SteadyClock::now() > end) {
+                return false;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return true;
@@ -242,8 +270,12 @@ private:
         size_t done = 0;
         while (done < text.size()) {
             ssize_t n = ::write(m_toPeer, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return false;
+            }
             done += static_cast<size_t>(n);
         }
         return true;
@@ -258,15 +290,25 @@ private:
                 return line;
             }
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - SteadyClock::now());
-            if (left.count() <= 0 || m_fromPeer < 0) return std::nullopt;
+            if (left.count() <= 0 || m_fromPeer < 0) {
+                return std::nullopt;
+            }
             pollfd ready{m_fromPeer, POLLIN, 0};
             int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
-            if (polled < 0 && errno == EINTR) continue;
-            if (polled <= 0) return std::nullopt;
+            if (polled < 0 && errno == EINTR) {
+                continue;
+            }
+            if (polled <= 0) {
+                return std::nullopt;
+            }
             char chunk[65536];
             ssize_t n = ::read(m_fromPeer, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return std::nullopt;
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return std::nullopt;
+            }
             m_buffer.append(chunk, static_cast<size_t>(n));
         }
     }
@@ -303,34 +345,44 @@ std::string Needed(const Row& row, const Row* firstAtSmallest) {
     std::string missed;
     auto check = [&](bool met, const std::string& what) {
         checked = true;
-        if (!met) missed += (missed.empty() ? "" : ", ") + what;
+        if (!met) {
+            missed += (missed.empty() ? "" : ", ") + what;
+        }
     };
     if (!row.times[kFloor].empty()) {
         const bool input = row.operation == Operation::Input;
         check(ours <= (input ? 3.0 : 1.5) * Median(row.times[kFloor]), input ? "<=3x floor" : "<=1.5x floor");
     }
-    if (!row.times[kPlaywright].empty())
+    if (!row.times[kPlaywright].empty()) {
         check(ours < 0.8 * Median(row.times[kPlaywright]), "<0.8x Playwright");
-    if (!row.times[kNative].empty() && !row.targetFirst && row.count >= 100000)
+    }
+    if (!row.times[kNative].empty() && !row.targetFirst && row.count >= 100000) {
         check(ours <= 1.2 * Median(row.times[kNative]), "<=1.2x native");
+    }
     if (firstAtSmallest != nullptr && firstAtSmallest != &row) {
         // About the same: a millisecond is within the noise of one call on this scale.
         const double smallest = Median(firstAtSmallest->times[kOurs]);
         check(ours <= std::max(1.5 * smallest, smallest + 1.0), "<=1.5x or +1 ms of its smallest page");
     }
-    if (!checked) return "-";
+    if (!checked) {
+        return "-";
+    }
     return missed.empty() ? "met" : "not met: " + missed;
 }
 
 std::string Figure(const std::vector<double>& times) {
-    if (times.empty()) return "";
+    if (times.empty()) {
+        return "";
+    }
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", Median(times));
     return text;
 }
 
 std::string Ratio(const std::vector<double>& a, const std::vector<double>& b) {
-    if (a.empty() || b.empty() || Median(b) <= 0) return "";
+    if (a.empty() || b.empty() || Median(b) <= 0) {
+        return "";
+    }
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", Median(a) / Median(b));
     return text;
@@ -367,7 +419,9 @@ double RssMegabytes(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024;
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::atof(line.c_str() + 6) / 1024;
+        }
     }
     return 0;  // ended, or a zombie
 }
@@ -378,12 +432,16 @@ double TreeRssMegabytes(pid_t root) {
     std::multimap<pid_t, pid_t> children;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
         std::ifstream stat(entry.path() / "stat");
         std::string text;
         std::getline(stat, text);
         auto close = text.rfind(')');
-        if (close == std::string::npos) continue;  // ended while read
+        if (close == std::string::npos) {
+            continue;  // ended while read
+        }
         std::istringstream rest(text.substr(close + 2));
         char state;
         pid_t parent = 0;
@@ -398,9 +456,13 @@ double TreeRssMegabytes(pid_t root) {
         std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
         std::string name;
         std::getline(comm, name);
-        if (name.rfind("chrome_crashpad", 0) != 0) megabytes += RssMegabytes(pid);
+        if (name.rfind("chrome_crashpad", 0) != 0) {
+            megabytes += RssMegabytes(pid);
+        }
         auto [from, to] = children.equal_range(pid);
-        for (auto it = from; it != to; ++it) pending.push_back(it->second);
+        for (auto it = from; it != to; ++it) {
+            pending.push_back(it->second);
+        }
     }
     return megabytes;
 }
@@ -423,7 +485,9 @@ int StartBench(platform::Services& services, const std::function<std::vector<pid
                int rounds) {
     Peer peer;
     std::string noPeer = onFirefox ? "peer: not run on Firefox" : peer.Start("launch_peer.mjs");
-    if (!noPeer.empty()) std::printf("%s\n", noPeer.c_str());
+    if (!noPeer.empty()) {
+        std::printf("%s\n", noPeer.c_str());
+    }
     const std::string url = "http://" + site + "/ready";
     std::vector<double> oursMs, peerMs, oursMb, peerMb;
     for (int round = 0; round < rounds; ++round) {
@@ -432,13 +496,19 @@ int StartBench(platform::Services& services, const std::function<std::vector<pid
             if (ours) {
                 auto start = SteadyClock::now();
                 browser::BrowserAutomation automation(services, "bench");
-                if (!automation.OpenBrowser()) return 1;
+                if (!automation.OpenBrowser()) {
+                    return 1;
+                }
                 automation.Navigate(url.c_str(), 0, nullptr, nullptr, nullptr, 0);
-                if (!WaitComplete(automation)) return 1;
+                if (!WaitComplete(automation)) {
+                    return 1;
+                }
                 oursMs.push_back(MillisecondsSince(start));
                 std::this_thread::sleep_for(std::chrono::seconds(1));
                 double megabytes = 0;
-                for (pid_t keeper : keepers()) megabytes += TreeRssMegabytes(keeper);
+                for (pid_t keeper : keepers()) {
+                    megabytes += TreeRssMegabytes(keeper);
+                }
                 oursMb.push_back(megabytes);
                 automation.Quit();
             } else if (peer.Running()) {
@@ -448,7 +518,9 @@ int StartBench(platform::Services& services, const std::function<std::vector<pid
                                         {"sandbox", ::geteuid() != 0},
                                         {"url", url}},
                                        std::chrono::seconds(90));
-                if (!answer) continue;
+                if (!answer) {
+                    continue;
+                }
                 peerMs.push_back((*answer)["ms"].get<double>());
                 std::this_thread::sleep_for(std::chrono::seconds(1));
                 peerMb.push_back(TreeRssMegabytes(peer.Pid()) - RssMegabytes(peer.Pid()));
@@ -478,7 +550,9 @@ int main(int argc, char** argv) {
     const bool startOnly = argc > 1 && std::strcmp(argv[1], "start") == 0;
     if (argc > 1 && !startOnly) {
         sizes.clear();
-        for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+        for (int i = 1; i < argc; ++i) {
+            sizes.push_back(std::atoi(argv[i]));
+        }
     }
 
     // Each browser loads each page, so it is made once. It goes out with its length given and unpacked:
@@ -494,8 +568,9 @@ int main(int argc, char** argv) {
             {
                 std::lock_guard<std::mutex> hold(pagesLock);
                 auto found = pages.find(key);
-                if (found == pages.end())
+                if (found == pages.end()) {
                     found = pages.emplace(key, GeneratedPage(key.first, key.second)).first;
+                }
                 page = &found->second;
             }
             response.set_content_provider(page->size(), "text/html",
@@ -534,9 +609,13 @@ int main(int argc, char** argv) {
     auto keepers = [&] {
         std::vector<pid_t> pids;
         if (onFirefox) {
-            for (const auto& browser : firefoxRuntime.Browsers()) pids.push_back(browser->KeeperPid());
+            for (const auto& browser : firefoxRuntime.Browsers()) {
+                pids.push_back(browser->KeeperPid());
+            }
         } else {
-            for (const auto& browser : chromiumRuntime.Browsers()) pids.push_back(browser->KeeperPid());
+            for (const auto& browser : chromiumRuntime.Browsers()) {
+                pids.push_back(browser->KeeperPid());
+            }
         }
         return pids;
     };
@@ -623,7 +702,9 @@ int main(int argc, char** argv) {
                                                               "zz-last", nullptr, tag, outer, inner, title);
                         }
                         double ms = MillisecondsSince(start);
-                        if (!found) ++row.oursMissed;
+                        if (!found) {
+                            ++row.oursMissed;
+                        }
                         if (measured) {
                             row.times[kOurs].push_back(ms);
                             row.requests += requestCount() - before;
@@ -632,19 +713,25 @@ int main(int argc, char** argv) {
                         return;
                     }
                     // The selector engine alone can only look for the input.
-                    if (method == kNative && row.operation != Operation::Input) return;
+                    if (method == kNative && row.operation != Operation::Input) {
+                        return;
+                    }
                     auto answer = peer.Ask({{"cmd", "run"},
                                             {"op", row.operation == Operation::Input ? "input" : "element"},
                                             {"how", method == kPlaywright ? "playwright"
                                                     : method == kFloor    ? "floor"
                                                                           : "native"},
                                             {"times", 1}});
-                    if (answer && measured) row.times[method].push_back((*answer)["ms"][0].get<double>());
+                    if (answer && measured) {
+                        row.times[method].push_back((*answer)["ms"][0].get<double>());
+                    }
                 };
 
                 // Warm each method once, and check that each lands where ours does.
                 for (Row* row : {&input, &element}) {
-                    for (int method = 0; method < kMethods; ++method) call(*row, Method(method), false);
+                    for (int method = 0; method < kMethods; ++method) {
+                        call(*row, Method(method), false);
+                    }
                 }
                 if (auto check = peer.Ask({{"cmd", "check"}})) {
                     if ((*check)["input"] != "<input name=\"lastinput\">" ||
@@ -660,12 +747,16 @@ int main(int argc, char** argv) {
                 for (int round = 0; round < rounds; ++round) {
                     // The order turns each round, so no method always runs right after another.
                     for (Row* row : {&input, &element}) {
-                        for (int k = 0; k < kMethods; ++k) call(*row, Method((round + k) % kMethods), true);
+                        for (int k = 0; k < kMethods; ++k) {
+                            call(*row, Method((round + k) % kMethods), true);
+                        }
                     }
                 }
                 std::fprintf(stderr, "%d elements, target %s: loaded in %.1f s", count,
                              targetFirst ? "first" : "last", oursLoad);
-                if (peer.Running()) std::fprintf(stderr, " (the peer's two pages %.1f s)", peerLoad);
+                if (peer.Running()) {
+                    std::fprintf(stderr, " (the peer's two pages %.1f s)", peerLoad);
+                }
                 std::fprintf(stderr, ", %d rounds in %.1f s\n", rounds,
                              MillisecondsSince(roundsStart) / 1000);
                 rows.push_back(std::move(input));
@@ -676,8 +767,12 @@ int main(int argc, char** argv) {
     }
     peer.Stop();
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-        if (a.operation != b.operation) return a.operation < b.operation;
-        if (a.targetFirst != b.targetFirst) return a.targetFirst;
+        if (a.operation != b.operation) {
+            return a.operation < b.operation;
+        }
+        if (a.targetFirst != b.targetFirst) {
+            return a.targetFirst;
+        }
         return a.count < b.count;
     });
     PrintRows(rows);

@@ -97,8 +97,10 @@ void PrintSiteLog(const fs::path& log, std::size_t offset, double epochOrigin) {
         std::tm local{};
         int millis = 0, consumed = 0;
         if (std::sscanf(line.c_str(), "%d-%d-%d %d:%d:%d.%d %n", &local.tm_year, &local.tm_mon,
-                        &local.tm_mday, &local.tm_hour, &local.tm_min, &local.tm_sec, &millis, &consumed) < 7)
+                        &local.tm_mday, &local.tm_hour, &local.tm_min, &local.tm_sec, &millis,
+                        &consumed) < 7) {
             continue;
+        }
         local.tm_year -= 1900;
         local.tm_mon -= 1;
         local.tm_isdst = -1;
@@ -121,10 +123,11 @@ public:
     uint32_t GetTickCount() override { return m_real.GetTickCount(); }
     void Sleep(uint32_t milliseconds) override {
         Pause pause{milliseconds, SteadyClock::now(), {}};
-        if (g_tracedBrowser && milliseconds == kReadyPause)
+        if (g_tracedBrowser && milliseconds == kReadyPause) {
             WatchedSleep(milliseconds);
-        else
+        } else {
             m_real.Sleep(milliseconds);
+        }
         pause.ended = SteadyClock::now();
         pauses.push_back(pause);
     }
@@ -139,16 +142,19 @@ private:
         std::optional<double> complete;
         for (auto now = began; now < end; now = SteadyClock::now()) {
             int32_t state = 0;
-            if (!complete && g_tracedBrowser->GetReadyState(state) && state == platform::kReadyStateComplete)
+            if (!complete && g_tracedBrowser->GetReadyState(state) &&
+                state == platform::kReadyStateComplete) {
                 complete = MillisecondsBetween(began, now);
+            }
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
             m_real.Sleep(static_cast<uint32_t>(std::clamp<int64_t>(left, 1, 5)));
         }
-        if (complete)
+        if (complete) {
             std::fprintf(stderr, "  ours           (the page was complete %.0f ms into this pause)\n",
                          *complete);
-        else
+        } else {
             std::fprintf(stderr, "  ours           (the page was not complete by the end of this pause)\n");
+        }
     }
 
     platform::Clock& m_real;
@@ -190,7 +196,9 @@ public:
     bool GetAll(std::unique_ptr<platform::ElementCollection>& all) override {
         bool got = Traced(m_origin, "element list", [&] { return m_real->GetAll(all); });
         int32_t length = -1;
-        if (got && all) all->GetLength(length);
+        if (got && all) {
+            all->GetLength(length);
+        }
         std::fprintf(stderr, "  ours           (%d elements)\n", length);
         return got;
     }
@@ -213,7 +221,9 @@ private:
 bool TracedDocument::QueryHtmlDocument(std::unique_ptr<platform::HtmlDocument>& document) {
     std::unique_ptr<platform::HtmlDocument> real;
     bool got = Traced(m_origin, "HTML document", [&] { return m_real->QueryHtmlDocument(real); });
-    if (got) document = std::make_unique<TracedHtmlDocument>(std::move(real), m_origin);
+    if (got) {
+        document = std::make_unique<TracedHtmlDocument>(std::move(real), m_origin);
+    }
     return got;
 }
 
@@ -224,7 +234,9 @@ public:
         g_tracedBrowser = m_real.get();
     }
     ~TracedBrowser() override {
-        if (g_tracedBrowser == m_real.get()) g_tracedBrowser = nullptr;
+        if (g_tracedBrowser == m_real.get()) {
+            g_tracedBrowser = nullptr;
+        }
     }
     bool PutVisible(bool visible) override { return m_real->PutVisible(visible); }
     bool Navigate(const std::string& url, const platform::NavigateArguments& arguments) override {
@@ -242,7 +254,9 @@ public:
         m_real->GetReadyState(state);
         bool got = Traced(m_origin, "document, ready state " + std::to_string(state),
                           [&] { return m_real->GetDocument(real); });
-        if (got) document = std::make_unique<TracedDocument>(std::move(real), m_origin);
+        if (got) {
+            document = std::make_unique<TracedDocument>(std::move(real), m_origin);
+        }
         return got;
     }
     bool GetFullName(std::string& text) override { return m_real->GetFullName(text); }
@@ -280,7 +294,9 @@ public:
     bool CreateBrowser(std::unique_ptr<platform::WebBrowser>& browser) override {
         std::unique_ptr<platform::WebBrowser> real;
         bool made = Traced(origin, "browser start", [&] { return m_real.CreateBrowser(real); });
-        if (made) browser = std::make_unique<TracedBrowser>(std::move(real), origin);
+        if (made) {
+            browser = std::make_unique<TracedBrowser>(std::move(real), origin);
+        }
         return made;
     }
     std::string CreateBrowserError() const override { return m_real.CreateBrowserError(); }
@@ -346,7 +362,9 @@ double BusyTime(const std::vector<Timeline::Pause>& pauses, double from, double 
     double busy = to - from;
     for (const auto& pause : pauses) {
         double begin = std::max(pause.began, from), end = std::min(pause.ended, to);
-        if (end > begin) busy -= end - begin;
+        if (end > begin) {
+            busy -= end - begin;
+        }
     }
     return busy;
 }
@@ -385,7 +403,9 @@ RunFigures Figures(const Timeline& run) {
         figures.toFirstPause = BusyTime(run.pauses, 0, fixedPauses[0]);
         figures.signIn = BusyTime(run.pauses, fixedPauses[1], fixedPauses[2]);
         figures.toGame = BusyTime(run.pauses, fixedPauses[3], run.polls.front().first);
-        for (const auto& [began, ended] : run.polls) figures.polling += ended - began;
+        for (const auto& [began, ended] : run.polls) {
+            figures.polling += ended - began;
+        }
         figures.quit = BusyTime(run.pauses, run.polls.back().second, run.captureBegan);
         figures.capture = run.captured - run.captureBegan;
     }
@@ -395,7 +415,9 @@ RunFigures Figures(const Timeline& run) {
 // A fresh launcher folder: timing delay 0, 30 retries, "Close IE on Launch" on, the account and its
 // characters.
 void PrepareLauncher(const fs::path& launcher) {
-    for (const auto& entry : fs::directory_iterator(launcher)) fs::remove_all(entry.path());
+    for (const auto& entry : fs::directory_iterator(launcher)) {
+        fs::remove_all(entry.path());
+    }
     WriteFile(launcher / "OV.ini", std::string("0\r\n30\r\n0\r\n0\r\n1\r\n") + kAccount + "\r\n");
     WriteFile(launcher / kAccount, std::string(kCharacter) + "\r\nSidekick\r\n");
 }
@@ -407,7 +429,9 @@ std::optional<Timeline> MeasureOurs(const fs::path& launcher, RecordingClock& cl
     clock.pauses.clear();
 
     auto dialog = std::make_unique<TimedLoginDialog>(nullptr, services);
-    if (!dialog->Create()) return std::nullopt;
+    if (!dialog->Create()) {
+        return std::nullopt;
+    }
     testsupport::Activate(*dialog);
     testsupport::TypeInto(*dialog, 1002, kAccount);
     testsupport::TypeInto(*dialog, 1003, kPassword);
@@ -416,17 +440,23 @@ std::optional<Timeline> MeasureOurs(const fs::path& launcher, RecordingClock& cl
     const auto loadsBefore = chromium::PageSession::FollowedTime();
     auto pressed = SteadyClock::now();
     double epochOrigin = EpochMilliseconds();
-    if (traced) traced->origin = pressed;
+    if (traced) {
+        traced->origin = pressed;
+    }
     testsupport::PressKey(*dialog, Qt::Key_Return);  // the run ends inside, with the dialog
     std::string templateName = std::string(kCharacter) + ".def";
-    if (dialog->captured == SteadyClock::time_point{} || !fs::exists(launcher / templateName))
+    if (dialog->captured == SteadyClock::time_point{} || !fs::exists(launcher / templateName)) {
         return std::nullopt;
+    }
 
     auto at = [&](SteadyClock::time_point when) { return MillisecondsBetween(pressed, when); };
     Timeline run;
-    for (const auto& pause : clock.pauses)
+    for (const auto& pause : clock.pauses) {
         run.pauses.push_back({pause.asked, at(pause.began), at(pause.ended)});
-    for (const auto& [began, ended] : dialog->polls) run.polls.emplace_back(at(began), at(ended));
+    }
+    for (const auto& [began, ended] : dialog->polls) {
+        run.polls.emplace_back(at(began), at(ended));
+    }
     run.captureBegan = at(dialog->captureBegan);
     run.captured = at(dialog->captured);
     run.epochOrigin = epochOrigin;
@@ -450,12 +480,13 @@ Peer FindPeer() {
     fs::path folder = fs::path(__FILE__).parent_path() / "peer";
     peer.script = folder / "login_peer.mjs";
     peer.node = QStandardPaths::findExecutable("node");
-    if (peer.node.isEmpty())
+    if (peer.node.isEmpty()) {
         peer.missing = "node is not on PATH";
-    else if (!fs::exists(folder / "node_modules" / "playwright-core" / "package.json"))
+    } else if (!fs::exists(folder / "node_modules" / "playwright-core" / "package.json")) {
         peer.missing = "playwright-core is not installed (npm ci --prefix " + folder.string() + ")";
-    else if (!fs::exists(peer.script))
+    } else if (!fs::exists(peer.script)) {
         peer.missing = peer.script.string() + " is missing";
+    }
     return peer;
 }
 
@@ -499,10 +530,13 @@ std::optional<Timeline> MeasurePeer(const Peer& peer, const std::string& browser
         } else if (kind == "failed") {
             std::fprintf(stderr, "the peer's login %s\n", line.c_str());
         }
-        if (Tracing() && kind != "total") std::fprintf(stderr, "  peer %s\n", line.c_str());
+        if (Tracing() && kind != "total") {
+            std::fprintf(stderr, "  peer %s\n", line.c_str());
+        }
     }
-    if (!done || node.exitCode() != 0 || !fs::exists(launcher / (std::string(kCharacter) + ".def")))
+    if (!done || node.exitCode() != 0 || !fs::exists(launcher / (std::string(kCharacter) + ".def"))) {
         return std::nullopt;
+    }
     return run;
 }
 
@@ -525,8 +559,9 @@ public:
                          QString::fromStdString(game.string()), "--log", QString::fromStdString(log.string()),
                          "--padding", QString::number(padding), "--delay-ms", QString::number(delayMs)});
         std::string said;
-        while (said.find("listening") == std::string::npos && m_process.waitForReadyRead(10000))
+        while (said.find("listening") == std::string::npos && m_process.waitForReadyRead(10000)) {
             said += m_process.readAllStandardOutput().toStdString();
+        }
         return said.find("listening") != std::string::npos;
     }
     ~Site() {
@@ -572,7 +607,9 @@ struct SiteKind {
     int padding = 0;
     int delayMs = 0;
     std::string Name() const {
-        if (delayMs > 0) return "every response " + std::to_string(delayMs) + " ms";
+        if (delayMs > 0) {
+            return "every response " + std::to_string(delayMs) + " ms";
+        }
         return padding == 0 ? "small" : "padding " + std::to_string(padding);
     }
 };
@@ -590,7 +627,9 @@ void PrintSummary(const std::vector<PageSummary>& pages) {
         " peer overhead | ours/peer | worst pair |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     auto median = [](const std::vector<RunFigures>& runs, double (*of)(const RunFigures&)) {
         std::vector<double> values;
-        for (const RunFigures& f : runs) values.push_back(of(f));
+        for (const RunFigures& f : runs) {
+            values.push_back(of(f));
+        }
         return values.empty() ? 0.0 : Median(values);
     };
     auto total = [](const RunFigures& f) { return f.total; };
@@ -620,11 +659,15 @@ void PrintSummary(const std::vector<PageSummary>& pages) {
         " median at most 0.75 on a slow site; ours' overhead on the small page at most 600 ms. The page loads"
         " are the time ours' clicks waited for the page they opened, inside the pauses that follow them.\n");
     for (const PageSummary& page : pages) {
-        if (page.ours.empty()) continue;
+        if (page.ours.empty()) {
+            continue;
+        }
         const bool slow = page.site.delayMs > 0;
         double oursOverhead = median(page.ours, overhead);
         std::printf("- %s: overhead %.0f ms", page.site.Name().c_str(), oursOverhead);
-        if (page.site.padding == 0 && !slow) std::printf(", %s", oursOverhead <= 600 ? "met" : "NOT met");
+        if (page.site.padding == 0 && !slow) {
+            std::printf(", %s", oursOverhead <= 600 ? "met" : "NOT met");
+        }
         if (!page.ratios.empty()) {
             const double ratio = Median(page.ratios);
             const double worst = *std::max_element(page.ratios.begin(), page.ratios.end());
@@ -655,18 +698,26 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (sites.empty()) sites = {{0, 0}, {30000, 0}, {0, 1500}};
+    if (sites.empty()) {
+        sites = {{0, 0}, {30000, 0}, {0, 1500}};
+    }
     bool headless = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
-    if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
 
     // ORVELIN_BENCH_BROWSER=firefox: ours on Firefox over WebDriver BiDi (FIREFOX_PATH, else on PATH).
     const char* family = std::getenv("ORVELIN_BENCH_BROWSER");
     const bool onFirefox = family != nullptr && std::strcmp(family, "firefox") == 0;
     Peer peer = FindPeer();
-    if (!peerWanted) peer.missing = "--ours-only";
+    if (!peerWanted) {
+        peer.missing = "--ours-only";
+    }
     // Playwright drives only its own build of Firefox (bench/README.md).
-    if (onFirefox) peer.missing = "not run on Firefox";
+    if (onFirefox) {
+        peer.missing = "not run on Firefox";
+    }
     const char* firefoxPath = std::getenv("FIREFOX_PATH");
     std::string browser =
         !onFirefox ? chromium::FindBrowserExecutable(std::getenv("CHROME_PATH"), std::getenv("PATH"))
@@ -674,8 +725,12 @@ int main(int argc, char** argv) {
             ? std::string(firefoxPath)
             : platform::FindOnPath(platform::BrowserNames(platform::BrowserFamily::Firefox),
                                    std::getenv("PATH"));
-    if (peer.missing.empty() && browser.empty()) peer.missing = "no Chromium-family browser was found";
-    if (!peer.missing.empty()) std::printf("No peer (%s): ours alone.\n", peer.missing.c_str());
+    if (peer.missing.empty() && browser.empty()) {
+        peer.missing = "no Chromium-family browser was found";
+    }
+    if (!peer.missing.empty()) {
+        std::printf("No peer (%s): ours alone.\n", peer.missing.c_str());
+    }
 
     // A player's machine in a temporary folder: the launcher's folder and a Wine prefix with the game.
     testsupport::ScopedTempDir root;
@@ -727,11 +782,14 @@ int main(int argc, char** argv) {
             std::optional<RunFigures> ours, theirs;
             // Taking turns at going first, so neither always meets a browser cache or a machine just woken.
             for (bool oursNow : {run % 2 == 1, run % 2 == 0}) {
-                if (!oursNow && !peer.missing.empty()) continue;
+                if (!oursNow && !peer.missing.empty()) {
+                    continue;
+                }
                 // A client still running from before would be taken for this run's game.
                 auto deadline = SteadyClock::now() + std::chrono::seconds(60);
-                while (GameRunning(processes) && SteadyClock::now() < deadline)
+                while (GameRunning(processes) && SteadyClock::now() < deadline) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
                 const char* who = oursNow ? "ours" : "peer";
                 if (GameRunning(processes)) {
                     std::fprintf(stderr, "run %d, %s: a horizons process is still running; skipped\n", run,
@@ -742,8 +800,12 @@ int main(int argc, char** argv) {
                 fs::remove(game / "client.log");
                 std::error_code noLog;
                 std::size_t logOffset = fs::file_size(root.path() / "site.log", noLog);
-                if (noLog) logOffset = 0;
-                if (Tracing()) std::fprintf(stderr, "run %d, %s, padding %d:\n", run, who, padding);
+                if (noLog) {
+                    logOffset = 0;
+                }
+                if (Tracing()) {
+                    std::fprintf(stderr, "run %d, %s, padding %d:\n", run, who, padding);
+                }
                 std::optional<Timeline> timeline =
                     oursNow ? MeasureOurs(launcher, clock, services, Tracing() ? &tracedAutomation : nullptr)
                             : MeasurePeer(peer, browser, launcher, game);
@@ -752,21 +814,26 @@ int main(int argc, char** argv) {
                     exitCode = 1;
                     continue;
                 }
-                if (Tracing()) PrintSiteLog(root.path() / "site.log", logOffset, timeline->epochOrigin);
-                if (Tracing() && oursNow)
-                    for (const auto& pause : timeline->pauses)
+                if (Tracing()) {
+                    PrintSiteLog(root.path() / "site.log", logOffset, timeline->epochOrigin);
+                }
+                if (Tracing() && oursNow) {
+                    for (const auto& pause : timeline->pauses) {
                         std::fprintf(stderr, "  ours %8.1f  pause %u, lasted %.1f\n", pause.began,
                                      pause.asked, pause.ended - pause.began);
+                    }
+                }
                 // The peer's template must be the one ours writes, or it did less than ours.
                 std::string written = ReadFile(launcher / (std::string(kCharacter) + ".def"));
-                if (oursNow)
+                if (oursNow) {
                     oursTemplate = written;
-                else if (!oursTemplate.empty() && written != oursTemplate)
+                } else if (!oursTemplate.empty() && written != oursTemplate) {
                     std::fprintf(stderr, "run %d: the peer's template differs from ours at byte %zu\n", run,
                                  static_cast<size_t>(std::mismatch(written.begin(), written.end(),
                                                                    oursTemplate.begin(), oursTemplate.end())
                                                          .first -
                                                      written.begin()));
+                }
                 RunFigures figures = Figures(*timeline);
                 std::fprintf(stderr, "%s, run %d, %s: %.0f ms\n", kind.Name().c_str(), run, who,
                              figures.total);
@@ -774,7 +841,9 @@ int main(int argc, char** argv) {
                 (oursNow ? ours : theirs) = figures;
                 (oursNow ? page.ours : page.peer).push_back(figures);
             }
-            if (ours && theirs) page.ratios.push_back(ours->total / theirs->total);
+            if (ours && theirs) {
+                page.ratios.push_back(ours->total / theirs->total);
+            }
         }
         std::printf("Site: %s:\n\n", kind.Name().c_str());
         PrintRuns(samples);

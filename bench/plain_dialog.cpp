@@ -10,13 +10,17 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::ifstream in("OV.ini", std::ios::binary);
     std::string line;
-    for (int i = 0; i < 5 && std::getline(in, line);) ++i;  // the settings before the accounts
+    for (int i = 0; i < 5 && std::getline(in, line);) {
+        ++i;  // the settings before the accounts
+    }
     QDialog window;
     window.resize(400, 300);
     auto* combo = new QComboBox(&window);
     combo->setGeometry(20, 20, 200, 24);
     while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
         combo->addItem(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
     }
     window.show();

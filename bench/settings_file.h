@@ -24,15 +24,22 @@ inline std::vector<std::string> MakeAccounts(int count) {
         }
         if (kind < 6 && !accounts.empty()) {
             std::string other = accounts[random() % accounts.size()];
-            for (char& c : other)
-                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            for (char& c : other) {
+                if (c >= 'a' && c <= 'z') {
+                    c = static_cast<char>(c - 'a' + 'A');
+                }
+            }
             accounts.push_back(other);
             continue;
         }
         std::string name;
         int length = 4 + static_cast<int>(random() % 11);
-        for (int i = 0; i < length; ++i) name += letters[random() % letters.size()];
-        if (kind < 8) name += accented[random() % accented.size()];
+        for (int i = 0; i < length; ++i) {
+            name += letters[random() % letters.size()];
+        }
+        if (kind < 8) {
+            name += accented[random() % accented.size()];
+        }
         accounts.push_back(name);
     }
     return accounts;
@@ -40,9 +47,13 @@ inline std::vector<std::string> MakeAccounts(int count) {
 
 inline void WriteSettingsFile(const std::vector<std::string>& accounts, bool sorted) {
     std::vector<std::string> names = accounts;
-    if (sorted) std::sort(names.begin(), names.end());
+    if (sorted) {
+        std::sort(names.begin(), names.end());
+    }
     std::string text = "1500\r\n30\r\n0\r\n0\r\n0\r\n";
-    for (const std::string& name : names) text += name + "\r\n";
+    for (const std::string& name : names) {
+        text += name + "\r\n";
+    }
     testsupport::WriteBytes("OV.ini", text);
 }
 

@@ -48,7 +48,9 @@ bool WaitVisible(QWidget* window) {
 double OursOnce(platform::Services& services) {
     auto began = SteadyClock::now();
     auto dialog = std::make_unique<app::LoginDialog>(nullptr, services);
-    if (!dialog->Create() || !WaitVisible(framework::WindowOf(*dialog))) return -1;
+    if (!dialog->Create() || !WaitVisible(framework::WindowOf(*dialog))) {
+        return -1;
+    }
     double took = Since(began);
     dialog.reset();
     return took;
@@ -58,17 +60,23 @@ double PlainOnce() {
     auto began = SteadyClock::now();
     std::ifstream in("OV.ini", std::ios::binary);
     std::string line;
-    for (int i = 0; i < 5 && std::getline(in, line);) ++i;
+    for (int i = 0; i < 5 && std::getline(in, line);) {
+        ++i;
+    }
     auto window = std::make_unique<QDialog>();
     window->resize(400, 300);
     auto* combo = new QComboBox(window.get());
     combo->setGeometry(20, 20, 200, 24);
     while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
         combo->addItem(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
     }
     window->show();
-    if (!WaitVisible(window.get())) return -1;
+    if (!WaitVisible(window.get())) {
+        return -1;
+    }
     double took = Since(began);
     window.reset();
     return took;
@@ -90,7 +98,9 @@ struct Row {
 int main(int argc, char** argv) {
     int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
     bool headless = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
-    if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     testsupport::ScopedTempDir folder;  // the current folder: OV.ini here, no last-used file
     fakes::FakeServices fakes;          // start-up reaches none of them with no last-used file

@@ -40,8 +40,9 @@ pid_t WindowPid(Display* display, Window window, Atom pidAtom) {
     if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
                            &data) == Success &&
         data != nullptr) {
-        if (type == XA_CARDINAL && format == 32 && count == 1)
+        if (type == XA_CARDINAL && format == 32 && count == 1) {
             pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+        }
         XFree(data);
     }
     return pid;
@@ -50,14 +51,20 @@ pid_t WindowPid(Display* display, Window window, Atom pidAtom) {
 // Whether the window shows more than one colour: drawn by its program, not the background it was mapped on.
 bool Painted(Display* display, Window window) {
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes)) return false;
+    if (!XGetWindowAttributes(display, window, &attributes)) {
+        return false;
+    }
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (image == nullptr) return false;
+    if (image == nullptr) {
+        return false;
+    }
     const unsigned long first = XGetPixel(image, 0, 0);
     bool varied = false;
     for (int y = 0; y < image->height && !varied; y += 2) {
-        for (int x = 0; x < image->width && !varied; x += 2) varied = XGetPixel(image, x, y) != first;
+        for (int x = 0; x < image->width && !varied; x += 2) {
+            varied = XGetPixel(image, x, y) != first;
+        }
     }
     XDestroyImage(image);
     return varied;
@@ -80,7 +87,9 @@ Start StartOnce(Display* display, const std::string& program, std::string& title
     pid_t pid = 0;
     auto began = SteadyClock::now();
     Start took;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return took;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        return took;
+    }
     auto deadline = began + std::chrono::seconds(20);
     Window window = None;
     while (took.mapped < 0 && SteadyClock::now() < deadline) {
@@ -91,14 +100,20 @@ Start StartOnce(Display* display, const std::string& program, std::string& title
         }
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type != MapNotify || event.xmap.event != root) continue;
+        if (event.type != MapNotify || event.xmap.event != root) {
+            continue;
+        }
         double at = std::chrono::duration<double, std::milli>(SteadyClock::now() - began).count();
-        if (WindowPid(display, event.xmap.window, pidAtom) != pid) continue;
+        if (WindowPid(display, event.xmap.window, pidAtom) != pid) {
+            continue;
+        }
         took.mapped = at;
         window = event.xmap.window;
         char* name = nullptr;
         title = XFetchName(display, event.xmap.window, &name) && name != nullptr ? name : "";
-        if (name != nullptr) XFree(name);
+        if (name != nullptr) {
+            XFree(name);
+        }
     }
     XSelectInput(display, root, NoEventMask);
     while (window != None && took.painted < 0 && SteadyClock::now() < deadline) {

@@ -51,10 +51,14 @@ bool ShowsWindows() {
 // or a game library shows nobody what a program writes there.
 int Refuse(const std::string& why, bool aboutOptions = false) {
     std::cerr << "orvelin: " << why << "\n";
-    if (aboutOptions) std::cerr << "Try 'orvelin --help'.\n";
+    if (aboutOptions) {
+        std::cerr << "Try 'orvelin --help'.\n";
+    }
     if (!isatty(STDERR_FILENO) && QApplication::instance() && ShowsWindows()) {
         std::string text = app::RefusalBoxText(why, g_arguments);
-        if (aboutOptions) text += "\n\n'orvelin --help' in a terminal lists the options.";
+        if (aboutOptions) {
+            text += "\n\n'orvelin --help' in a terminal lists the options.";
+        }
         g_messageBox.Show(text, "ORVELIN", platform::MessageIcon::Warning);
     }
     return app::kRefusedStatus;
@@ -62,8 +66,11 @@ int Refuse(const std::string& why, bool aboutOptions = false) {
 
 // Whether the toolkit may be started to show a refusal: it ends the program when it finds no display.
 bool DisplayGiven() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        if (const char* value = std::getenv(name); value && *value) return true;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (const char* value = std::getenv(name); value && *value) {
+            return true;
+        }
+    }
     return false;
 }
 
@@ -75,10 +82,14 @@ constexpr std::size_t kPasswordLimit = 4096;
 bool PasswordFromStdin(std::optional<std::string>& password) {
     std::string line;
     for (int c = std::cin.get(); c != std::char_traits<char>::eof() && c != '\n'; c = std::cin.get()) {
-        if (line.size() == kPasswordLimit) return false;
+        if (line.size() == kPasswordLimit) {
+            return false;
+        }
         line.push_back(static_cast<char>(c));
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
     password = line.empty() ? std::nullopt : std::optional<std::string>(line);
     return true;
 }
@@ -87,8 +98,11 @@ std::vector<std::string> Arguments(int argc, char** argv) { return {argv + 1, ar
 
 // The toolkit's own options have one dash (-platform, -display, ...); the program's have two.
 bool HasToolkitOption(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (argv[i][0] == '-' && argv[i][1] != '-' && argv[i][1] != '\0') return true;
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-' && argv[i][1] != '-' && argv[i][1] != '\0') {
+            return true;
+        }
+    }
     return false;
 }
 
@@ -113,7 +127,9 @@ int main(int argc, char** argv) {
     if (!options.PrintsOnly() && (!refusedOutright || boxForRefusal)) {
         // A QT_QPA_PLATFORM or -platform of the player's still wins.
         const std::string platform = platform::PreferredToolkitPlatform(platform::DisplaySession::Current());
-        if (!platform.empty()) setenv("QT_QPA_PLATFORM", platform.c_str(), 0);
+        if (!platform.empty()) {
+            setenv("QT_QPA_PLATFORM", platform.c_str(), 0);
+        }
         toolkit = std::make_unique<QApplication>(argc, argv);
         options = app::ParseCommandLine(Arguments(argc, argv));
     }
@@ -129,13 +145,15 @@ int main(int argc, char** argv) {
         case Action::RunDialog:
             break;
     }
-    if (!options.folder.empty() && !g_launcher.ChangeDirectory(options.folder))
+    if (!options.folder.empty() && !g_launcher.ChangeDirectory(options.folder)) {
         return Refuse("cannot use the folder " + options.folder + ": " + std::strerror(errno));
+    }
     if (options.play) {
         // Read before anything is shown, so a script's pipe is not left waiting.
-        if (options.play->passwordFromStdin && !PasswordFromStdin(options.play->password))
+        if (options.play->passwordFromStdin && !PasswordFromStdin(options.play->password)) {
             return Refuse("the password on standard input has no line end within its first " +
                           std::to_string(kPasswordLimit) + " bytes");
+        }
         theApp.SetCommandLinePlay(*options.play);
     }
     if (options.userFolder) {
@@ -148,6 +166,8 @@ int main(int argc, char** argv) {
         }
     }
     const int status = theApp.Run(argc, argv);
-    if (!theApp.commandLineError().empty()) return Refuse(theApp.commandLineError());
+    if (!theApp.commandLineError().empty()) {
+        return Refuse(theApp.commandLineError());
+    }
     return status;
 }

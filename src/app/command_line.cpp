@@ -80,14 +80,21 @@ const std::array kOptions{
 };
 
 size_t ValueCount(const Option& option) {
-    if (option.values.empty()) return 0;
+    if (option.values.empty()) {
+        return 0;
+    }
     return static_cast<size_t>(std::count(option.values.begin(), option.values.end(), ' ')) + 1;
 }
 
 const Option* Find(std::string_view argument) {
-    if (argument == "-h") argument = "--help";
-    for (const Option& option : kOptions)
-        if (option.name == argument) return &option;
+    if (argument == "-h") {
+        argument = "--help";
+    }
+    for (const Option& option : kOptions) {
+        if (option.name == argument) {
+            return &option;
+        }
+    }
     return nullptr;
 }
 
@@ -111,23 +118,31 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const Option* option = Find(argument);
-        if (!option)
+        if (!option) {
             return Refused(line, argument.rfind('-', 0) == 0 ? "unknown option '" + argument + "'"
                                                              : "unexpected argument '" + argument +
                                                                    "' (ORVELIN takes no file names)");
+        }
         const size_t count = ValueCount(*option);
-        if (arguments.size() - i - 1 < count)
+        if (arguments.size() - i - 1 < count) {
             return Refused(line, "option '" + argument + "' needs " + std::string(option->values));
+        }
         const std::vector<std::string> values(arguments.begin() + i + 1, arguments.begin() + i + 1 + count);
         i += count;
         option->apply(line, values);
-        if (line.action == CommandLine::Action::Refuse) return line;
+        if (line.action == CommandLine::Action::Refuse) {
+            return line;
+        }
     }
-    if (line.passwordFromStdin && !line.play)
+    if (line.passwordFromStdin && !line.play) {
         return Refused(line, "option '--password-stdin' goes with --express, --login or --play");
-    if (line.play) line.play->passwordFromStdin = line.passwordFromStdin;
-    if (line.userFolder && !line.folder.empty())
+    }
+    if (line.play) {
+        line.play->passwordFromStdin = line.passwordFromStdin;
+    }
+    if (line.userFolder && !line.folder.empty()) {
         return Refused(line, "give one of --folder and --user-folder");
+    }
     return line;
 }
 
@@ -139,15 +154,19 @@ std::string UsageText() {
         "Options:\n";
     for (const Option& option : kOptions) {
         std::string line = "  " + std::string(option.name);
-        if (!option.values.empty()) line += ' ' + std::string(option.values);
+        if (!option.values.empty()) {
+            line += ' ' + std::string(option.values);
+        }
         // A long option has its help on the lines below it.
-        if (line.size() + 2 > kHelpColumn)
+        if (line.size() + 2 > kHelpColumn) {
             line += "\n";
-        else
+        } else {
             line.resize(kHelpColumn, ' ');
+        }
         std::string help(option.help);
-        for (size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
+        for (size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1)) {
             help.insert(at + 1, kHelpColumn, ' ');
+        }
         text += line + (line.back() == '\n' ? std::string(kHelpColumn, ' ') : std::string()) + help + "\n";
     }
     // Headings that help2man makes sections of, and a table of two-space columns, as in the options.
@@ -169,11 +188,14 @@ std::string VersionText() { return std::string("ORVELIN ") + res::kVersionText +
 
 std::string RefusalBoxText(const std::string& why, const std::vector<std::string>& arguments) {
     std::string command = "orvelin";
-    for (const std::string& argument : arguments)
+    for (const std::string& argument : arguments) {
         command +=
             argument.find_first_of(" '\"") == std::string::npos ? " " + argument : " '" + argument + "'";
+    }
     std::string said = why;
-    if (!said.empty() && said[0] >= 'a' && said[0] <= 'z') said[0] = static_cast<char>(said[0] - 'a' + 'A');
+    if (!said.empty() && said[0] >= 'a' && said[0] <= 'z') {
+        said[0] = static_cast<char>(said[0] - 'a' + 'A');
+    }
     return "ORVELIN did not do what its command line asks:\n\n" + said + ".\n\nThe command line was:\n    " +
            command;
 }

@@ -17,10 +17,14 @@ bool IsAsciiLetterOrDigit(char c) {
 // 32-bit FNV-1a, in eight hex digits.
 std::string Fingerprint(const std::string& text) {
     uint32_t hash = 2166136261u;
-    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
+    for (unsigned char c : text) {
+        hash = (hash ^ c) * 16777619u;
+    }
     static const char kDigits[] = "0123456789abcdef";
     std::string hex(8, '0');
-    for (int i = 7; i >= 0; --i, hash >>= 4) hex[static_cast<size_t>(i)] = kDigits[hash & 0xF];
+    for (int i = 7; i >= 0; --i, hash >>= 4) {
+        hex[static_cast<size_t>(i)] = kDigits[hash & 0xF];
+    }
     return hex;
 }
 
@@ -51,13 +55,21 @@ std::string SafePart(const std::string& name, bool& changed) {
 std::string DesktopExecWord(const std::string& word) {
     std::string quoted;
     const bool quote = word.empty() || word.find_first_of(kReserved) != std::string::npos;
-    if (quote) quoted += '"';
-    for (char c : word) {
-        if (quote && (c == '"' || c == '`' || c == '$' || c == '\\')) quoted += '\\';
-        quoted += c;
-        if (c == '%') quoted += '%';
+    if (quote) {
+        quoted += '"';
     }
-    if (quote) quoted += '"';
+    for (char c : word) {
+        if (quote && (c == '"' || c == '`' || c == '$' || c == '\\')) {
+            quoted += '\\';
+        }
+        quoted += c;
+        if (c == '%') {
+            quoted += '%';
+        }
+    }
+    if (quote) {
+        quoted += '"';
+    }
     return quoted;
 }
 
@@ -91,7 +103,9 @@ std::string ShortcutFileName(const std::string& account, const std::string& char
     bool changed = false;
     std::string name = "orvelin-" + SafePart(account, changed) + "-" + SafePart(character, changed);
     // The names' own lengths go in too, so that no two pairs of names run together.
-    if (changed) name += '-' + Fingerprint(std::to_string(account.size()) + ":" + account + character);
+    if (changed) {
+        name += '-' + Fingerprint(std::to_string(account.size()) + ":" + account + character);
+    }
     return name + ".desktop";
 }
 
@@ -102,8 +116,9 @@ std::string ShortcutName(const ShortcutRequest& request) {
 std::string ShortcutEntry(const ShortcutRequest& request) {
     std::string exec;
     for (const std::string& word : {request.program, std::string("--folder"), request.folder,
-                                    std::string("--play"), request.account, request.character})
+                                    std::string("--play"), request.account, request.character}) {
         exec.append(exec.empty() ? "" : " ").append(DesktopExecWord(word));
+    }
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Version=1.4\n"
@@ -126,16 +141,21 @@ bool IsUtf8(const std::string& text) {
     for (size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + length > text.size()) return false;
+        if (length == 0 || i + length > text.size()) {
+            return false;
+        }
         uint32_t point = length == 1 ? c : c & (0xFF >> (length + 1));
         for (size_t k = 1; k < length; ++k) {
             const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
             point = (point << 6) | (next & 0x3F);
         }
         const uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (point < smallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+        if (point < smallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
             return false;
+        }
         i += length;
     }
     return true;

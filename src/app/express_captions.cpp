@@ -13,12 +13,17 @@ std::string WhatItStarts(const std::string& character) {
 
 // What the character's template allows, or why it does not.
 std::string TemplateSays(const std::string& character, const store::ReadResult& prefsTemplate) {
-    if (character.empty()) return "No character is chosen: choose one in Character";
+    if (character.empty()) {
+        return "No character is chosen: choose one in Character";
+    }
     const std::string file = store::TemplateName(character);
-    if (prefsTemplate.Found()) return "Starts " + WhatItStarts(character);
-    if (prefsTemplate.Unreadable())
+    if (prefsTemplate.Found()) {
+        return "Starts " + WhatItStarts(character);
+    }
+    if (prefsTemplate.Unreadable()) {
         return "The prefs template " + file + " cannot be read (" + prefsTemplate.reason +
                "): check that it is a file you may read";
+    }
     return "No prefs template for " + character +
            " yet: log in once with LOGIN ! and \"Close IE on Launch\" on";
 }
@@ -28,7 +33,9 @@ std::string TemplateSays(const std::string& character, const store::ReadResult& 
 std::string ExpressToolTip(bool expressMode, const std::string& character,
                            const store::ReadResult& prefsTemplate) {
     const std::string says = TemplateSays(character, prefsTemplate);
-    if (expressMode) return says;
+    if (expressMode) {
+        return says;
+    }
     const bool ready = prefsTemplate.Found() && !character.empty();
     return std::string(kExpressModeOff) + ".\n" +
            (ready ? "Then it starts " + WhatItStarts(character) : says);
@@ -36,8 +43,12 @@ std::string ExpressToolTip(bool expressMode, const std::string& character,
 
 std::string ExpressObstacle(bool expressMode, const std::string& character,
                             const store::ReadResult& prefsTemplate) {
-    if (!expressMode) return kExpressModeOff;
-    if (prefsTemplate.Found() && !character.empty()) return {};
+    if (!expressMode) {
+        return kExpressModeOff;
+    }
+    if (prefsTemplate.Found() && !character.empty()) {
+        return {};
+    }
     return TemplateSays(character, prefsTemplate);
 }
 

@@ -27,7 +27,9 @@ bool LoginApp::InitInstance() {
         }
     }
     LoginDialog dlg(nullptr, m_services);
-    if (m_play) dlg.SetCommandLinePlay(*m_play);
+    if (m_play) {
+        dlg.SetCommandLinePlay(*m_play);
+    }
     m_pMainWnd = &dlg;
     // Cancel, Escape or the close box: the player stopped before anything was done.
     SetExitCode(dlg.DoModal() == framework::IDCANCEL ? 2 : dlg.m_exitStatus);

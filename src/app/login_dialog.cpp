@@ -27,14 +27,20 @@ constexpr const char* kCaption = "ORVELIN";
 
 // The item whose text is exactly text (same bytes), or CB_ERR.
 int FindExact(const framework::ComboBox& combo, const std::string& text) {
-    for (int i = 0; i < combo.GetCount(); ++i)
-        if (combo.GetLBText(i) == text) return i;
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        if (combo.GetLBText(i) == text) {
+            return i;
+        }
+    }
     return framework::CB_ERR;
 }
 
 bool IsListedNoCase(const framework::ComboBox& combo, const std::string& text) {
-    for (int i = 0; i < combo.GetCount(); ++i)
-        if (text::EqualsNoCase(combo.GetLBText(i), text)) return true;
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        if (text::EqualsNoCase(combo.GetLBText(i), text)) {
+            return true;
+        }
+    }
     return false;
 }
 
@@ -74,36 +80,49 @@ bool LoginDialog::OnInitDialog() {
     RestoreLastUsed();
     LoadSettings();
     m_btnExpress.SetToolTip([this] { return ExpressToolTipNow(); });
-    if (!m_username.empty()) FillPasswordFromKeyring(m_username);
-    if (m_play) PostCommand([this] { RunCommandLinePlay(); });
+    if (!m_username.empty()) {
+        FillPasswordFromKeyring(m_username);
+    }
+    if (m_play) {
+        PostCommand([this] { RunCommandLinePlay(); });
+    }
     return true;
 }
 
 void LoginDialog::AddAboutToSystemMenu() {
     framework::SystemMenu* menu = GetSystemMenu(false);
-    if (!menu) return;
+    if (!menu) {
+        return;
+    }
     std::string aboutText = framework::LoadString(res::IDS_ABOUTBOX);
-    if (aboutText.empty()) return;
+    if (aboutText.empty()) {
+        return;
+    }
     menu->AppendSeparator();
     menu->AppendString(res::IDM_ABOUTBOX, aboutText);
 }
 
 void LoginDialog::RestoreLastUsed() {
     store::ReadResult lastUsed = store::ReadLastUsed(m_lastUsername, m_lastCharacter);
-    if (lastUsed.Unreadable())
+    if (lastUsed.Unreadable()) {
         messageBox().Show("ORVELIN cannot read the file of the account and character last used, " +
                               Quoted(store::kLastUsedFileName) + ": " + lastUsed.reason +
                               ".\n\nORVELIN starts with no account chosen and leaves the file as it is. "
                               "Check that it is a plain file you may read, or delete it; LOGIN ! writes it "
                               "anew.",
                           kCaption, platform::MessageIcon::Warning);
-    if (!lastUsed) return;
+    }
+    if (!lastUsed) {
+        return;
+    }
     UpdateData(true);
     m_username = m_lastUsername;
     m_character = m_lastCharacter;
     std::vector<std::string> characters;
     if (ReadCharacterListTelling(m_lastUsername, characters)) {
-        for (const std::string& character : characters) m_cbCharacter.AddString(character);
+        for (const std::string& character : characters) {
+            m_cbCharacter.AddString(character);
+        }
         m_listedAccount = m_lastUsername;
     }
     UpdateData(false);
@@ -111,13 +130,14 @@ void LoginDialog::RestoreLastUsed() {
 
 bool LoginDialog::ReadCharacterListTelling(const std::string& account, std::vector<std::string>& characters) {
     store::ReadResult read = store::ReadCharacterList(account, characters);
-    if (read.Unreadable())
+    if (read.Unreadable()) {
         messageBox().Show("ORVELIN cannot read the character list of the account " + Quoted(account) +
                               ", the file " + Quoted(account) + ": " + read.reason +
                               ".\n\nThe file is left as it is, and the characters listed stay as they "
                               "were. Check that it is a plain file you may read, then choose the account "
                               "again.",
                           kCaption, platform::MessageIcon::Warning);
+    }
     return read.Found();
 }
 
@@ -146,7 +166,9 @@ void LoginDialog::LoadSettings() {
         return;
     }
     m_settings = settings;
-    for (const std::string& account : accounts) m_cbUsername.AddString(account);
+    for (const std::string& account : accounts) {
+        m_cbUsername.AddString(account);
+    }
     m_readAccounts = accounts;
 }
 
@@ -155,8 +177,11 @@ void LoginDialog::RunFirstTimeSetup() {
     setup.DoModal();
     // Account 1 is kept even when empty, so the list has an item to select; an empty box 2 to 4 is none.
     std::vector<std::string> accounts{setup.m_account1};
-    for (const std::string* account : {&setup.m_account2, &setup.m_account3, &setup.m_account4})
-        if (!account->empty()) accounts.push_back(*account);
+    for (const std::string* account : {&setup.m_account2, &setup.m_account3, &setup.m_account4}) {
+        if (!account->empty()) {
+            accounts.push_back(*account);
+        }
+    }
     // Another ORVELIN started on the folder at the same time may have saved its own setup meanwhile.
     store::SettingsSave save;
     save.keepFileNumbers = true;
@@ -167,7 +192,9 @@ void LoginDialog::RunFirstTimeSetup() {
     m_username = setup.m_account1;
     m_cbUsername.SetCurSel(0);
     // This setup's account 1 comes first in what was saved.
-    for (size_t i = 1; i < saved.accounts.size(); ++i) m_cbUsername.AddString(saved.accounts[i]);
+    for (size_t i = 1; i < saved.accounts.size(); ++i) {
+        m_cbUsername.AddString(saved.accounts[i]);
+    }
     if (saved.write) {
         m_readAccounts = saved.accounts;
         return;
@@ -215,7 +242,9 @@ void LoginDialog::OnAccountCloseUp() {
     std::vector<std::string> characters;
     if (ReadCharacterListTelling(m_lastUsername, characters)) {
         m_cbCharacter.ResetContent();
-        for (const std::string& character : characters) m_cbCharacter.AddString(character);
+        for (const std::string& character : characters) {
+            m_cbCharacter.AddString(character);
+        }
         m_cbCharacter.SetCurSel(0);
         m_listedAccount = m_lastUsername;
     }
@@ -239,7 +268,9 @@ std::string LoginDialog::ExpressToolTipNow() {
 // A character picked from the list, or typed as one of the list, letter case ignored as the list does.
 void LoginDialog::OnCharacterChange() {
     std::string character = m_cbCharacter.GetWindowText();
-    if (IsListedNoCase(m_cbCharacter, character)) ShowExpressCaptionFor(character);
+    if (IsListedNoCase(m_cbCharacter, character)) {
+        ShowExpressCaptionFor(character);
+    }
 }
 
 void LoginDialog::OnAdd() {
@@ -272,13 +303,17 @@ void LoginDialog::OnAdd() {
     int accountItem = newAccount ? m_cbUsername.AddString(m_username) : framework::CB_ERR;
     UpdateData(false);
     // The exchange selects the first item the texts begin; the account and character added are meant.
-    if (newAccount) m_cbUsername.SetCurSel(accountItem);
-    if (int listed = FindExact(m_cbCharacter, m_character); alreadyListed && listed != framework::CB_ERR)
+    if (newAccount) {
+        m_cbUsername.SetCurSel(accountItem);
+    }
+    if (int listed = FindExact(m_cbCharacter, m_character); alreadyListed && listed != framework::CB_ERR) {
         m_cbCharacter.SetCurSel(listed);
-    if (newAccount)
+    }
+    if (newAccount) {
         SaveAccounts("The account " + Quoted(m_username) + " is added to the list",
                      "Its character " + Quoted(m_character) + " is saved in the file " + Quoted(m_username) +
                          ", so adding the account again with ADD once OV.ini can be written brings it back.");
+    }
 }
 
 void LoginDialog::TellAccountNameRefused(const std::string& why) {
@@ -302,10 +337,13 @@ void LoginDialog::OnAccountDelete(int index) {
     std::vector<std::string> characters;
     std::string question = account.empty() ? "Remove the empty account name from the list?"
                                            : "Remove the account " + Quoted(account) + " from the list?";
-    if (store::ReadCharacterList(account, characters))
+    if (store::ReadCharacterList(account, characters)) {
         question += "\n\nIts characters stay in the file " + Quoted(account) +
                     ", so adding the account again with ADD brings them back.";
-    if (!messageBox().Ask(question, kCaption)) return;
+    }
+    if (!messageBox().Ask(question, kCaption)) {
+        return;
+    }
     m_cbUsername.DeleteString(index);
     SaveAccounts("The account " + Quoted(account) + " is taken out of the list");
 }
@@ -313,13 +351,18 @@ void LoginDialog::OnAccountDelete(int index) {
 void LoginDialog::OnCharacterDelete(int index) {
     std::string character = m_cbCharacter.GetLBText(index);
     // The list only ever holds the characters of an account whose file was read.
-    if (m_listedAccount.empty()) return;
+    if (m_listedAccount.empty()) {
+        return;
+    }
     std::string question =
         "Remove the character " + Quoted(character) + " from the account " + Quoted(m_listedAccount) + "?";
-    if (store::TemplateExists(character))
+    if (store::TemplateExists(character)) {
         question += "\n\nIts prefs template " + Quoted(store::TemplateName(character)) +
                     " is kept, so adding the character again with ADD brings it back.";
-    if (!messageBox().Ask(question, kCaption)) return;
+    }
+    if (!messageBox().Ask(question, kCaption)) {
+        return;
+    }
     store::WriteResult removed = store::RemoveCharacter(m_listedAccount, character);
     if (!removed) {
         messageBox().Show("ORVELIN could not take the character " + Quoted(character) +
@@ -330,13 +373,18 @@ void LoginDialog::OnCharacterDelete(int index) {
                           kCaption, platform::MessageIcon::Warning);
         return;
     }
-    for (int i = m_cbCharacter.GetCount() - 1; i >= 0; --i)
-        if (m_cbCharacter.GetLBText(i) == character) m_cbCharacter.DeleteString(i);
+    for (int i = m_cbCharacter.GetCount() - 1; i >= 0; --i) {
+        if (m_cbCharacter.GetLBText(i) == character) {
+            m_cbCharacter.DeleteString(i);
+        }
+    }
 }
 
 std::vector<std::string> LoginDialog::ListedAccounts() const {
     std::vector<std::string> accounts;
-    for (int i = 0; i < m_cbUsername.GetCount(); ++i) accounts.push_back(m_cbUsername.GetLBText(i));
+    for (int i = 0; i < m_cbUsername.GetCount(); ++i) {
+        accounts.push_back(m_cbUsername.GetLBText(i));
+    }
     return accounts;
 }
 
@@ -377,12 +425,15 @@ store::SettingsSave LoginDialog::ListSave() {
         std::vector<std::string> left = merged;
         for (int i = m_cbUsername.GetCount() - 1; i >= 0; --i) {
             auto found = std::find(left.begin(), left.end(), m_cbUsername.GetLBText(i));
-            if (found == left.end())
+            if (found == left.end()) {
                 m_cbUsername.DeleteString(i);
-            else
+            } else {
                 left.erase(found);
+            }
         }
-        for (const std::string& account : left) m_cbUsername.AddString(account);
+        for (const std::string& account : left) {
+            m_cbUsername.AddString(account);
+        }
         return ListedAccounts();
     };
     return save;
@@ -395,7 +446,9 @@ void LoginDialog::OnSettings() {
     // Taken back whichever way it closed: a failed OK may have changed some of them.
     m_settings = settings.m_settings;
     // A settings file that could not be read is replaced only by an OK, the player's own choice.
-    if (m_keepSettingsFile && result != framework::IDOK) return;
+    if (m_keepSettingsFile && result != framework::IDOK) {
+        return;
+    }
     store::SettingsSave save = ListSave();
     save.replaceUnreadable = m_keepSettingsFile;
     store::SettingsSaved saved = store::SaveSettings(save);
@@ -406,7 +459,9 @@ void LoginDialog::OnSettings() {
     }
     // A Cancel rewrites the file only to tidy it: the player asked to save nothing, so nothing they chose
     // is lost when that fails.
-    if (result != framework::IDOK) return;
+    if (result != framework::IDOK) {
+        return;
+    }
     messageBox().Show(
         "ORVELIN could not save the settings in its settings file OV.ini: " + saved.write.reason +
             ".\n\nThe settings you chose apply until ORVELIN ends, but the next start has "

@@ -45,7 +45,9 @@ std::vector<std::string> SplitList(const std::string& list) {
         std::string item = list.substr(start, end - start);
         item.erase(0, std::min(item.find_first_not_of(' '), item.size()));
         item.erase(item.find_last_not_of(' ') + 1);
-        if (!item.empty()) items.push_back(item);
+        if (!item.empty()) {
+            items.push_back(item);
+        }
         start = end + 1;
     }
     return items;
@@ -82,19 +84,24 @@ void LoginDialog::OnOK() {
         LoginRunFeedback feedback(*this, m_services.clock);
         outcome = login::RunWebLogin(*m_loginBrowser, m_services.clock, request, &feedback);
     }
-    if (outcome.end == login::RunOutcome::End::GameStarted) RememberPassword(m_lastUsername, m_lastPassword);
+    if (outcome.end == login::RunOutcome::End::GameStarted) {
+        RememberPassword(m_lastUsername, m_lastPassword);
+    }
     // Told once the run's hold on the dialog is gone, so the box takes the keyboard as usual.
     std::string failure = login::RunFailureText(outcome, request);
     // A template that could not be saved leaves the login unfinished: express login needs it.
     bool captureFailed = !m_captureFailure.empty();
-    if (captureFailed) failure = m_captureFailure;
+    if (captureFailed) {
+        failure = m_captureFailure;
+    }
     // Only a note where there is a box anyway: a box of its own would stand over the game just started,
     // and the next start merely shows another account, which the player sees and changes at once.
-    if (!failure.empty() && !lastUsed)
+    if (!failure.empty() && !lastUsed) {
         failure +=
             "\n\nNor could ORVELIN save this account and character as the last used, in "
             "OVlastused.hal: " +
             lastUsed.reason + ".";
+    }
     if (!failure.empty()) {
         bool noBrowser = outcome.end == login::RunOutcome::End::BrowserNotStarted;
         messageBox().Show(failure, "ORVELIN",

@@ -17,10 +17,16 @@ constexpr const char* kCaption = "ORVELIN";
 // The item a player would pick for name: the same bytes first, else the same name in other letter case
 // (as the lists sort and match); CB_ERR when the list has none.
 int FindListed(const framework::ComboBox& combo, const std::string& name) {
-    for (int i = 0; i < combo.GetCount(); ++i)
-        if (combo.GetLBText(i) == name) return i;
-    for (int i = 0; i < combo.GetCount(); ++i)
-        if (text::EqualsNoCase(combo.GetLBText(i), name)) return i;
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        if (combo.GetLBText(i) == name) {
+            return i;
+        }
+    }
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        if (text::EqualsNoCase(combo.GetLBText(i), name)) {
+            return i;
+        }
+    }
     return framework::CB_ERR;
 }
 
@@ -54,12 +60,13 @@ void LoginDialog::OnMakeShortcut() {
     ShortcutRequest request{m_services.shortcuts.ProgramPath(), m_services.launcher.CurrentDirectory(),
                             accountName, m_cbCharacter.GetLBText(character)};
     std::string cannot;
-    if (!IsUtf8(request.account) || !IsUtf8(request.character))
+    if (!IsUtf8(request.account) || !IsUtf8(request.character)) {
         cannot =
             "the names of the account and the character are not UTF-8 text, which a desktop "
             "shortcut must be";
-    else if (request.program.empty() || request.folder.empty())
+    } else if (request.program.empty() || request.folder.empty()) {
         cannot = "the system does not tell where ORVELIN or its folder is";
+    }
     platform::ShortcutResult written;
     if (cannot.empty()) {
         written = m_services.shortcuts.Write(ShortcutFileName(request.account, request.character),
@@ -90,8 +97,9 @@ void LoginDialog::OnRememberPasswords() {
     if (!on && !messageBox().Ask("Stop remembering passwords?\n\nORVELIN then forgets every password it "
                                  "keeps in the desktop keyring, of every account, and you type the "
                                  "password again at each login.",
-                                 kCaption))
+                                 kCaption)) {
         return;
+    }
     std::string unwritten = WriteRememberPasswords(on);
     if (on && !unwritten.empty()) {
         messageBox().Show("ORVELIN could not turn on \"Remember passwords\": it could not write the file " +
@@ -101,58 +109,74 @@ void LoginDialog::OnRememberPasswords() {
         return;
     }
     m_rememberPasswords = on;
-    if (framework::SystemMenu* menu = GetSystemMenu(false)) menu->CheckItem(kRememberPasswordsCommand, on);
+    if (framework::SystemMenu* menu = GetSystemMenu(false)) {
+        menu->CheckItem(kRememberPasswordsCommand, on);
+    }
     if (on) {
         // A keyring that cannot be used is told now rather than after the next login.
         m_keyringTold = false;
         UpdateData(true);
         m_passwordAccount = m_lastUsername;
         if (platform::KeyringResult probe = m_services.keyring.Lookup(m_username);
-            probe.Unavailable() || probe.status == platform::KeyringResult::Status::Failed)
+            probe.Unavailable() || probe.status == platform::KeyringResult::Status::Failed) {
             TellKeyringUnavailable(probe);
+        }
         return;
     }
     m_passwordFilled.reset();
     platform::KeyringResult forgotten = m_services.keyring.ForgetAll();
-    if (!forgotten.Ok())
+    if (!forgotten.Ok()) {
         messageBox().Show(KeyringNotForgottenText(forgotten), kCaption, platform::MessageIcon::Warning);
-    if (!unwritten.empty())
+    }
+    if (!unwritten.empty()) {
         messageBox().Show(
             "ORVELIN could not write the file " + std::string(kRememberFileName) + ": " + unwritten +
                 ".\n\n\"Remember passwords\" is off until ORVELIN ends, but on again at the next "
                 "start. Check that you may write that file and its folder, then turn it off "
                 "once more.",
             kCaption, platform::MessageIcon::Warning);
+    }
 }
 
 // With the option on, the box holds only the chosen account's password: another account's, whether the
 // keyring filled it or the player typed it, goes when this one is chosen. Chosen again, the account keeps
 // what the player typed.
 void LoginDialog::FillPasswordFromKeyring(const std::string& account) {
-    if (!m_rememberPasswords) return;
+    if (!m_rememberPasswords) {
+        return;
+    }
     const bool anotherAccount = account != m_passwordAccount;
     m_passwordAccount = account;
     const bool typedByHand = !PasswordBoxText().empty() && PasswordBoxText() != m_passwordFilled;
     std::optional<std::string> stored;
     if (KeyringInUse()) {
         platform::KeyringResult found = m_services.keyring.Lookup(account);
-        if (found.Ok())
+        if (found.Ok()) {
             stored = found.password;
-        else if (found.status != platform::KeyringResult::Status::NotFound)
+        } else if (found.status != platform::KeyringResult::Status::NotFound) {
             TellKeyringUnavailable(found);
+        }
     }
-    if (anotherAccount || !typedByHand) SetPasswordBox(stored.value_or(std::string()));
+    if (anotherAccount || !typedByHand) {
+        SetPasswordBox(stored.value_or(std::string()));
+    }
     m_passwordFilled = stored;
 }
 
 void LoginDialog::RememberPassword(const std::string& account, const std::string& password) {
-    if (!KeyringInUse() || account.empty() || password.empty()) return;
+    if (!KeyringInUse() || account.empty() || password.empty()) {
+        return;
+    }
     platform::KeyringResult stored = m_services.keyring.Store(account, password);
-    if (!stored.Ok()) TellKeyringUnavailable(stored);
+    if (!stored.Ok()) {
+        TellKeyringUnavailable(stored);
+    }
 }
 
 void LoginDialog::TellKeyringUnavailable(const platform::KeyringResult& result) {
-    if (m_keyringTold) return;
+    if (m_keyringTold) {
+        return;
+    }
     m_keyringTold = true;
     messageBox().Show(KeyringUnavailableText(result), kCaption, platform::MessageIcon::Warning);
 }
@@ -176,36 +200,43 @@ void LoginDialog::RunCommandLinePlay() {
     const PlayRequest play = *m_play;
     m_play.reset();
     int account = FindListed(m_cbUsername, play.account);
-    if (account == framework::CB_ERR)
+    if (account == framework::CB_ERR) {
         return RefuseCommandLine("there is no account " + Quoted(play.account) +
                                  " in the Username list; add it in the dialog first");
+    }
     m_cbUsername.SetCurSel(account);
     OnAccountCloseUp();
     const std::string accountName = m_cbUsername.GetLBText(account);
     int character =
         m_listedAccount == accountName ? FindListed(m_cbCharacter, play.character) : framework::CB_ERR;
-    if (character == framework::CB_ERR)
+    if (character == framework::CB_ERR) {
         return RefuseCommandLine("the account " + Quoted(accountName) + " has no character " +
                                  Quoted(play.character) + " in its list; add it in the dialog first");
+    }
     m_cbCharacter.SetCurSel(character);
     OnCharacterChange();
     const std::string characterName = m_cbCharacter.GetLBText(character);
     const std::string obstacle =
         ExpressObstacle(m_settings.expressMode != 0, characterName, store::ReadTemplateState(characterName));
-    if (play.kind == PlayRequest::Kind::Express && !obstacle.empty())
+    if (play.kind == PlayRequest::Kind::Express && !obstacle.empty()) {
         return RefuseCommandLine("express login cannot start the game for " + Quoted(characterName) +
                                  " now. " + obstacle);
+    }
 
     // Picking the account filled the box from the keyring, when the keyring has its password.
     std::optional<std::string> password = play.passwordFromStdin ? play.password : m_passwordFilled;
     if (play.kind == PlayRequest::Kind::Play && (!password || !obstacle.empty())) {
         // The player takes it from here, the tooltip of the express button saying what it lacks.
-        if (password) SetPasswordBox(*password);
+        if (password) {
+            SetPasswordBox(*password);
+        }
         FocusPasswordBox();
         return;
     }
     if (!password) {
-        if (play.passwordFromStdin) return RefuseCommandLine("no password on standard input");
+        if (play.passwordFromStdin) {
+            return RefuseCommandLine("no password on standard input");
+        }
         return RefuseCommandLine(
             "no password for the account " + Quoted(accountName) +
             (m_rememberPasswords ? std::string(" in the desktop keyring")
@@ -214,10 +245,11 @@ void LoginDialog::RunCommandLinePlay() {
             "password with --password-stdin");
     }
     SetPasswordBox(*password);
-    if (play.kind == PlayRequest::Kind::Login)
+    if (play.kind == PlayRequest::Kind::Login) {
         OnOK();
-    else
+    } else {
         OnExpressLogin();
+    }
 }
 
 void LoginDialog::FocusPasswordBox() {

@@ -19,9 +19,10 @@ std::string WhyNot(const platform::KeyringResult& result) {
 }
 
 std::string WhatToDo(const platform::KeyringResult& result) {
-    if (result.status == platform::KeyringResult::Status::Locked)
+    if (result.status == platform::KeyringResult::Status::Locked) {
         return "unlock it (it opens when you log in to the desktop; the desktop's password manager, such "
                "as \"Passwords and Keys\", unlocks it too)";
+    }
     return "make sure a keyring runs on your desktop (on Debian the package gnome-keyring gives one)";
 }
 
@@ -29,7 +30,9 @@ std::string WhatToDo(const platform::KeyringResult& result) {
 
 bool ReadRememberPasswords() {
     files::TextFile file;
-    if (!file.Open(kRememberFileName, files::TextFile::Mode::Read)) return false;
+    if (!file.Open(kRememberFileName, files::TextFile::Mode::Read)) {
+        return false;
+    }
     std::string line;
     try {
         return file.ReadLine(line) && line == kOn;
@@ -40,7 +43,9 @@ bool ReadRememberPasswords() {
 
 std::string WriteRememberPasswords(bool on) {
     files::TextFile file;
-    if (!file.Open(kRememberFileName, files::TextFile::Mode::Rewrite)) return file.OpenErrorText();
+    if (!file.Open(kRememberFileName, files::TextFile::Mode::Rewrite)) {
+        return file.OpenErrorText();
+    }
     try {
         file.WriteString(on ? "on\n" : "off\n");
         file.Close();

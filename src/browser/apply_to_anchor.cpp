@@ -11,9 +11,13 @@ bool BrowserAutomation::ApplyToAnchor(Switch click, Switch focus, Switch matchNa
     return WalkElements([&](platform::ElementItem& item, platform::HtmlElement& element) {
         // The tag name as reported, not lower-cased: a model that reports links any other way has none.
         const std::string tagName = ReadText(element, &platform::HtmlElement::GetTagName);
-        if (tagName != "a" && tagName != "A") return false;
+        if (tagName != "a" && tagName != "A") {
+            return false;
+        }
         std::unique_ptr<platform::AnchorElement> anchor;
-        if (!item.QueryAnchor(anchor) || anchor == nullptr) return false;
+        if (!item.QueryAnchor(anchor) || anchor == nullptr) {
+            return false;
+        }
 
         const std::string outerText = ReadText(element, &platform::HtmlElement::GetOuterText);
         const std::string title = ReadText(element, &platform::HtmlElement::GetTitle);
@@ -26,8 +30,12 @@ bool BrowserAutomation::ApplyToAnchor(Switch click, Switch focus, Switch matchNa
             return false;
         }
 
-        if (focus) anchor->Focus();
-        if (click) element.Click();
+        if (focus) {
+            anchor->Focus();
+        }
+        if (click) {
+            element.Click();
+        }
         return true;
     });
 }

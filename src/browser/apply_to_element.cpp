@@ -13,7 +13,9 @@ public:
     ScratchEmptier(std::string& a, std::string& b, std::string& c, std::string& d)
         : m_strings{&a, &b, &c, &d} {}
     ~ScratchEmptier() {
-        for (std::string* s : m_strings) s->clear();
+        for (std::string* s : m_strings) {
+            s->clear();
+        }
     }
     ScratchEmptier(const ScratchEmptier&) = delete;
     ScratchEmptier& operator=(const ScratchEmptier&) = delete;
@@ -24,7 +26,9 @@ private:
 
 std::string PatternCopy(const char* pattern, bool keepCase) {
     std::string copy = pattern != nullptr ? pattern : "";
-    if (!keepCase) text::LowerCaseInPlace(copy);
+    if (!keepCase) {
+        text::LowerCaseInPlace(copy);
+    }
     return copy;
 }
 
@@ -37,7 +41,9 @@ bool BrowserAutomation::ApplyToElement(Switch exact, Switch wildcard, Switch kee
                                        const char* titlePattern, std::string& tagOut,
                                        std::string& outerHTMLOut, std::string& innerHTMLOut,
                                        std::string& titleOut) {
-    if (m_browser == nullptr) return false;
+    if (m_browser == nullptr) {
+        return false;
+    }
     const ElementComparison comparison{exact != 0, wildcard != 0, keepCase != 0};
     // Copied before the scratch strings are touched, so a caller may pass one string as both.
     const std::string tag = PatternCopy(tagPattern, comparison.keepCase);
@@ -76,7 +82,9 @@ bool BrowserAutomation::ApplyToElement(Switch exact, Switch wildcard, Switch kee
             (matchTitle && !comparison.Passes(title, titleOut))) {
             return false;
         }
-        if (click) element.Click();
+        if (click) {
+            element.Click();
+        }
         return true;
     };
     return WalkElements(step,

@@ -10,9 +10,13 @@ bool BrowserAutomation::ApplyToInput(Switch click, Switch select, Switch setValu
                                      const char* typePattern, const char* namePattern,
                                      const char* valuePattern, Switch checkedValue, const char* newValue) {
     const ElementStep step = [&](platform::ElementItem& item, platform::HtmlElement& element) {
-        if (text::LowerCase(ReadText(element, &platform::HtmlElement::GetTagName)) != "input") return false;
+        if (text::LowerCase(ReadText(element, &platform::HtmlElement::GetTagName)) != "input") {
+            return false;
+        }
         std::unique_ptr<platform::InputElement> input;
-        if (!item.QueryInput(input) || input == nullptr) return false;
+        if (!item.QueryInput(input) || input == nullptr) {
+            return false;
+        }
 
         // Every text is read before the first criterion is tested.
         const std::string type = ReadText(*input, &platform::InputElement::GetType);
@@ -25,10 +29,18 @@ bool BrowserAutomation::ApplyToInput(Switch click, Switch select, Switch setValu
         }
 
         // Each requested action is attempted whatever the others did.
-        if (setChecked) input->PutChecked(checkedValue != 0);
-        if (setValue) input->PutValue(newValue != nullptr ? newValue : "");
-        if (select) input->Select();
-        if (click) element.Click();
+        if (setChecked) {
+            input->PutChecked(checkedValue != 0);
+        }
+        if (setValue) {
+            input->PutValue(newValue != nullptr ? newValue : "");
+        }
+        if (select) {
+            input->Select();
+        }
+        if (click) {
+            element.Click();
+        }
         return true;
     };
     platform::InputSearch search;

@@ -8,9 +8,13 @@ namespace browser {
 bool BrowserAutomation::ApplyToOption(Switch click, Switch matchValue, Switch matchText,
                                       const char* valuePattern, const char* textPattern) {
     return WalkElements([&](platform::ElementItem& item, platform::HtmlElement& element) {
-        if (text::LowerCase(ReadText(element, &platform::HtmlElement::GetTagName)) != "option") return false;
+        if (text::LowerCase(ReadText(element, &platform::HtmlElement::GetTagName)) != "option") {
+            return false;
+        }
         std::unique_ptr<platform::OptionElement> option;
-        if (!item.QueryOption(option) || option == nullptr) return false;
+        if (!item.QueryOption(option) || option == nullptr) {
+            return false;
+        }
 
         const std::string value = ReadText(*option, &platform::OptionElement::GetValue);
         const std::string text = ReadText(*option, &platform::OptionElement::GetText);
@@ -21,7 +25,9 @@ bool BrowserAutomation::ApplyToOption(Switch click, Switch matchValue, Switch ma
 
         // Finding an option always selects it; the click is extra.
         option->PutSelected(true);
-        if (click) element.Click();
+        if (click) {
+            element.Click();
+        }
         return true;
     });
 }

@@ -9,7 +9,9 @@ namespace {
 // A window's caption, or its document's title when the caption is empty or cannot be read.
 std::string WindowText(platform::WebBrowser& browser, platform::HtmlDocument& document) {
     std::string text = ReadText(browser, &platform::WebBrowser::GetWindowCaption);
-    if (text.empty()) text = ReadText(document, &platform::HtmlDocument::GetTitle);
+    if (text.empty()) {
+        text = ReadText(document, &platform::HtmlDocument::GetTitle);
+    }
     return text;
 }
 
@@ -17,25 +19,39 @@ std::string WindowText(platform::WebBrowser& browser, platform::HtmlDocument& do
 
 bool BrowserAutomation::AttachByTitle(const std::string& pattern) {
     m_browser.reset();
-    if (!m_runtimeReady) return false;
+    if (!m_runtimeReady) {
+        return false;
+    }
     std::unique_ptr<platform::ShellWindows> windows;
-    if (!m_automation.CreateShellWindows(windows) || windows == nullptr) return false;
+    if (!m_automation.CreateShellWindows(windows) || windows == nullptr) {
+        return false;
+    }
 
     // A window list that cannot be counted or indexed cannot be searched: give up with nothing held.
     int32_t count = 0;
-    if (!windows->GetCount(count)) return false;
+    if (!windows->GetCount(count)) {
+        return false;
+    }
     for (int32_t index = 0; index < count; ++index) {
         std::unique_ptr<platform::WebBrowser> browser;
         {
             std::unique_ptr<platform::ShellWindow> window;
-            if (!windows->Item(index, window)) return false;
-            if (window == nullptr || !window->QueryWebBrowser(browser) || browser == nullptr) continue;
+            if (!windows->Item(index, window)) {
+                return false;
+            }
+            if (window == nullptr || !window->QueryWebBrowser(browser) || browser == nullptr) {
+                continue;
+            }
         }
         std::unique_ptr<platform::Document> document;
-        if (!browser->GetDocument(document) || document == nullptr) continue;
+        if (!browser->GetDocument(document) || document == nullptr) {
+            continue;
+        }
         // Shell windows that show folders rather than HTML pages drop out here.
         std::unique_ptr<platform::HtmlDocument> htmlDocument;
-        if (!document->QueryHtmlDocument(htmlDocument) || htmlDocument == nullptr) continue;
+        if (!document->QueryHtmlDocument(htmlDocument) || htmlDocument == nullptr) {
+            continue;
+        }
 
         const std::string text = WindowText(*browser, *htmlDocument);
         if (WildcardMatchNoCase(pattern.c_str(), text.c_str())) {

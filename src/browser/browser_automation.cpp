@@ -19,7 +19,9 @@ const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 // Post data as the browser receives it: none at all for a null pointer, else the bytes asked for.
 std::optional<std::vector<uint8_t>> PostDataBytes(const char* postData, int32_t postDataLength) {
-    if (postData == nullptr) return std::nullopt;
+    if (postData == nullptr) {
+        return std::nullopt;
+    }
     size_t count = 0;
     if (postDataLength == 0) {
         count = std::strlen(postData);
@@ -48,7 +50,9 @@ BrowserAutomation::BrowserAutomation(const platform::Services& services, const c
 BrowserAutomation::~BrowserAutomation() {
     // The window stays open; only the handle goes, and it must go before the runtime does.
     m_browser.reset();
-    if (m_runtimeReady) m_automation.Uninitialize();
+    if (m_runtimeReady) {
+        m_automation.Uninitialize();
+    }
 }
 
 bool BrowserAutomation::OpenBrowser() {
@@ -61,7 +65,9 @@ bool BrowserAutomation::OpenBrowser() {
     std::unique_ptr<platform::WebBrowser> browser;
     if (!m_automation.CreateBrowser(browser) || browser == nullptr) {
         m_openError = m_automation.CreateBrowserError();
-        if (m_openError.empty()) m_openError = "the browser could not be started";
+        if (m_openError.empty()) {
+            m_openError = "the browser could not be started";
+        }
         return false;
     }
     m_browser = std::move(browser);
@@ -71,7 +77,9 @@ bool BrowserAutomation::OpenBrowser() {
 
 void BrowserAutomation::Navigate(const char* url, int32_t flags, const char* targetFrame, const char* headers,
                                  const char* postData, int32_t postDataLength) {
-    if (m_browser == nullptr) return;
+    if (m_browser == nullptr) {
+        return;
+    }
     platform::NavigateArguments arguments;
     arguments.flags = flags;
     arguments.targetFrame = OrEmpty(targetFrame);
@@ -81,21 +89,31 @@ void BrowserAutomation::Navigate(const char* url, int32_t flags, const char* tar
 }
 
 bool BrowserAutomation::WaitReady(int32_t timeoutMs) {
-    if (m_browser == nullptr) return false;
+    if (m_browser == nullptr) {
+        return false;
+    }
     const uint32_t start = m_clock.GetTickCount();
     int32_t state = 0;
     do {
-        if (!m_browser->GetReadyState(state)) state = 0;
-        if (state != platform::kReadyStateComplete) m_clock.Sleep(kReadyPollPauseMs);
+        if (!m_browser->GetReadyState(state)) {
+            state = 0;
+        }
+        if (state != platform::kReadyStateComplete) {
+            m_clock.Sleep(kReadyPollPauseMs);
+        }
         // Tested after the pause, so the state read last decides; the unsigned difference survives the
         // tick count wrapping around.
-        if (timeoutMs > 0 && m_clock.GetTickCount() - start > static_cast<uint32_t>(timeoutMs)) break;
+        if (timeoutMs > 0 && m_clock.GetTickCount() - start > static_cast<uint32_t>(timeoutMs)) {
+            break;
+        }
     } while (state != platform::kReadyStateComplete);
     return state == platform::kReadyStateComplete;
 }
 
 std::string BrowserAutomation::ReadBrowserText(bool (platform::WebBrowser::*read)(std::string&)) {
-    if (m_browser == nullptr) return std::string();
+    if (m_browser == nullptr) {
+        return std::string();
+    }
     return ReadText(*m_browser, read);
 }
 
@@ -110,14 +128,20 @@ std::string BrowserAutomation::GetLocationURL() {
 
 std::unique_ptr<platform::Document> BrowserAutomation::GetDocument() {
     std::unique_ptr<platform::Document> document;
-    if (m_browser == nullptr) return document;
-    if (!m_browser->GetDocument(document)) document.reset();
+    if (m_browser == nullptr) {
+        return document;
+    }
+    if (!m_browser->GetDocument(document)) {
+        document.reset();
+    }
     return document;
 }
 
 std::optional<platform::LoadFailure> BrowserAutomation::GetLoadFailure() {
     platform::LoadFailure failure;
-    if (m_browser == nullptr || !m_browser->GetLoadFailure(failure)) return std::nullopt;
+    if (m_browser == nullptr || !m_browser->GetLoadFailure(failure)) {
+        return std::nullopt;
+    }
     return failure;
 }
 
@@ -126,38 +150,53 @@ std::string BrowserAutomation::GetHeadings() {
     std::unique_ptr<platform::HtmlDocument> html;
     std::string text;
     if (document == nullptr || !document->QueryHtmlDocument(html) || html == nullptr ||
-        !html->GetHeadings(text))
+        !html->GetHeadings(text)) {
         return {};
+    }
     return text;
 }
 
 void BrowserAutomation::Quit() {
-    if (m_browser == nullptr) return;
+    if (m_browser == nullptr) {
+        return;
+    }
     m_browser->Quit();
     m_browser.reset();
 }
 
 void BrowserAutomation::Refresh() {
-    if (m_browser != nullptr) m_browser->Refresh();
+    if (m_browser != nullptr) {
+        m_browser->Refresh();
+    }
 }
 void BrowserAutomation::Stop() {
-    if (m_browser != nullptr) m_browser->Stop();
+    if (m_browser != nullptr) {
+        m_browser->Stop();
+    }
 }
 void BrowserAutomation::GoBack() {
-    if (m_browser != nullptr) m_browser->GoBack();
+    if (m_browser != nullptr) {
+        m_browser->GoBack();
+    }
 }
 void BrowserAutomation::GoForward() {
-    if (m_browser != nullptr) m_browser->GoForward();
+    if (m_browser != nullptr) {
+        m_browser->GoForward();
+    }
 }
 
 bool BrowserAutomation::IsBusy() {
-    if (m_browser == nullptr) return false;
+    if (m_browser == nullptr) {
+        return false;
+    }
     bool busy = false;
     return m_browser->GetBusy(busy) && busy;
 }
 
 int32_t BrowserAutomation::GetReadyState() {
-    if (m_browser == nullptr) return 0;
+    if (m_browser == nullptr) {
+        return 0;
+    }
     int32_t state = 0;
     return m_browser->GetReadyState(state) ? state : 0;
 }

@@ -71,7 +71,9 @@ public:
     bool ShowsPageDialog() { return m_browser != nullptr && m_browser->ShowsPageDialog(); }
     // How long later clicks that send the page to another document wait for it; see WebBrowser.
     void SetClickFollowLimit(uint32_t milliseconds) {
-        if (m_browser != nullptr) m_browser->SetClickFollowLimit(milliseconds);
+        if (m_browser != nullptr) {
+            m_browser->SetClickFollowLimit(milliseconds);
+        }
     }
 
     // While set, the element operations act only on a document whose address passes the check; on any

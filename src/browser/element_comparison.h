@@ -14,7 +14,9 @@ struct ElementComparison {
     bool keepCase;
 
     bool Passes(const std::string& pattern, const std::string& text) const {
-        if (exact) return text == pattern;
+        if (exact) {
+            return text == pattern;
+        }
         if (wildcard) {
             // Wildcard comparison ignores ASCII case either way: on lower-cased strings the exact matcher
             // is enough.

@@ -8,7 +8,9 @@ namespace browser {
 template <typename Object>
 std::string ReadText(Object& object, bool (Object::*read)(std::string&)) {
     std::string text;
-    if (!(object.*read)(text)) text.clear();
+    if (!(object.*read)(text)) {
+        text.clear();
+    }
     return text;
 }
 

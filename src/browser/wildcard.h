@@ -17,8 +17,12 @@ bool WildcardMatchNoCase(const char* pattern, const char* text);
 // nothing is allocated or copied.
 template <typename Equal>
 bool WildcardMatchWith(const char* pattern, const char* text, Equal equal) {
-    if (pattern == nullptr) pattern = "";
-    if (text == nullptr) text = "";
+    if (pattern == nullptr) {
+        pattern = "";
+    }
+    if (text == nullptr) {
+        text = "";
+    }
     const size_t patternLength = std::strlen(pattern);
     const size_t textLength = std::strlen(text);
     size_t j = 0;
@@ -27,14 +31,18 @@ bool WildcardMatchWith(const char* pattern, const char* text, Equal equal) {
     size_t textRetry = 0;
 
     while (i < textLength && j < patternLength && pattern[j] != '*') {
-        if (pattern[j] != '?' && !equal(pattern[j], text[i])) return false;
+        if (pattern[j] != '?' && !equal(pattern[j], text[i])) {
+            return false;
+        }
         ++i;
         ++j;
     }
     while (i < textLength && j < patternLength) {
         if (pattern[j] == '*') {
             ++j;
-            if (j == patternLength) return true;
+            if (j == patternLength) {
+                return true;
+            }
             starNext = j;
             textRetry = i + 1;
         } else if (pattern[j] == '?' || equal(pattern[j], text[i])) {
@@ -46,7 +54,9 @@ bool WildcardMatchWith(const char* pattern, const char* text, Equal equal) {
             ++textRetry;
         }
     }
-    while (j < patternLength && pattern[j] == '*') ++j;
+    while (j < patternLength && pattern[j] == '*') {
+        ++j;
+    }
     // Text left over after the pattern is used up never counts against the match.
     return j == patternLength;
 }

@@ -38,7 +38,9 @@ FolderLock::FolderLock(const std::string& folder, std::chrono::milliseconds wait
 
 FolderLock::~FolderLock() {
     // Closing the folder lets the lock go.
-    if (m_fd >= 0) close(m_fd);
+    if (m_fd >= 0) {
+        close(m_fd);
+    }
 }
 
 }  // namespace files

@@ -30,8 +30,12 @@ void PushParts(const std::string& name, std::vector<std::string>& parts) {
     size_t begin = 0;
     while (begin <= name.size()) {
         size_t slash = name.find('/', begin);
-        if (slash == std::string::npos) slash = name.size();
-        if (slash > begin) forward.push_back(name.substr(begin, slash - begin));
+        if (slash == std::string::npos) {
+            slash = name.size();
+        }
+        if (slash > begin) {
+            forward.push_back(name.substr(begin, slash - begin));
+        }
         begin = slash + 1;
     }
     parts.insert(parts.end(), forward.rbegin(), forward.rend());
@@ -41,7 +45,9 @@ bool ReadLink(const std::string& link, std::string& to) {
     std::vector<char> buffer(256);
     for (;;) {
         ssize_t n = readlink(link.c_str(), buffer.data(), buffer.size());
-        if (n < 0) return false;
+        if (n < 0) {
+            return false;
+        }
         if (static_cast<size_t>(n) < buffer.size()) {
             to.assign(buffer.data(), static_cast<size_t>(n));
             return true;
@@ -72,25 +78,38 @@ bool IsOwnPrivateGroup(gid_t gid) {
     std::vector<char> userBuffer;
     if (!LookUp([](passwd* entry, char* buffer, size_t size,
                    passwd** found) { return getpwuid_r(geteuid(), entry, buffer, size, found); },
-                user, userBuffer))
+                user, userBuffer)) {
         return false;
-    if (user.pw_gid != gid) return false;
+    }
+    if (user.pw_gid != gid) {
+        return false;
+    }
     group owners{};
     std::vector<char> groupBuffer;
     if (!LookUp([gid](group* entry, char* buffer, size_t size,
                       group** found) { return getgrgid_r(gid, entry, buffer, size, found); },
-                owners, groupBuffer))
+                owners, groupBuffer)) {
         return false;
+    }
     const std::string name = user.pw_name;
-    if (name != owners.gr_name) return false;
-    for (char** member = owners.gr_mem; *member; ++member)
-        if (name != *member) return false;
+    if (name != owners.gr_name) {
+        return false;
+    }
+    for (char** member = owners.gr_mem; *member; ++member) {
+        if (name != *member) {
+            return false;
+        }
+    }
     return true;
 }
 
 bool OthersMayAddFiles(const struct stat& folder) {
-    if (folder.st_mode & S_ISVTX) return false;
-    if (folder.st_mode & S_IWOTH) return true;
+    if (folder.st_mode & S_ISVTX) {
+        return false;
+    }
+    if (folder.st_mode & S_IWOTH) {
+        return true;
+    }
     return (folder.st_mode & S_IWGRP) && !IsOwnPrivateGroup(folder.st_gid);
 }
 
@@ -98,21 +117,30 @@ bool OwnedByWriterOrRoot(const struct stat& st) { return st.st_uid == geteuid() 
 
 // The folder above one reached without links, where ".." of it leads; the root's is the root.
 std::string Parent(const std::string& folder) {
-    if (folder.empty()) return folder;
+    if (folder.empty()) {
+        return folder;
+    }
     size_t slash = folder.rfind('/');
-    if (slash == std::string::npos || folder.compare(slash + 1, std::string::npos, "..") == 0)
+    if (slash == std::string::npos || folder.compare(slash + 1, std::string::npos, "..") == 0) {
         return folder + "/..";
+    }
     return folder.substr(0, slash);
 }
 
 // A link or a folder as the player finds it: from the root.
 std::string Shown(const std::string& path) {
-    if (path.empty() || path[0] == '/') return path;
+    if (path.empty() || path[0] == '/') {
+        return path;
+    }
     char* here = getcwd(nullptr, 0);
-    if (!here) return path;
+    if (!here) {
+        return path;
+    }
     std::string shown = here;
     free(here);
-    if (path == ".") return shown;
+    if (path == ".") {
+        return shown;
+    }
     return (shown == "/" ? "" : shown) + path.substr(1);
 }
 
@@ -129,7 +157,9 @@ WriteTarget FindWriteTarget(const std::string& name) {
     while (!parts.empty()) {
         std::string part = std::move(parts.back());
         parts.pop_back();
-        if (part == ".") continue;
+        if (part == ".") {
+            continue;
+        }
         if (part == "..") {
             done = Parent(done);
             continue;
@@ -148,20 +178,34 @@ WriteTarget FindWriteTarget(const std::string& name) {
             done = next;
             continue;
         }
-        if (!OwnedByWriterOrRoot(st)) return Refused(WriteTarget::Refusal::ForeignLink, 0, Shown(next));
+        if (!OwnedByWriterOrRoot(st)) {
+            return Refused(WriteTarget::Refusal::ForeignLink, 0, Shown(next));
+        }
         std::string to;
-        if (++links > kMostLinks) return Refused(WriteTarget::Refusal::SystemError, ELOOP);
-        if (!ReadLink(next, to)) return Refused(WriteTarget::Refusal::SystemError, errno);
-        if (!to.empty() && to[0] == '/') done.clear();
+        if (++links > kMostLinks) {
+            return Refused(WriteTarget::Refusal::SystemError, ELOOP);
+        }
+        if (!ReadLink(next, to)) {
+            return Refused(WriteTarget::Refusal::SystemError, errno);
+        }
+        if (!to.empty() && to[0] == '/') {
+            done.clear();
+        }
         PushParts(to, parts);
     }
     WriteTarget target;
     target.path = done.empty() ? "/" : done;
     std::string folder = Parent(done);
-    if (folder.empty()) folder = '/';
+    if (folder.empty()) {
+        folder = '/';
+    }
     struct stat st {};
-    if (stat(folder.c_str(), &st) != 0) return Refused(WriteTarget::Refusal::SystemError, errno);
-    if (OthersMayAddFiles(st)) return Refused(WriteTarget::Refusal::OpenFolder, 0, Shown(folder));
+    if (stat(folder.c_str(), &st) != 0) {
+        return Refused(WriteTarget::Refusal::SystemError, errno);
+    }
+    if (OthersMayAddFiles(st)) {
+        return Refused(WriteTarget::Refusal::OpenFolder, 0, Shown(folder));
+    }
     return target;
 }
 

@@ -17,15 +17,22 @@ public:
     int childCount() const override { return Combo()->lineEdit() ? 2 : 1; }
 
     QAccessibleInterface* child(int index) const override {
-        if (index == 0) return QAccessible::queryAccessibleInterface(Combo()->view());
-        if (index == 1 && Combo()->lineEdit())
+        if (index == 0) {
+            return QAccessible::queryAccessibleInterface(Combo()->view());
+        }
+        if (index == 1 && Combo()->lineEdit()) {
             return QAccessible::queryAccessibleInterface(Combo()->lineEdit());
+        }
         return nullptr;
     }
 
     int indexOfChild(const QAccessibleInterface* child) const override {
-        if (child->object() == Combo()->view()) return 0;
-        if (Combo()->lineEdit() && child->object() == Combo()->lineEdit()) return 1;
+        if (child->object() == Combo()->view()) {
+            return 0;
+        }
+        if (Combo()->lineEdit() && child->object() == Combo()->lineEdit()) {
+            return 1;
+        }
         return -1;
     }
 
@@ -33,7 +40,9 @@ public:
     QAccessibleInterface* focusChild() const override { return Combo()->lineEdit() ? child(1) : nullptr; }
 
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) return Value();
+        if (t == QAccessible::Value) {
+            return Value();
+        }
         if (t == QAccessible::Name) {
             const QString name = widget()->accessibleName();
             return name.isEmpty() ? Value() : name;
@@ -44,11 +53,14 @@ public:
     QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
 
     void doAction(const QString& actionName) override {
-        if (actionName != showMenuAction() && actionName != pressAction()) return;
-        if (Combo()->view()->isVisible())
+        if (actionName != showMenuAction() && actionName != pressAction()) {
+            return;
+        }
+        if (Combo()->view()->isVisible()) {
             Combo()->hidePopup();
-        else
+        } else {
             Combo()->showPopup();
+        }
     }
 
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
@@ -61,7 +73,9 @@ private:
 };
 
 QAccessibleInterface* AccessibleComboFactory(const QString& className, QObject* object) {
-    if (className != QLatin1String("QComboBox")) return nullptr;
+    if (className != QLatin1String("QComboBox")) {
+        return nullptr;
+    }
     auto* combo = qobject_cast<QComboBox*>(object);
     return combo ? new AccessibleCombo(combo) : nullptr;
 }

@@ -16,7 +16,9 @@ Application* g_current = nullptr;
 Application::Application(std::string name) : m_name(std::move(name)) { g_current = this; }
 
 Application::~Application() {
-    if (g_current == this) g_current = nullptr;
+    if (g_current == this) {
+        g_current = nullptr;
+    }
 }
 
 Application* Application::Current() { return g_current; }
@@ -25,7 +27,9 @@ bool Application::InitInstance() { return false; }
 
 int Application::Run(int argc, char** argv) {
     std::unique_ptr<QApplication> toolkit;
-    if (!QCoreApplication::instance()) toolkit = std::make_unique<QApplication>(argc, argv);
+    if (!QCoreApplication::instance()) {
+        toolkit = std::make_unique<QApplication>(argc, argv);
+    }
     // Dialogs end the program, not the last closed window: the setup dialog closes before the main one shows.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName(QString::fromStdString(m_name));
@@ -37,7 +41,9 @@ int Application::Run(int argc, char** argv) {
 }
 
 IconHandle LoadIcon(int resourceId) {
-    if (IconImagePaths(resourceId).empty()) return {};
+    if (IconImagePaths(resourceId).empty()) {
+        return {};
+    }
     return IconHandle{resourceId};
 }
 

@@ -14,32 +14,46 @@ class BusyRun::Filter : public QObject {
 public:
     Filter(QDialog* window, QWidget* cancelButton, std::function<void()> onCancel)
         : m_window(window), m_cancelButton(cancelButton), m_onCancel(std::move(onCancel)) {
-        if (m_window) m_caption = m_window->windowTitle();
+        if (m_window) {
+            m_caption = m_window->windowTitle();
+        }
         KeepAbove(true);
         qApp->installEventFilter(this);
     }
     ~Filter() override {
         qApp->removeEventFilter(this);
         KeepAbove(m_wasAbove);
-        if (m_window) m_window->setWindowTitle(m_caption);
+        if (m_window) {
+            m_window->setWindowTitle(m_caption);
+        }
     }
 
     void SetCaption(const QString& caption) {
-        if (m_window) m_window->setWindowTitle(caption);
+        if (m_window) {
+            m_window->setWindowTitle(caption);
+        }
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!IsInput(event->type()) || !InDialog(watched)) return false;
+        if (!IsInput(event->type()) || !InDialog(watched)) {
+            return false;
+        }
         switch (event->type()) {
             case QEvent::KeyPress:
-                if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) Cancel();
+                if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                    Cancel();
+                }
                 break;
             case QEvent::Close:
-                if (watched == m_window) Cancel();
+                if (watched == m_window) {
+                    Cancel();
+                }
                 break;
             case QEvent::MouseButtonRelease:
-                if (m_cancelButton && watched == m_cancelButton) Cancel();
+                if (m_cancelButton && watched == m_cancelButton) {
+                    Cancel();
+                }
                 break;
             default:
                 break;
@@ -72,15 +86,21 @@ private:
     }
 
     void Cancel() {
-        if (m_onCancel) m_onCancel();
+        if (m_onCancel) {
+            m_onCancel();
+        }
     }
 
     // Windows the run opens (the browser) must not hide its progress and its Cancel button. Set on the
     // native window only: changing the widget's flags would hide and re-create the modal dialog.
     void KeepAbove(bool above) {
         QWindow* native = m_window ? m_window->windowHandle() : nullptr;
-        if (!native) return;
-        if (above) m_wasAbove = native->flags().testFlag(Qt::WindowStaysOnTopHint);
+        if (!native) {
+            return;
+        }
+        if (above) {
+            m_wasAbove = native->flags().testFlag(Qt::WindowStaysOnTopHint);
+        }
         native->setFlag(Qt::WindowStaysOnTopHint, above);
     }
 

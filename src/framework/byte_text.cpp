@@ -28,12 +28,18 @@ size_t DecodeOne(const std::string& bytes, size_t i, char32_t& code) {
     } else {
         return 0;
     }
-    if (i + length > bytes.size()) return 0;
+    if (i + length > bytes.size()) {
+        return 0;
+    }
     for (size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            return 0;
+        }
         code = (code << 6) | (byte(i + k) & 0x3F);
     }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return 0;
+    }
     return length;
 }
 
@@ -66,8 +72,9 @@ QString TextFromBytes(const std::string& bytes) {
         if (length == 0 || IsEscape(code)) {
             // Not text, or text that looks like an escape: each byte on its own.
             size_t count = length == 0 ? 1 : length;
-            for (size_t k = 0; k < count; ++k)
+            for (size_t k = 0; k < count; ++k) {
                 text += QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(bytes[i + k])));
+            }
             i += count;
             continue;
         }
@@ -81,10 +88,11 @@ std::string BytesFromText(const QString& text) {
     std::string bytes;
     bytes.reserve(static_cast<size_t>(text.size()));
     for (char32_t c : text.toUcs4()) {
-        if (IsEscape(c))
+        if (IsEscape(c)) {
             bytes += static_cast<char>(c - kEscapeBase);
-        else
+        } else {
             Append(bytes, c);
+        }
     }
     return bytes;
 }

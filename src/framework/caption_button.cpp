@@ -26,17 +26,22 @@ void CaptionButton::SetToolTipSource(std::function<QString()> source) {
 
 void CaptionButton::RefreshDescription() {
     const QString description = currentToolTip();
-    if (description != accessibleDescription()) setAccessibleDescription(description);
+    if (description != accessibleDescription()) {
+        setAccessibleDescription(description);
+    }
 }
 
 bool CaptionButton::event(QEvent* event) {
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::WindowActivate) RefreshDescription();
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::WindowActivate) {
+        RefreshDescription();
+    }
     if (event->type() == QEvent::ToolTip && m_toolTipSource) {
         const QString text = m_toolTipSource();
-        if (text.isEmpty())
+        if (text.isEmpty()) {
             QToolTip::hideText();
-        else
+        } else {
             QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, this);
+        }
         return true;
     }
     return QPushButton::event(event);
@@ -44,7 +49,9 @@ bool CaptionButton::event(QEvent* event) {
 
 void CaptionButton::ShowToolTipNow() {
     const QString text = currentToolTip();
-    if (!text.isEmpty()) QToolTip::showText(mapToGlobal(QPoint(0, height())), text, this);
+    if (!text.isEmpty()) {
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), text, this);
+    }
 }
 
 void CaptionButton::resizeEvent(QResizeEvent* event) {
@@ -75,7 +82,9 @@ void CaptionButton::Rewrap() {
             line = candidate;
         }
     }
-    if (!line.isEmpty()) lines << line;
+    if (!line.isEmpty()) {
+        lines << line;
+    }
     setText(lines.join(QLatin1Char('\n')));
 }
 

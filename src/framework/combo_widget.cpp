@@ -33,10 +33,14 @@ ComboWidget::ComboWidget(QWidget* parent, bool limitTextToField) : QComboBox(par
     setInsertPolicy(QComboBox::NoInsert);
     setDuplicatesEnabled(true);  // also stops Enter from picking an item that matches the field
     setCompleter(nullptr);
-    if (limitTextToField) lineEdit()->setValidator(new FitsFieldValidator(lineEdit()));
+    if (limitTextToField) {
+        lineEdit()->setValidator(new FitsFieldValidator(lineEdit()));
+    }
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
         SelectKeepingField(-1);
-        if (onEditChange) onEditChange();
+        if (onEditChange) {
+            onEditChange();
+        }
     });
     // A pick with Enter or the mouse in the list, or an arrow key or the wheel in the closed box.
     connect(this, &QComboBox::activated, this, [this] { ReportSelChange(); });
@@ -61,13 +65,19 @@ int ComboWidget::AddString(const QString& text) {
 }
 
 void ComboWidget::ShowAdded() {
-    if (!m_items || !m_items->HasAdded()) return;
+    if (!m_items || !m_items->HasAdded()) {
+        return;
+    }
     // Adding changes neither the field nor the selection, though Qt selects the first item of an empty list.
     int selected = currentIndex();
     QString field = FieldText();
     m_items->ShowAdded();
-    if (selected < 0 && currentIndex() >= 0) setCurrentIndex(-1);
-    if (FieldText() != field) SetFieldText(field);
+    if (selected < 0 && currentIndex() >= 0) {
+        setCurrentIndex(-1);
+    }
+    if (FieldText() != field) {
+        SetFieldText(field);
+    }
 }
 
 int ComboWidget::Count() {
@@ -87,12 +97,18 @@ int ComboWidget::CurSel() {
 
 void ComboWidget::DeleteString(int index) {
     ShowAdded();
-    if (index < 0 || index >= count()) return;
+    if (index < 0 || index >= count()) {
+        return;
+    }
     int selected = currentIndex();
     QString field = FieldText();
     removeItem(index);
-    if (selected == index) setCurrentIndex(-1);
-    if (FieldText() != field) SetFieldText(field);
+    if (selected == index) {
+        setCurrentIndex(-1);
+    }
+    if (FieldText() != field) {
+        SetFieldText(field);
+    }
 }
 
 void ComboWidget::ResetContent() {
@@ -138,13 +154,19 @@ void ComboWidget::showPopup() {
     ShowAdded();
     int match = -1;
     QString field = FieldText();
-    if (!field.isEmpty())
-        for (int i = 0; i < count() && match < 0; ++i)
-            if (m_items->Text(i).startsWith(field, Qt::CaseInsensitive)) match = i;
+    if (!field.isEmpty()) {
+        for (int i = 0; i < count() && match < 0; ++i) {
+            if (m_items->Text(i).startsWith(field, Qt::CaseInsensitive)) {
+                match = i;
+            }
+        }
+    }
     SelectKeepingField(match);
     QComboBox::showPopup();
     // With nothing selected no item is highlighted, so the first Down reaches the top item.
-    if (match < 0) view()->setCurrentIndex(QModelIndex());
+    if (match < 0) {
+        view()->setCurrentIndex(QModelIndex());
+    }
 }
 
 bool ComboWidget::IsToggleKey(const QKeyEvent& event) {
@@ -161,7 +183,9 @@ bool ComboWidget::IsDeleteItemKey(const QKeyEvent& event) {
 }
 
 void ComboWidget::ReportSelChange() {
-    if (onSelChange) onSelChange();
+    if (onSelChange) {
+        onSelChange();
+    }
 }
 
 bool ComboWidget::event(QEvent* event) {
@@ -191,7 +215,9 @@ bool ComboWidget::eventFilter(QObject* watched, QEvent* event) {
                 SetCurSel(highlighted.row());
                 ReportSelChange();
             }
-            if (tab) focusNextPrevChild(key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
+            if (tab) {
+                focusNextPrevChild(key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
+            }
             return true;
         }
         if (IsDeleteItemKey(key) && view()->currentIndex().isValid()) {
@@ -202,7 +228,9 @@ bool ComboWidget::eventFilter(QObject* watched, QEvent* event) {
             QMetaObject::invokeMethod(
                 this,
                 [this, row] {
-                    if (onDeleteItem && row < count()) onDeleteItem(row);
+                    if (onDeleteItem && row < count()) {
+                        onDeleteItem(row);
+                    }
                 },
                 Qt::QueuedConnection);
             return true;
@@ -213,7 +241,9 @@ bool ComboWidget::eventFilter(QObject* watched, QEvent* event) {
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (onCloseUp) onCloseUp();
+                if (onCloseUp) {
+                    onCloseUp();
+                }
             },
             Qt::QueuedConnection);
     }

@@ -15,7 +15,9 @@ namespace {
 
 template <class W>
 W* WidgetOf(Dialog* dialog, int id) {
-    if (!dialog) return nullptr;
+    if (!dialog) {
+        return nullptr;
+    }
     return dynamic_cast<W*>(DialogAccess::Of(*dialog).ControlWidget(id));
 }
 
@@ -31,7 +33,9 @@ QString Q(const std::string& text) {
 }  // namespace
 
 void Control::SetFocus() {
-    if (auto* widget = WidgetOf<QWidget>(m_dialog, m_id)) widget->setFocus(Qt::OtherFocusReason);
+    if (auto* widget = WidgetOf<QWidget>(m_dialog, m_id)) {
+        widget->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 std::string Button::GetWindowText() const {
@@ -40,12 +44,16 @@ std::string Button::GetWindowText() const {
 }
 
 void Button::SetWindowText(const std::string& caption) {
-    if (auto* button = WidgetOf<CaptionButton>(m_dialog, m_id)) button->SetCaption(Q(caption));
+    if (auto* button = WidgetOf<CaptionButton>(m_dialog, m_id)) {
+        button->SetCaption(Q(caption));
+    }
 }
 
 void Button::SetToolTip(std::function<std::string()> source) {
     auto* button = WidgetOf<CaptionButton>(m_dialog, m_id);
-    if (!button) return;
+    if (!button) {
+        return;
+    }
     if (!source) {
         button->SetToolTipSource({});
         return;
@@ -59,7 +67,9 @@ std::string Button::GetToolTip() const {
 }
 
 void Button::ShowToolTip() {
-    if (auto* button = WidgetOf<CaptionButton>(m_dialog, m_id)) button->ShowToolTipNow();
+    if (auto* button = WidgetOf<CaptionButton>(m_dialog, m_id)) {
+        button->ShowToolTipNow();
+    }
 }
 
 std::string Edit::GetWindowText() const {
@@ -68,7 +78,9 @@ std::string Edit::GetWindowText() const {
 }
 
 void Edit::SetWindowText(const std::string& text) {
-    if (auto* edit = WidgetOf<QLineEdit>(m_dialog, m_id)) edit->setText(Q(text));
+    if (auto* edit = WidgetOf<QLineEdit>(m_dialog, m_id)) {
+        edit->setText(Q(text));
+    }
 }
 
 int CheckBox::GetCheck() const {
@@ -77,7 +89,9 @@ int CheckBox::GetCheck() const {
 }
 
 void CheckBox::SetCheck(int check) {
-    if (auto* box = WidgetOf<QCheckBox>(m_dialog, m_id)) box->setChecked(check != 0);
+    if (auto* box = WidgetOf<QCheckBox>(m_dialog, m_id)) {
+        box->setChecked(check != 0);
+    }
 }
 
 int ComboBox::AddString(const std::string& text) {
@@ -87,13 +101,17 @@ int ComboBox::AddString(const std::string& text) {
 
 int ComboBox::DeleteString(int index) {
     auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id);
-    if (!combo || index < 0 || index >= combo->Count()) return CB_ERR;
+    if (!combo || index < 0 || index >= combo->Count()) {
+        return CB_ERR;
+    }
     combo->DeleteString(index);
     return combo->Count();
 }
 
 void ComboBox::ResetContent() {
-    if (auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id)) combo->ResetContent();
+    if (auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id)) {
+        combo->ResetContent();
+    }
 }
 
 int ComboBox::SelectString(int startAfter, const std::string& text) {
@@ -108,8 +126,12 @@ int ComboBox::GetCurSel() const {
 
 int ComboBox::SetCurSel(int index) {
     auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id);
-    if (!combo) return CB_ERR;
-    if (index >= combo->Count()) index = -1;
+    if (!combo) {
+        return CB_ERR;
+    }
+    if (index >= combo->Count()) {
+        index = -1;
+    }
     combo->SetCurSel(index);
     return index;
 }
@@ -121,7 +143,9 @@ int ComboBox::GetCount() const {
 
 std::string ComboBox::GetLBText(int index) const {
     auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id);
-    if (!combo || index < 0 || index >= combo->Count()) return {};
+    if (!combo || index < 0 || index >= combo->Count()) {
+        return {};
+    }
     return BytesFromText(combo->ItemText(index));
 }
 
@@ -131,16 +155,21 @@ std::string ComboBox::GetWindowText() const {
 }
 
 void ComboBox::SetWindowText(const std::string& text) {
-    if (auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id)) combo->SetFieldText(Q(text));
+    if (auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id)) {
+        combo->SetFieldText(Q(text));
+    }
 }
 
 void ComboBox::ShowDropDown(bool show) {
     auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id);
-    if (!combo) return;
-    if (show)
+    if (!combo) {
+        return;
+    }
+    if (show) {
         combo->showPopup();
-    else
+    } else {
         combo->hidePopup();
+    }
 }
 
 bool ComboBox::GetDroppedState() const {

@@ -31,27 +31,36 @@ void DataExchange::Control(int id, framework::Control& control) {
 
 void DataExchange::Text(int id, std::string& value) {
     auto* edit = WidgetOf<QLineEdit>(m_dialog, id);
-    if (!edit) return;
-    if (m_bSaveAndValidate)
+    if (!edit) {
+        return;
+    }
+    if (m_bSaveAndValidate) {
         value = BytesFromText(edit->text());
-    else
+    } else {
         edit->setText(TextFromBytes(value));
+    }
 }
 
 void DataExchange::ComboString(int id, std::string& value) {
     auto* combo = WidgetOf<ComboWidget>(m_dialog, id);
-    if (!combo) return;
+    if (!combo) {
+        return;
+    }
     if (m_bSaveAndValidate) {
         value = BytesFromText(combo->FieldText());
     } else {
         QString text = TextFromBytes(value);
-        if (combo->SelectString(-1, text) < 0) combo->SetFieldText(text);
+        if (combo->SelectString(-1, text) < 0) {
+            combo->SetFieldText(text);
+        }
     }
 }
 
 void DataExchange::Int(int id, int32_t& value) {
     auto* edit = WidgetOf<QLineEdit>(m_dialog, id);
-    if (!edit) return;
+    if (!edit) {
+        return;
+    }
     if (!m_bSaveAndValidate) {
         edit->setText(QString::number(value));
         return;
@@ -68,11 +77,14 @@ void DataExchange::Int(int id, int32_t& value) {
 
 void DataExchange::Check(int id, int32_t& value) {
     auto* box = WidgetOf<QCheckBox>(m_dialog, id);
-    if (!box) return;
-    if (m_bSaveAndValidate)
+    if (!box) {
+        return;
+    }
+    if (m_bSaveAndValidate) {
         value = box->isChecked() ? 1 : 0;
-    else
+    } else {
         box->setChecked(value != 0);
+    }
 }
 
 void DataExchange::Fail(int id) {

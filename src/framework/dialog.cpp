@@ -40,7 +40,9 @@ Dialog::~Dialog() { m_impl->Destroy(); }
 void Dialog::SetModalHook(std::function<void(Dialog&)> hook) { ModalHook() = std::move(hook); }
 
 int Dialog::DoModal() {
-    if (!m_impl->window && !m_impl->Build()) return -1;
+    if (!m_impl->window && !m_impl->Build()) {
+        return -1;
+    }
     m_impl->ended = false;
     m_impl->InitDialog();
     if (!m_impl->ended) {
@@ -53,12 +55,16 @@ int Dialog::DoModal() {
     QPointer<QWidget> owner = m_impl->window->parentWidget();
     m_impl->Destroy();
     // The owner takes the keyboard back, as it does when a Windows dialog ends.
-    if (owner && owner->isVisible()) owner->activateWindow();
+    if (owner && owner->isVisible()) {
+        owner->activateWindow();
+    }
     return m_impl->result;
 }
 
 bool Dialog::Create() {
-    if (!m_impl->window && !m_impl->Build()) return false;
+    if (!m_impl->window && !m_impl->Build()) {
+        return false;
+    }
     m_impl->ended = false;
     m_impl->InitDialog();
     return true;
@@ -69,7 +75,9 @@ void Dialog::DestroyWindow() { m_impl->Destroy(); }
 void Dialog::EndDialog(int result) {
     m_impl->result = result;
     m_impl->ended = true;
-    if (m_impl->window) m_impl->window->done(result);
+    if (m_impl->window) {
+        m_impl->window->done(result);
+    }
 }
 
 bool Dialog::IsWindowVisible() const { return m_impl->window && m_impl->window->isVisible(); }
@@ -77,7 +85,9 @@ bool Dialog::IsWindowVisible() const { return m_impl->window && m_impl->window->
 int Dialog::ModalResult() const { return m_impl->result; }
 
 bool Dialog::UpdateData(bool saveAndValidate) {
-    if (!m_impl->window) return false;
+    if (!m_impl->window) {
+        return false;
+    }
     DataExchange dx(*this, saveAndValidate);
     try {
         DoDataExchange(dx);
@@ -93,7 +103,9 @@ bool Dialog::OnInitDialog() {
 }
 
 void Dialog::OnOK() {
-    if (!UpdateData(true)) return;
+    if (!UpdateData(true)) {
+        return;
+    }
     EndDialog(IDOK);
 }
 
@@ -102,9 +114,15 @@ void Dialog::OnCancel() { EndDialog(IDCANCEL); }
 void Dialog::DoDataExchange(DataExchange&) {}
 
 void Dialog::OnSysCommand(uint32_t id, intptr_t) {
-    if (!m_impl->window) return;
-    if ((id & 0xFFF0) == SC_CLOSE) m_impl->window->close();
-    if ((id & 0xFFF0) == SC_MOVE) RunKeyboardMove(m_impl->window);
+    if (!m_impl->window) {
+        return;
+    }
+    if ((id & 0xFFF0) == SC_CLOSE) {
+        m_impl->window->close();
+    }
+    if ((id & 0xFFF0) == SC_MOVE) {
+        RunKeyboardMove(m_impl->window);
+    }
 }
 
 void Dialog::OnPaint() {}
@@ -112,14 +130,19 @@ void Dialog::OnPaint() {}
 IconHandle Dialog::OnQueryDragIcon() { return m_impl->bigIcon; }
 
 SystemMenu* Dialog::GetSystemMenu(bool revert) {
-    if (!m_impl->window || !m_impl->dialogTemplate || !(m_impl->dialogTemplate->style & kSysMenu))
+    if (!m_impl->window || !m_impl->dialogTemplate || !(m_impl->dialogTemplate->style & kSysMenu)) {
         return nullptr;
-    if (revert || !m_impl->systemMenu) m_impl->systemMenu = std::make_unique<SystemMenu>();
+    }
+    if (revert || !m_impl->systemMenu) {
+        m_impl->systemMenu = std::make_unique<SystemMenu>();
+    }
     return m_impl->systemMenu.get();
 }
 
 void Dialog::PostCommand(std::function<void()> handler) {
-    if (!m_impl->window) return;
+    if (!m_impl->window) {
+        return;
+    }
     QTimer::singleShot(0, m_impl->window,
                        [impl = m_impl.get(), handler = std::move(handler)] { impl->Dispatch(handler); });
 }
@@ -134,7 +157,9 @@ IconHandle Dialog::GetIcon(bool big) const { return big ? m_impl->bigIcon : m_im
 bool Dialog::IsIconic() const { return m_impl->window && m_impl->window->isMinimized(); }
 
 ClientRect Dialog::GetClientRect() const {
-    if (!m_impl->window) return {};
+    if (!m_impl->window) {
+        return {};
+    }
     return {m_impl->window->width(), m_impl->window->height()};
 }
 
@@ -145,10 +170,16 @@ Dialog* Dialog::parent() const { return m_impl->parent; }
 void Dialog::SetMessageBox(platform::MessageBox& messageBox) { m_impl->messageBox = &messageBox; }
 
 platform::MessageBox& Dialog::messageBox() const {
-    if (m_impl->messageBox) return *m_impl->messageBox;
-    if (m_impl->parent) return m_impl->parent->messageBox();
+    if (m_impl->messageBox) {
+        return *m_impl->messageBox;
+    }
+    if (m_impl->parent) {
+        return m_impl->parent->messageBox();
+    }
     Application* app = Application::Current();
-    if (app && app->m_pMainWnd && app->m_pMainWnd != this) return app->m_pMainWnd->messageBox();
+    if (app && app->m_pMainWnd && app->m_pMainWnd != this) {
+        return app->m_pMainWnd->messageBox();
+    }
     static QtMessageBox toolkitBox;
     return toolkitBox;
 }
@@ -183,11 +214,15 @@ void Dialog::Impl::Destroy() {
 void Dialog::Impl::InitDialog() {
     bool focusFirst = true;
     Dispatch([&] { focusFirst = owner.OnInitDialog(); });
-    if (ended || !window) return;
+    if (ended || !window) {
+        return;
+    }
     window->show();
     // Without a window manager (a bare X server) nobody else gives the new dialog the keyboard.
     window->activateWindow();
-    if (focusFirst) FocusFirstTabStop();
+    if (focusFirst) {
+        FocusFirstTabStop();
+    }
 }
 
 void Dialog::Impl::FocusFirstTabStop() {
@@ -212,27 +247,34 @@ void Dialog::Impl::Dispatch(const std::function<void()>& handler) {
 
 void Dialog::Impl::Command(int id) {
     auto handler = commands.find(id);
-    if (handler != commands.end())
+    if (handler != commands.end()) {
         Dispatch(handler->second);
-    else if (id == IDOK)
+    } else if (id == IDOK) {
         Dispatch([this] { owner.OnOK(); });
-    else if (id == IDCANCEL)
+    } else if (id == IDCANCEL) {
         Dispatch([this] { owner.OnCancel(); });
+    }
 }
 
 void Dialog::Impl::CloseUp(int id) {
     auto handler = closeUps.find(id);
-    if (handler != closeUps.end()) Dispatch(handler->second);
+    if (handler != closeUps.end()) {
+        Dispatch(handler->second);
+    }
 }
 
 void Dialog::Impl::ComboNotification(const std::map<int, std::function<void()>>& map, int id) {
     auto handler = map.find(id);
-    if (handler != map.end()) Dispatch(handler->second);
+    if (handler != map.end()) {
+        Dispatch(handler->second);
+    }
 }
 
 void Dialog::Impl::DeleteItem(int id, int index) {
     auto handler = deleteItems.find(id);
-    if (handler != deleteItems.end()) Dispatch([&] { handler->second(index); });
+    if (handler != deleteItems.end()) {
+        Dispatch([&] { handler->second(index); });
+    }
 }
 
 void Dialog::Impl::Paint(QPainter& p) {
@@ -243,14 +285,18 @@ void Dialog::Impl::Paint(QPainter& p) {
 
 void Dialog::Impl::ShowSystemMenu(const QPoint& globalPos) {
     SystemMenu* menu = owner.GetSystemMenu(false);
-    if (!menu) return;
+    if (!menu) {
+        return;
+    }
     QMenu popup(window);
     for (const SystemMenu::Item& item : menu->items()) {
         if (item.separator) {
             popup.addSeparator();
             continue;
         }
-        if ((item.id & 0xFFF0) == SC_MOVE && !KeyboardMoveWorks()) continue;
+        if ((item.id & 0xFFF0) == SC_MOVE && !KeyboardMoveWorks()) {
+            continue;
+        }
         QString text = QString::fromStdString(item.text);
         QKeySequence shortcut;
         if (int tab = text.indexOf(QLatin1Char('\t')); tab >= 0) {
@@ -271,19 +317,27 @@ void Dialog::Impl::ShowSystemMenu(const QPoint& globalPos) {
 }
 
 void Dialog::Impl::ApplyIcons() {
-    if (!window) return;
+    if (!window) {
+        return;
+    }
     QIcon icon;
-    for (IconHandle handle : {bigIcon, smallIcon})
-        for (const std::string& path : IconImagePaths(handle.resourceId))
+    for (IconHandle handle : {bigIcon, smallIcon}) {
+        for (const std::string& path : IconImagePaths(handle.resourceId)) {
             icon.addPixmap(LoadResourcePicture(path));
+        }
+    }
     window->setWindowIcon(icon);
 }
 
 QWidget* Dialog::Impl::OwnerWidget() const {
-    if (parent) return DialogAccess::Of(*parent).window;
+    if (parent) {
+        return DialogAccess::Of(*parent).window;
+    }
     Application* app = Application::Current();
     // A dialog made without a parent is owned by the main window, as the framework does on Windows.
-    if (app && app->m_pMainWnd && app->m_pMainWnd != &owner) return DialogAccess::Of(*app->m_pMainWnd).window;
+    if (app && app->m_pMainWnd && app->m_pMainWnd != &owner) {
+        return DialogAccess::Of(*app->m_pMainWnd).window;
+    }
     return nullptr;
 }
 
@@ -311,7 +365,9 @@ void DialogWindow::paintEvent(QPaintEvent*) {
 void DialogWindow::contextMenuEvent(QContextMenuEvent* event) { m_impl.ShowSystemMenu(event->globalPos()); }
 
 void DialogWindow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::WindowStateChange) update();
+    if (event->type() == QEvent::WindowStateChange) {
+        update();
+    }
     QDialog::changeEvent(event);
 }
 

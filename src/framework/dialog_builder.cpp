@@ -39,7 +39,9 @@ public:
         for (qsizetype i = input.size(); i-- > 0;) {
             if (input[i] == QLatin1Char('\r') || input[i] == QLatin1Char('\n')) {
                 input.remove(i, 1);
-                if (i < position) --position;
+                if (i < position) {
+                    --position;
+                }
             }
         }
         return Acceptable;
@@ -73,7 +75,9 @@ QWidget* MakeControl(Dialog::Impl& impl, const ControlTemplate& c, const DialogB
         case ControlKind::Edit: {
             auto* edit = new QLineEdit(window);
             edit->setFrame(c.style & kBorder);
-            if (c.style & kPassword) edit->setEchoMode(QLineEdit::Password);
+            if (c.style & kPassword) {
+                edit->setEchoMode(QLineEdit::Password);
+            }
             edit->setValidator(new SingleLineValidator(edit));
             edit->setGeometry(rect);
             return edit;
@@ -124,18 +128,23 @@ QWidget* MakeControl(Dialog::Impl& impl, const ControlTemplate& c, const DialogB
 // colon that only leads the eye to the field ("Username :" names the field "Username").
 QString NameFromLabel(const QLabel& label) {
     QString name = label.text();
-    while (!name.isEmpty() && (name.back() == QLatin1Char(':') || name.back().isSpace())) name.chop(1);
+    while (!name.isEmpty() && (name.back() == QLatin1Char(':') || name.back().isSpace())) {
+        name.chop(1);
+    }
     return name;
 }
 
 // As on Windows, the label right before a control in the template names it, when the control shows no
 // caption of its own; the label is its buddy, which screen readers read as "labelled by".
 void NameAfterLabel(QLabel* label, QWidget* control, const ControlTemplate& c) {
-    if (!label || (c.kind != ControlKind::Edit && c.kind != ControlKind::ComboBox)) return;
+    if (!label || (c.kind != ControlKind::Edit && c.kind != ControlKind::ComboBox)) {
+        return;
+    }
     const QString name = NameFromLabel(*label);
     control->setAccessibleName(name);
-    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
+    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit()) {
         combo->lineEdit()->setAccessibleName(name);
+    }
     label->setBuddy(control);
 }
 
@@ -144,7 +153,9 @@ void NameAfterLabel(QLabel* label, QWidget* control, const ControlTemplate& c) {
 bool Dialog::Impl::Build() {
     InstallAccessibleComboNames();
     dialogTemplate = FindDialogTemplate(templateId);
-    if (!dialogTemplate) return false;
+    if (!dialogTemplate) {
+        return false;
+    }
     const DialogTemplate& t = *dialogTemplate;
     window = new DialogWindow(*this, OwnerWidget());
     window->setWindowTitle(QString::fromStdString(t.caption));
@@ -159,16 +170,22 @@ bool Dialog::Impl::Build() {
         QWidget* widget = MakeControl(*this, c, base, window);
         NameAfterLabel(previousLabel, widget, c);
         previousLabel = c.kind == ControlKind::Label ? static_cast<QLabel*>(widget) : nullptr;
-        if (c.id != kNoId) controls[c.id] = widget;
+        if (c.id != kNoId) {
+            controls[c.id] = widget;
+        }
         if (c.style & kTabStop) {
             widget->setFocusPolicy(Qt::StrongFocus);
-            if (previousTabStop) QWidget::setTabOrder(previousTabStop, widget);
+            if (previousTabStop) {
+                QWidget::setTabOrder(previousTabStop, widget);
+            }
             previousTabStop = widget;
         } else if (widget->focusPolicy() != Qt::NoFocus) {
             widget->setFocusPolicy(Qt::ClickFocus);
         }
         // Group boxes frame other controls and must not cover them.
-        if (c.kind == ControlKind::GroupBox) widget->lower();
+        if (c.kind == ControlKind::GroupBox) {
+            widget->lower();
+        }
     }
     auto* menuKey = new QShortcut(QKeySequence(Qt::AltModifier | Qt::Key_Space), window);
     QObject::connect(menuKey, &QShortcut::activated, window,

@@ -43,7 +43,9 @@ protected:
 
 private:
     void Key(const QKeyEvent& key) {
-        if (!m_window) return End();
+        if (!m_window) {
+            return End();
+        }
         const int step = key.modifiers().testFlag(Qt::ControlModifier) ? 1 : 8;
         switch (key.key()) {
             case Qt::Key_Left:
@@ -75,7 +77,9 @@ private:
 }  // namespace
 
 void RunKeyboardMove(QWidget* window) {
-    if (!window || !KeyboardMoveWorks()) return;
+    if (!window || !KeyboardMoveWorks()) {
+        return;
+    }
     KeyboardMove(window).Run();
 }
 

@@ -33,13 +33,16 @@ PaintDC::PaintDC(Dialog& dialog) : m_impl(std::make_unique<Impl>()) {
 PaintDC::~PaintDC() = default;
 
 void PaintDC::EraseIconBackground() {
-    if (m_impl->painter)
+    if (m_impl->painter) {
         m_impl->painter->fillRect(m_impl->window->rect(), m_impl->window->palette().window());
+    }
 }
 
 void PaintDC::DrawIcon(int x, int y, IconHandle icon) {
     std::vector<std::string> paths = IconImagePaths(icon.resourceId);
-    if (!m_impl->painter || paths.empty()) return;
+    if (!m_impl->painter || paths.empty()) {
+        return;
+    }
     m_impl->painter->drawPixmap(x, y, LoadResourcePicture(paths.front()));
 }
 

@@ -49,7 +49,9 @@ int RunBox(QMessageBox& box, QWidget* owner, const QString& buttons) {
     });
     int result = box.exec();
     // The owner takes the keyboard back, which a bare X server without a window manager would not do.
-    if (owner && owner->isVisible()) owner->activateWindow();
+    if (owner && owner->isVisible()) {
+        owner->activateWindow();
+    }
     return result;
 }
 
@@ -73,7 +75,9 @@ void QtMessageBox::Show(const std::string& text, const std::string& caption, pla
 }
 
 bool QtMessageBox::Ask(const std::string& text, const std::string& caption) {
-    if (TestQuestionAnswerer()) return TestQuestionAnswerer()(text, caption);
+    if (TestQuestionAnswerer()) {
+        return TestQuestionAnswerer()(text, caption);
+    }
     if (TestAnswerer()) {
         TestAnswerer()(text, caption, platform::MessageIcon::None);
         return false;

@@ -18,17 +18,21 @@ void SystemMenu::AppendCheckItem(uint32_t id, const std::string& text, bool chec
 }
 
 bool SystemMenu::CheckItem(uint32_t id, bool checked) {
-    for (Item& item : m_items)
+    for (Item& item : m_items) {
         if (!item.separator && item.id == id) {
             item.checked = checked;
             return true;
         }
+    }
     return false;
 }
 
 bool SystemMenu::IsChecked(uint32_t id) const {
-    for (const Item& item : m_items)
-        if (!item.separator && item.id == id) return item.checked;
+    for (const Item& item : m_items) {
+        if (!item.separator && item.id == id) {
+            return item.checked;
+        }
+    }
     return false;
 }
 

@@ -11,9 +11,13 @@ namespace {
 
 bool OpenFile(files::TextFile& file, const std::string& name, files::TextFile::Mode mode,
               files::TextFile::Access access, std::string& reason) {
-    if (file.Open(name, mode, access)) return true;
+    if (file.Open(name, mode, access)) {
+        return true;
+    }
     reason = file.OpenErrorText();
-    if (reason.empty()) reason = "the file could not be opened";
+    if (reason.empty()) {
+        reason = "the file could not be opened";
+    }
     return false;
 }
 
@@ -33,7 +37,9 @@ std::vector<std::string> ExpressLines(const std::vector<std::string>& templateLi
                                       const std::string& password) {
     std::vector<std::string> lines;
     lines.reserve(templateLines.size());
-    for (const std::string& line : templateLines) lines.push_back(ExpressLine(line, password));
+    for (const std::string& line : templateLines) {
+        lines.push_back(ExpressLine(line, password));
+    }
     return lines;
 }
 
@@ -48,10 +54,13 @@ ExpressLaunchResult LaunchExpress(platform::DriveMap& drives, platform::Launcher
     const std::string templateName = store::TemplateName(character);
     TextFile source;
     bool opened = store::CanBeFileName(templateName);
-    if (!opened) result.reason = "the character's name cannot be a file name";
-    if (opened)
+    if (!opened) {
+        result.reason = "the character's name cannot be a file name";
+    }
+    if (opened) {
         opened =
             OpenFile(source, templateName, TextFile::Mode::Read, TextFile::Access::Default, result.reason);
+    }
     if (!opened) {
         result.outcome = Outcome::TemplateNotReadable;
         result.fileName = templateName;
@@ -69,8 +78,9 @@ ExpressLaunchResult LaunchExpress(platform::DriveMap& drives, platform::Launcher
     result.start = launcher.CheckStart(result.gameFolder, kGameExecutable);
     if (!result.start.Ok()) {
         result.outcome = Outcome::GameNotStarted;
-        if (result.start.cause == platform::StartResult::Cause::NotFound)
+        if (result.start.cause == platform::StartResult::Cause::NotFound) {
             result.missing = drives.Explain(kGameFolder);
+        }
         return result;
     }
 
@@ -85,7 +95,9 @@ ExpressLaunchResult LaunchExpress(platform::DriveMap& drives, platform::Launcher
     PreviousPrefs previous(prefsName);
 
     std::string line;
-    while (source.ReadLine(line)) prefs.WriteString(ExpressLine(line, password) + "\n");
+    while (source.ReadLine(line)) {
+        prefs.WriteString(ExpressLine(line, password) + "\n");
+    }
     // Both are closed before the start, so the client finds its preference file complete.
     source.Close();
     prefs.Close();
@@ -99,10 +111,13 @@ ExpressLaunchResult LaunchExpress(platform::DriveMap& drives, platform::Launcher
         previous.Discard();
         return result;
     }
-    if (!launcherFolder.empty()) launcher.ChangeDirectory(launcherFolder);
+    if (!launcherFolder.empty()) {
+        launcher.ChangeDirectory(launcherFolder);
+    }
     result.outcome = Outcome::GameNotStarted;
-    if (result.start.cause == platform::StartResult::Cause::NotFound)
+    if (result.start.cause == platform::StartResult::Cause::NotFound) {
         result.missing = drives.Explain(kGameFolder);
+    }
     result.fileName = prefsName;
     switch (previous.PutBack(result.reason)) {
         case PreviousPrefs::Restore::Restored:
@@ -128,12 +143,13 @@ std::string MissingInPrefixText(const platform::MissingPart& missing) {
     const std::string& prefix = missing.prefix;
     switch (missing.where) {
         case Where::Prefix:
-            if (!missing.prefixFromEnvironment)
+            if (!missing.prefixFromEnvironment) {
                 return "There is no Wine prefix: WINEPREFIX is not set and ~/.wine does not exist (" +
                        prefix +
                        ").\n\nInstall Wine, then install the game by running its installer with wine "
                        "(which makes ~/.wine), or set WINEPREFIX to the Wine prefix the game is installed "
                        "in before you start ORVELIN.";
+            }
             return "There is no Wine prefix at\n" + prefix +
                    "\nwhich WINEPREFIX names.\n\nSet WINEPREFIX to the Wine prefix the game is installed "
                    "in, or install the game into that prefix.";
@@ -156,8 +172,9 @@ std::string MissingInPrefixText(const platform::MissingPart& missing) {
 
 std::string MissingText(const ExpressLaunchResult& result) {
     std::string text = MissingInPrefixText(result.missing);
-    if (!text.empty() && result.prefixes.searched && result.prefixes.holding.empty())
+    if (!text.empty() && result.prefixes.searched && result.prefixes.holding.empty()) {
         text += "\n\nNor is the game in a Wine prefix of Lutris (~/Games), Bottles or PlayOnLinux.";
+    }
     return text;
 }
 
@@ -165,7 +182,9 @@ std::string SeveralPrefixesText(const platform::PrefixSearch& prefixes) {
     std::string text =
         "The game was not started: it is installed in more than one Wine prefix, and WINEPREFIX does not "
         "say which one to play in:\n";
-    for (const std::string& prefix : prefixes.holding) text += prefix + "\n";
+    for (const std::string& prefix : prefixes.holding) {
+        text += prefix + "\n";
+    }
     return text +
            "\nStart ORVELIN with WINEPREFIX set to the one you play in. From a terminal, run\nexport "
            "WINEPREFIX=" +
@@ -196,11 +215,12 @@ std::string StartFailureText(const ExpressLaunchResult& result) {
                    "\nis a Windows program, and Wine was not found in any folder of PATH.\n\n"
                    "Install Wine (the Debian package wine) so that ORVELIN can start the Windows game.";
         case Cause::ExecFailed:
-            if (!start.wine.empty())
+            if (!start.wine.empty()) {
                 return "The game was not started: Wine\n" + start.wine +
                        "\ncould not be started to run the game client\n" + program + "\n(" + start.errorText +
                        ").\n\nCheck the Wine installation; installing the Debian package wine again may "
                        "help.";
+            }
             return "The game was not started: the game client\n" + program + "\ncould not be started (" +
                    start.errorText +
                    ").\n\nCheck that this file is the game client for this computer, or install the game "
@@ -232,17 +252,21 @@ std::string PrefsText(const ExpressLaunchResult& result) {
 }  // namespace
 
 std::string ExpressFailureText(const ExpressLaunchResult& result) {
-    if (result.outcome == ExpressLaunchResult::Outcome::GameNotStarted)
+    if (result.outcome == ExpressLaunchResult::Outcome::GameNotStarted) {
         return StartFailureText(result) + "\n\n" + PrefsText(result);
-    if (result.outcome == ExpressLaunchResult::Outcome::SeveralPrefixes)
+    }
+    if (result.outcome == ExpressLaunchResult::Outcome::SeveralPrefixes) {
         return SeveralPrefixesText(result.prefixes) + "\n\n" + PrefsText(result);
+    }
     const char* what = result.outcome == ExpressLaunchResult::Outcome::PrefsNotWritable
                            ? "The game preference file cannot be written:"
                            : "The character prefs template cannot be read:";
     std::string text = std::string(what) + "\n" + result.fileName + "\n" + result.reason;
     if (result.outcome == ExpressLaunchResult::Outcome::PrefsNotWritable) {
         const std::string missing = MissingText(result);
-        if (!missing.empty()) text += "\n\n" + missing;
+        if (!missing.empty()) {
+            text += "\n\n" + missing;
+        }
     }
     return text;
 }

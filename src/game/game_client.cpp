@@ -15,11 +15,17 @@ std::string PasswordLine(const std::string& password) { return "\tstring passwor
 
 std::string_view PrefsLineKey(std::string_view line) {
     size_t equals = line.find('=');
-    if (equals == std::string_view::npos) return {};
+    if (equals == std::string_view::npos) {
+        return {};
+    }
     size_t end = equals;
-    while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+    while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t')) {
+        --end;
+    }
     size_t begin = end;
-    while (begin > 0 && IsIdentifierCharacter(line[begin - 1])) --begin;
+    while (begin > 0 && IsIdentifierCharacter(line[begin - 1])) {
+        --begin;
+    }
     return line.substr(begin, end - begin);
 }
 

@@ -12,7 +12,9 @@ platform::PrefixSearch ChooseGamePrefix(platform::DriveMap& drives) {
 
 std::vector<std::string> GameEnvironment(const platform::DriveMap& drives) {
     const std::string prefix = drives.Prefix();
-    if (prefix.empty()) return {};
+    if (prefix.empty()) {
+        return {};
+    }
     return {"WINEPREFIX=" + prefix};
 }
 

@@ -10,7 +10,9 @@ namespace fs = std::filesystem;
 PreviousPrefs::PreviousPrefs(std::string name) : m_name(std::move(name)) {
     std::error_code error;
     m_existed = fs::exists(fs::symlink_status(m_name, error));
-    if (!m_existed) return;
+    if (!m_existed) {
+        return;
+    }
     // The rewrite replaces the file a link points to, so that is the one to keep.
     fs::path target = fs::canonical(m_name, error);
     if (error) {
@@ -34,7 +36,9 @@ PreviousPrefs::Restore PreviousPrefs::PutBack(std::string& reason) {
     std::error_code error;
     if (!m_existed) {
         fs::remove(m_name, error);
-        if (!error) return Restore::Removed;
+        if (!error) {
+            return Restore::Removed;
+        }
         reason = error.message();
         return Restore::Failed;
     }
@@ -58,7 +62,9 @@ PreviousPrefs::Restore PreviousPrefs::PutBack(std::string& reason) {
 }
 
 void PreviousPrefs::Discard() {
-    if (m_kept.empty()) return;
+    if (m_kept.empty()) {
+        return;
+    }
     std::error_code ignored;
     fs::remove(m_kept, ignored);
     m_kept.clear();

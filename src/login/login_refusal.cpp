@@ -27,10 +27,13 @@ bool SaysLoginFailed(const std::string& text) {
             continue;
         }
         size_t end = at;
-        while (end < lower.size() && IsWordCharacter(lower[end])) ++end;
+        while (end < lower.size() && IsWordCharacter(lower[end])) {
+            ++end;
+        }
         std::string_view word(lower.data() + at, end - at);
-        if (std::find(std::begin(kRefusalWords), std::end(kRefusalWords), word) != std::end(kRefusalWords))
+        if (std::find(std::begin(kRefusalWords), std::end(kRefusalWords), word) != std::end(kRefusalWords)) {
             return true;
+        }
         at = end;
     }
     return false;

@@ -15,8 +15,9 @@ constexpr const char* kIfItEndsAgain =
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string Trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
         text.pop_back();
+    }
     size_t start = text.find_first_not_of(" \r\n");
     return start == std::string::npos ? std::string() : text.substr(start);
 }
@@ -34,7 +35,9 @@ BrowserWords SplitBrowserWords(const std::string& text) {
     BrowserWords words;
     size_t newline = text.find('\n');
     words.cause = Trimmed(text.substr(0, newline));
-    if (!words.cause.empty() && words.cause.back() == ':') words.cause.pop_back();
+    if (!words.cause.empty() && words.cause.back() == ':') {
+        words.cause.pop_back();
+    }
     if (newline != std::string::npos) {
         std::string rest = Trimmed(text.substr(newline + 1));
         words.errorLine = Trimmed(rest.substr(0, rest.find('\n')));
@@ -47,23 +50,27 @@ std::string ErrorLineText(const BrowserWords& words) {
 }
 
 std::string NotStartedAdvice(const std::string& cause) {
-    if (Has(cause, "no display"))
+    if (Has(cause, "no display")) {
         return "Start ORVELIN from your desktop session, where DISPLAY (X11) or WAYLAND_DISPLAY (Wayland) "
                "tells programs where to open their windows, then try again.";
-    if (Has(cause, "another program took control of the browser"))
+    }
+    if (Has(cause, "another program took control of the browser")) {
         return "A program on this computer connected to the browser ORVELIN had just started and took "
                "control of it first, so ORVELIN ended that browser and typed neither the account name nor "
                "the password. Close the programs that drive web browsers (automation or test tools), then "
                "try again.";
-    if (Has(cause, "did not answer within") || Has(cause, "WebDriver BiDi port"))
+    }
+    if (Has(cause, "did not answer within") || Has(cause, "WebDriver BiDi port")) {
         return "If something stopped the browser, let it go on or end it; if the computer is busy, wait a "
                "little. Then try again, or set CHROME_PATH to another Chromium-family browser (FIREFOX_PATH "
                "to a Firefox).";
+    }
     if (Has(cause, "no web browser was found") || Has(cause, "no Chromium-family browser was found") ||
-        Has(cause, "keeper"))
+        Has(cause, "keeper")) {
         return "Install a web browser (Debian's package chromium or firefox-esr), or set CHROME_PATH to the "
                "full path of a Chromium-family browser's program (FIREFOX_PATH to a Firefox's), then try "
                "again.";
+    }
     return "Check that the browser starts when you run it yourself (in a terminal it says why it ends), "
            "reinstall it (Debian's package chromium or firefox-esr), or set CHROME_PATH to another "
            "Chromium-family browser (FIREFOX_PATH to a Firefox), then try again.";
@@ -86,14 +93,20 @@ std::string BrowserEndedText(const std::string& end, const std::string& gaveUp) 
 // The host of an address the browser could not load, with its port when that is not the scheme's own.
 std::string UnreachableHost(const std::string& address) {
     std::optional<Origin> origin = OriginOf(address);
-    if (!origin) return address;
+    if (!origin) {
+        return address;
+    }
     std::string text = OriginText(*origin);
     return text.substr(text.find("://") + 3);
 }
 
 std::string UnreachableReason(const platform::LoadFailure& failure) {
-    if (!failure.reason.empty()) return failure.reason;
-    if (!failure.error.empty()) return "the browser's error " + failure.error;
+    if (!failure.reason.empty()) {
+        return failure.reason;
+    }
+    if (!failure.error.empty()) {
+        return "the browser's error " + failure.error;
+    }
     return "the browser shows its error page";
 }
 
@@ -190,7 +203,9 @@ std::string StageGaveUpText(const RunOutcome& outcome, const WebLoginRequest& re
         const UnansweredWords words = UnansweredBy(outcome.failure);
         text += std::string(words.cause) + ", so the page could not be searched; the run gave up after " +
                 attempts + ".\n\n" + words.toDo;
-        if (!words.pageLeft) return text;
+        if (!words.pageLeft) {
+            return text;
+        }
     } else if (outcome.pageDialog) {
         text +=
             "the page shows a dialog (alert, confirm or prompt) that waits for an answer, so the page "
@@ -213,8 +228,9 @@ std::string StageGaveUpText(const RunOutcome& outcome, const WebLoginRequest& re
             "ORVELIN for its new address is needed.";
     } else {
         std::string missing = WhatWasMissing(outcome, request) + " after " + attempts + ".";
-        if (!outcome.pageTitle.empty())
+        if (!outcome.pageTitle.empty()) {
             missing += "\nThe page's title: " + Quoted(outcome.pageTitle.substr(0, 200));
+        }
         if (outcome.loginRefused) {
             // An empty account name would read as "for : check".
             const std::string account =
@@ -234,25 +250,32 @@ std::string GameNotSeenText(const RunOutcome& outcome) {
                        std::to_string(outcome.attempts) +
                        " checks.\n\nThe site was asked to start it. Check that the game is installed and "
                        "starts, then try again.";
-    if (!outcome.browserEnd.empty())
+    if (!outcome.browserEnd.empty()) {
         return text + "\n\nMeanwhile " + BrowserEndedText(outcome.browserEnd, "the site's page is gone too.");
+    }
     return text + "\n\n" + kBrowserLeftOpen;
 }
 
 }  // namespace
 
 std::string AttemptNotice(const RunOutcome& sofar) {
-    if (sofar.loadFailure)
+    if (sofar.loadFailure) {
         return "could not reach " + UnreachableHost(sofar.loadFailure->address) + ": " +
                UnreachableReason(*sofar.loadFailure);
-    if (!sofar.foreignOrigin.empty())
+    }
+    if (!sofar.foreignOrigin.empty()) {
         return "the page is on " + sofar.foreignOrigin + ", so nothing is typed";
-    if (sofar.loginRefused) return "the site did not accept the login";
+    }
+    if (sofar.loginRefused) {
+        return "the site did not accept the login";
+    }
     return {};
 }
 
 ExitStatus ExitStatusOf(const RunOutcome& outcome) {
-    if (outcome.Succeeded()) return kExitDone;
+    if (outcome.Succeeded()) {
+        return kExitDone;
+    }
     return outcome.end == RunOutcome::End::Cancelled ? kExitCancelled : kExitGaveUp;
 }
 

@@ -47,15 +47,18 @@ public:
         m_browser.Navigate(m_request.siteAddress.c_str(), 0, nullptr, nullptr, nullptr, 0);
         CheckReadiness(0);
         Pause(int64_t{m_request.timingDelay} + kAfterNavigateMs);
-        if (Cancelled()) return Ended(RunOutcome::End::Cancelled);
+        if (Cancelled()) {
+            return Ended(RunOutcome::End::Cancelled);
+        }
 
         // A click that sends the page to another document waits for it only as long as the wait that
         // comes next would: the readiness check's pause, or the pause after the submit stage, which then
         // counts from the click. A slow site so costs no more than the pauses alone, and a quick one finds
         // its page complete at the readiness check.
         m_browser.SetClickFollowLimit(kReadinessPauseMs);
-        if (!RunStage(Stage::Credentials, [&] { return FillCredential("user", m_request.username); }))
+        if (!RunStage(Stage::Credentials, [&] { return FillCredential("user", m_request.username); })) {
             return m_outcome;
+        }
         FillCredential("pass", m_request.password);
         CheckReadiness(TimeOf([&] { return SetInputByName("submit", ""); }));
 
@@ -63,24 +66,29 @@ public:
             std::clamp<int64_t>(int64_t{m_request.timingDelay} + kAfterSubmitMs, 0, UINT32_MAX);
         m_browser.SetClickFollowLimit(static_cast<uint32_t>(afterSubmit));
         uint32_t submitTook = 0;
-        if (!RunStage(Stage::Submit, [&] { return Timed(submitTook, [&] { return ClickFirstSubmit(); }); }))
+        if (!RunStage(Stage::Submit, [&] { return Timed(submitTook, [&] { return ClickFirstSubmit(); }); })) {
             return m_outcome;
+        }
         CheckReadiness(submitTook);
         Pause(afterSubmit - submitTook);
-        if (Cancelled()) return Ended(RunOutcome::End::Cancelled);
+        if (Cancelled()) {
+            return Ended(RunOutcome::End::Cancelled);
+        }
 
         m_browser.SetClickFollowLimit(kReadinessPauseMs);
         uint32_t characterTook = 0;
         if (!RunStage(Stage::Character,
-                      [&] { return Timed(characterTook, [&] { return ClickCharacter(); }); }))
+                      [&] { return Timed(characterTook, [&] { return ClickCharacter(); }); })) {
             return m_outcome;
+        }
         CheckReadiness(characterTook);
 
         // Nothing waits for the start page (the game polls look for the game, not the page), and nothing
         // between the last inputs of the sequence.
         m_browser.SetClickFollowLimit(0);
-        if (!RunStage(Stage::Start, [&] { return FillCredential("user", m_request.username); }))
+        if (!RunStage(Stage::Start, [&] { return FillCredential("user", m_request.username); })) {
             return m_outcome;
+        }
         FillCredential("pass", m_request.password);
         SetInputByName("btnStart", "");
 
@@ -97,7 +105,9 @@ private:
         m_outcome.stage = stage;
         ForgetWhatThePageSaid();
         for (;;) {
-            if (Cancelled()) return Stopped(RunOutcome::End::Cancelled);
+            if (Cancelled()) {
+                return Stopped(RunOutcome::End::Cancelled);
+            }
             Report(stage);
             m_outcome.foreignOrigin.clear();  // said again by this attempt if the page is still elsewhere
             if (attempt()) {
@@ -119,7 +129,9 @@ private:
                 m_outcome.browserAnswering = m_browser.IsAnswering();
                 m_outcome.failure = m_browser.LastFailure();
                 m_outcome.pageDialog = m_outcome.browserAnswering && m_browser.ShowsPageDialog();
-                if (m_outcome.browserAnswering) m_outcome.pageTitle = m_browser.GetLocationName();
+                if (m_outcome.browserAnswering) {
+                    m_outcome.pageTitle = m_browser.GetLocationName();
+                }
                 return Stopped(RunOutcome::End::StageGaveUp);
             }
         }
@@ -135,10 +147,16 @@ private:
             }
             // With close browser off the polls fail at once and nothing waits, so there is nothing to show;
             // a huge retries setting then costs no more than the polls themselves.
-            if (m_request.closeBrowser != 0) Report(Stage::GameWait);
+            if (m_request.closeBrowser != 0) {
+                Report(Stage::GameWait);
+            }
             if (GameRunning() || GameSeenWhilePausing(m_counter == 0)) {
-                if (m_request.closeBrowser != 0) m_browser.Quit();
-                if (m_request.captureCharacterPrefs) m_request.captureCharacterPrefs();
+                if (m_request.closeBrowser != 0) {
+                    m_browser.Quit();
+                }
+                if (m_request.captureCharacterPrefs) {
+                    m_request.captureCharacterPrefs();
+                }
                 Stopped(RunOutcome::End::GameStarted);
                 return;
             }
@@ -174,10 +192,13 @@ private:
     void CheckReadiness(uint32_t alreadyWaited) {
         const uint32_t start = m_clock.GetTickCount();
         for (;;) {
-            if (!m_browser.IsAnswering() || m_browser.GetReadyState() == platform::kReadyStateComplete)
+            if (!m_browser.IsAnswering() || m_browser.GetReadyState() == platform::kReadyStateComplete) {
                 return;
+            }
             const uint64_t waited = uint64_t{alreadyWaited} + (m_clock.GetTickCount() - start);
-            if (waited >= kReadinessPauseMs) return;
+            if (waited >= kReadinessPauseMs) {
+                return;
+            }
             m_clock.Sleep(
                 std::min<uint32_t>(kReadinessLookMs, static_cast<uint32_t>(kReadinessPauseMs - waited)));
         }
@@ -189,18 +210,24 @@ private:
     // up, false once the pause is over, when the next poll looks, or the run is cancelled. With close
     // browser off nothing waits for the game, so there is no pause.
     bool GameSeenWhilePausing(bool first) {
-        if (m_request.closeBrowser == 0) return false;
+        if (m_request.closeBrowser == 0) {
+            return false;
+        }
         const uint32_t start = m_clock.GetTickCount();
         for (;;) {
             const uint32_t paused = m_clock.GetTickCount() - start;
-            if (paused >= kGamePollPauseMs || Cancelled()) return false;
+            if (paused >= kGamePollPauseMs || Cancelled()) {
+                return false;
+            }
             const uint32_t look = first && paused < kFirstLooksMs ? kFirstLookMs : kLaterLookMs;
             if (kGamePollPauseMs - paused <= look) {
                 m_clock.Sleep(kGamePollPauseMs - paused);
                 return false;
             }
             m_clock.Sleep(look);
-            if (GameRunning()) return true;
+            if (GameRunning()) {
+                return true;
+            }
         }
     }
 
@@ -214,23 +241,28 @@ private:
     // own error page (which is on no site, so never a foreign one), or, once the credentials were sent,
     // a title or heading that says the login failed. Both are read from what the browser already has.
     void LookAtThePage(Stage stage) {
-        if (!m_browser.IsAnswering()) return;
+        if (!m_browser.IsAnswering()) {
+            return;
+        }
         m_outcome.loadFailure = m_browser.GetLoadFailure();
         if (m_outcome.loadFailure) {
             m_outcome.foreignOrigin.clear();
             m_outcome.loginRefused = false;
             return;
         }
-        if (stage == Stage::Submit || stage == Stage::Character || stage == Stage::Start)
+        if (stage == Stage::Submit || stage == Stage::Character || stage == Stage::Start) {
             m_outcome.loginRefused =
                 SaysLoginFailed(m_browser.GetLocationName()) || SaysLoginFailed(m_browser.GetHeadings());
+        }
     }
 
     // The account name and password go only into a page of the site; on another the input counts as
     // absent, and where it was is kept for the run's failure message.
     bool FillCredential(const char* name, const std::string& value) {
         m_browser.SetPageCheck([this](const std::string& url) {
-            if (m_origins.Admits(url)) return true;
+            if (m_origins.Admits(url)) {
+                return true;
+            }
             m_outcome.foreignOrigin = PlaceOf(url);
             return false;
         });
@@ -261,7 +293,9 @@ private:
     }
 
     void Report(Stage stage) {
-        if (!m_observer) return;
+        if (!m_observer) {
+            return;
+        }
         int64_t attempts = m_request.retries < 0 ? 1 : int64_t{m_request.retries} + 1;
         m_observer->Attempt(stage, static_cast<int32_t>(std::min<int64_t>(m_counter + 1, INT32_MAX)),
                             static_cast<int32_t>(std::min<int64_t>(attempts, INT32_MAX)),

@@ -105,8 +105,11 @@ const DialogTemplate kSetup{
 }  // namespace
 
 const DialogTemplate* FindDialogTemplate(int id) {
-    for (const DialogTemplate* t : {&kAbout, &kLogin, &kSettings, &kSetup})
-        if (t->id == id) return t;
+    for (const DialogTemplate* t : {&kAbout, &kLogin, &kSettings, &kSetup}) {
+        if (t->id == id) {
+            return t;
+        }
+    }
     return nullptr;
 }
 

@@ -13,17 +13,23 @@ std::string LoadString(int id) {
 }
 
 std::vector<std::string> IconImagePaths(int id) {
-    if (id == res::IDR_MAINFRAME) return {":/res/icon128_32.png", ":/res/icon128_16.png"};
+    if (id == res::IDR_MAINFRAME) {
+        return {":/res/icon128_32.png", ":/res/icon128_16.png"};
+    }
     return {};
 }
 
 std::string BitmapPath(int id) {
-    if (id == res::IDB_LOGIN_PICTURE) return ":/res/bitmap130.png";
+    if (id == res::IDB_LOGIN_PICTURE) {
+        return ":/res/bitmap130.png";
+    }
     return {};
 }
 
 std::string BitmapDescription(int id) {
-    if (id == res::IDB_LOGIN_PICTURE) return "ORVELIN";
+    if (id == res::IDB_LOGIN_PICTURE) {
+        return "ORVELIN";
+    }
     return {};
 }
 

@@ -9,7 +9,9 @@ namespace {
 
 std::map<std::string, int> Counted(const std::vector<std::string>& names) {
     std::map<std::string, int> counts;
-    for (const std::string& name : names) ++counts[name];
+    for (const std::string& name : names) {
+        ++counts[name];
+    }
     return counts;
 }
 
@@ -29,7 +31,9 @@ std::vector<std::string> MergeAccounts(const std::vector<std::string>& read,
     std::map<std::string, int> left;
     for (const auto* counts : {&mineCounts, &nowCounts}) {
         for (const auto& [name, count] : *counts) {
-            if (left.count(name)) continue;
+            if (left.count(name)) {
+                continue;
+            }
             int base = CountOf(readCounts, name);
             int ours = CountOf(mineCounts, name) - base;
             int theirs = CountOf(nowCounts, name) - base;
@@ -43,7 +47,9 @@ std::vector<std::string> MergeAccounts(const std::vector<std::string>& read,
     for (const auto* names : {&mine, &now}) {
         for (const std::string& name : *names) {
             int& count = left[name];
-            if (count == 0) continue;
+            if (count == 0) {
+                continue;
+            }
             --count;
             merged.push_back(name);
         }

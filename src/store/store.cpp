@@ -16,8 +16,12 @@ using files::TextFile;
 namespace {
 
 ReadResult OpenToRead(TextFile& file, const std::string& name) {
-    if (file.Open(name, TextFile::Mode::Read)) return {ReadResult::Outcome::Found, {}};
-    if (file.OpenFoundNoFile()) return {};
+    if (file.Open(name, TextFile::Mode::Read)) {
+        return {ReadResult::Outcome::Found, {}};
+    }
+    if (file.OpenFoundNoFile()) {
+        return {};
+    }
     return {ReadResult::Outcome::Unreadable, file.OpenErrorText()};
 }
 
@@ -62,11 +66,19 @@ WriteResult Written(Write write) {
 }  // namespace
 
 std::string WhyNotFileName(const std::string& name) {
-    if (name.empty()) return "the name is empty";
-    if (name == "." || name == "..") return "\".\" and \"..\" stand for folders";
+    if (name.empty()) {
+        return "the name is empty";
+    }
+    if (name == "." || name == "..") {
+        return "\".\" and \"..\" stand for folders";
+    }
     for (unsigned char c : name) {
-        if (c == '/' || c == '\\') return "a name with / or \\ in it would be a file in another folder";
-        if (c < 0x20 || c == 0x7F) return "it holds a control character, such as a tab";
+        if (c == '/' || c == '\\') {
+            return "a name with / or \\ in it would be a file in another folder";
+        }
+        if (c < 0x20 || c == 0x7F) {
+            return "it holds a control character, such as a tab";
+        }
     }
     return {};
 }
@@ -76,36 +88,50 @@ bool CanBeFileName(const std::string& name) { return WhyNotFileName(name).empty(
 bool CanBeAccountFileName(const std::string& name) { return WhyNotAccountFileName(name).empty(); }
 
 std::string WhyNotAccountFileName(const std::string& name) {
-    if (std::string why = WhyNotFileName(name); !why.empty()) return why;
+    if (std::string why = WhyNotFileName(name); !why.empty()) {
+        return why;
+    }
     std::string_view suffix = kTemplateSuffix;
     if (name.size() >= suffix.size() &&
-        text::EqualsNoCase(std::string_view(name).substr(name.size() - suffix.size()), suffix))
+        text::EqualsNoCase(std::string_view(name).substr(name.size() - suffix.size()), suffix)) {
         return std::string("a name that ends in ") + kTemplateSuffix + " is a character's prefs template";
+    }
     for (const char* own : {kSettingsFileName, kLastUsedFileName, kRememberPasswordsFileName}) {
-        if (text::EqualsNoCase(name, own))
+        if (text::EqualsNoCase(name, own)) {
             return std::string(own) + " is one of ORVELIN's own files (letter case aside)";
+        }
     }
     return {};
 }
 
 int32_t ParseSettingsNumber(const std::string& line) {
     size_t i = 0;
-    while (i < line.size() && (line[i] == ' ' || (line[i] >= '\t' && line[i] <= '\r'))) ++i;
+    while (i < line.size() && (line[i] == ' ' || (line[i] >= '\t' && line[i] <= '\r'))) {
+        ++i;
+    }
     bool negative = false;
-    if (i < line.size() && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
+    if (i < line.size() && (line[i] == '+' || line[i] == '-')) {
+        negative = line[i++] == '-';
+    }
     int64_t value = 0;
     for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
         value = value * 10 + (line[i] - '0');
-        if (value > static_cast<int64_t>(INT32_MAX) + 1) value = static_cast<int64_t>(INT32_MAX) + 1;
+        if (value > static_cast<int64_t>(INT32_MAX) + 1) {
+            value = static_cast<int64_t>(INT32_MAX) + 1;
+        }
     }
-    if (negative) return static_cast<int32_t>(-value);
+    if (negative) {
+        return static_cast<int32_t>(-value);
+    }
     return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
 }
 
 ReadResult ReadSettings(Settings& settings, std::vector<std::string>& accounts) {
     TextFile file;
     ReadResult read = OpenToRead(file, kSettingsFileName);
-    if (!read) return read;
+    if (!read) {
+        return read;
+    }
     ReadSettings(LinesOf(file), settings, accounts);
     file.Close();
     return read;
@@ -115,22 +141,30 @@ void ReadSettings(const LineSource& lines, Settings& settings, std::vector<std::
     std::string line;
     for (int32_t Settings::*value : kSettingsLines) {
         // A line that is not there reads as empty, which converts to 0.
-        if (!lines(line)) line.clear();
+        if (!lines(line)) {
+            line.clear();
+        }
         settings.*value = ParseSettingsNumber(line);
     }
     accounts.clear();
-    while (lines(line)) accounts.push_back(line);
+    while (lines(line)) {
+        accounts.push_back(line);
+    }
 }
 
 WriteResult WriteSettings(const Settings& settings, const std::vector<std::string>& accounts) {
     return Written([&]() -> WriteResult {
         TextFile file;
         // A file the player could not read back would stop the next start.
-        if (!file.Open(kSettingsFileName, TextFile::Mode::Rewrite, TextFile::Access::OwnerReadWrite))
+        if (!file.Open(kSettingsFileName, TextFile::Mode::Rewrite, TextFile::Access::OwnerReadWrite)) {
             return {false, file.OpenErrorText()};
-        for (int32_t Settings::*value : kSettingsLines)
+        }
+        for (int32_t Settings::*value : kSettingsLines) {
             file.WriteString(std::to_string(settings.*value) + "\n");
-        for (const std::string& account : accounts) file.WriteString(account + "\n");
+        }
+        for (const std::string& account : accounts) {
+            file.WriteString(account + "\n");
+        }
         file.Close();
         return {true, {}};
     });
@@ -138,7 +172,9 @@ WriteResult WriteSettings(const Settings& settings, const std::vector<std::strin
 
 SettingsSaved SaveSettings(const SettingsSave& save) {
     SaveLock lock;
-    if (lock.Refused()) return {SaveLock::Refusal(), save.accounts};
+    if (lock.Refused()) {
+        return {SaveLock::Refusal(), save.accounts};
+    }
     Settings settings = save.settings;
     Settings held;
     std::vector<std::string> accounts = save.accounts, heldAccounts;
@@ -149,9 +185,13 @@ SettingsSaved SaveSettings(const SettingsSave& save) {
         now = {ReadResult::Outcome::Unreadable, error.reason()};
     }
     if (now.Found()) {
-        if (save.keepFileNumbers) settings = held;
+        if (save.keepFileNumbers) {
+            settings = held;
+        }
         accounts = MergeAccounts(save.readAccounts, save.accounts, heldAccounts);
-        if (save.arrange) accounts = save.arrange(accounts);
+        if (save.arrange) {
+            accounts = save.arrange(accounts);
+        }
     } else if (now.outcome != ReadResult::Outcome::Missing && !save.replaceUnreadable) {
         return {
             {false, "it could not be read again before saving, to keep what another ORVELIN saved in it: " +
@@ -165,22 +205,30 @@ ReadResult ReadLastUsed(std::string& username, std::string& character) {
     TextFile file;
     file.SetSizeLimit(kLastUsedSizeLimit);
     ReadResult read = OpenToRead(file, kLastUsedFileName);
-    if (!read) return read;
+    if (!read) {
+        return read;
+    }
     ReadLastUsed(LinesOf(file), username, character);
     file.Close();
     return read;
 }
 
 void ReadLastUsed(const LineSource& lines, std::string& username, std::string& character) {
-    if (!lines(username)) username.clear();
-    if (!lines(character)) character.clear();
+    if (!lines(username)) {
+        username.clear();
+    }
+    if (!lines(character)) {
+        character.clear();
+    }
 }
 
 WriteResult WriteLastUsed(const std::string& username, const std::string& character) {
     return Written([&]() -> WriteResult {
         TextFile file;
         file.SetSizeLimit(kLastUsedSizeLimit);
-        if (!file.Open(kLastUsedFileName, TextFile::Mode::Rewrite)) return {false, file.OpenErrorText()};
+        if (!file.Open(kLastUsedFileName, TextFile::Mode::Rewrite)) {
+            return {false, file.OpenErrorText()};
+        }
         file.WriteString(username + "\n");
         file.WriteString(character + "\n");
         file.Close();
@@ -189,10 +237,14 @@ WriteResult WriteLastUsed(const std::string& username, const std::string& charac
 }
 
 ReadResult ReadCharacterList(const std::string& account, std::vector<std::string>& characters) {
-    if (!CanBeAccountFileName(account)) return {};
+    if (!CanBeAccountFileName(account)) {
+        return {};
+    }
     TextFile file;
     ReadResult read = OpenToRead(file, account);
-    if (!read) return read;
+    if (!read) {
+        return read;
+    }
     ReadCharacterList(LinesOf(file), characters);
     file.Close();
     return read;
@@ -201,16 +253,24 @@ ReadResult ReadCharacterList(const std::string& account, std::vector<std::string
 void ReadCharacterList(const LineSource& lines, std::vector<std::string>& characters) {
     characters.clear();
     std::string line;
-    while (lines(line)) characters.push_back(line);
+    while (lines(line)) {
+        characters.push_back(line);
+    }
 }
 
 WriteResult AppendCharacter(const std::string& account, const std::string& character) {
-    if (std::string why = WhyNotAccountFileName(account); !why.empty()) return {false, why};
+    if (std::string why = WhyNotAccountFileName(account); !why.empty()) {
+        return {false, why};
+    }
     SaveLock lock;
-    if (lock.Refused()) return SaveLock::Refusal();
+    if (lock.Refused()) {
+        return SaveLock::Refusal();
+    }
     return Written([&]() -> WriteResult {
         TextFile file;
-        if (!file.Open(account, TextFile::Mode::Append)) return {false, file.OpenErrorText()};
+        if (!file.Open(account, TextFile::Mode::Append)) {
+            return {false, file.OpenErrorText()};
+        }
         file.WriteString(character + "\n");
         file.Close();
         return {true, {}};
@@ -218,20 +278,33 @@ WriteResult AppendCharacter(const std::string& account, const std::string& chara
 }
 
 WriteResult RemoveCharacter(const std::string& account, const std::string& character) {
-    if (std::string why = WhyNotAccountFileName(account); !why.empty()) return {false, why};
+    if (std::string why = WhyNotAccountFileName(account); !why.empty()) {
+        return {false, why};
+    }
     SaveLock lock;
-    if (lock.Refused()) return SaveLock::Refusal();
+    if (lock.Refused()) {
+        return SaveLock::Refusal();
+    }
     return Written([&]() -> WriteResult {
         std::vector<std::string> lines;
         TextFile list;
-        if (!list.Open(account, TextFile::Mode::Read)) return {false, list.OpenErrorText()};
+        if (!list.Open(account, TextFile::Mode::Read)) {
+            return {false, list.OpenErrorText()};
+        }
         std::string line;
-        while (list.ReadLine(line)) lines.push_back(line);
+        while (list.ReadLine(line)) {
+            lines.push_back(line);
+        }
         list.Close();
         TextFile file;
-        if (!file.Open(account, TextFile::Mode::Rewrite)) return {false, file.OpenErrorText()};
-        for (const std::string& kept : lines)
-            if (kept != character) file.WriteString(kept + "\n");
+        if (!file.Open(account, TextFile::Mode::Rewrite)) {
+            return {false, file.OpenErrorText()};
+        }
+        for (const std::string& kept : lines) {
+            if (kept != character) {
+                file.WriteString(kept + "\n");
+            }
+        }
         file.Close();
         return {true, {}};
     });
@@ -241,7 +314,9 @@ std::string TemplateName(const std::string& character) { return character + kTem
 
 bool TemplateExists(const std::string& character) {
     const std::string name = TemplateName(character);
-    if (!CanBeFileName(name)) return false;
+    if (!CanBeFileName(name)) {
+        return false;
+    }
     TextFile file;
     // One too large to be read is there all the same, so that express login tells why it cannot use it.
     return file.Open(name, TextFile::Mode::Read) || file.OpenFoundTooLarge();
@@ -249,8 +324,12 @@ bool TemplateExists(const std::string& character) {
 
 ReadResult ReadTemplateState(const std::string& character) {
     TextFile file;
-    if (OpenToRead(file, TemplateName(character))) return {ReadResult::Outcome::Found, {}};
-    if (!CanBeFileName(TemplateName(character)) || file.OpenFoundNoFile()) return {};
+    if (OpenToRead(file, TemplateName(character))) {
+        return {ReadResult::Outcome::Found, {}};
+    }
+    if (!CanBeFileName(TemplateName(character)) || file.OpenFoundNoFile()) {
+        return {};
+    }
     return {ReadResult::Outcome::Unreadable, file.OpenErrorText()};
 }
 

@@ -5,7 +5,9 @@
 namespace text {
 
 void LowerCaseInPlace(std::string& text) {
-    for (char& c : text) c = FoldCase(c);
+    for (char& c : text) {
+        c = FoldCase(c);
+    }
 }
 
 std::string LowerCase(std::string text) {

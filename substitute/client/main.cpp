@@ -49,7 +49,9 @@ unsigned long ProcessId() { return GetCurrentProcessId(); }
 void AppendLine(const std::string& path, const std::string& line) {
     HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
+    if (file == INVALID_HANDLE_VALUE) {
+        return;
+    }
     DWORD written = 0;
     WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
     CloseHandle(file);
@@ -75,7 +77,9 @@ unsigned long ProcessId() { return static_cast<unsigned long>(getpid()); }
 
 void AppendLine(const std::string& path, const std::string& line) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return;
+    if (fd < 0) {
+        return;
+    }
     ssize_t ignored = write(fd, line.data(), line.size());
     (void)ignored;
     close(fd);
@@ -87,7 +91,9 @@ void SleepSeconds(int seconds) { std::this_thread::sleep_for(std::chrono::second
 std::string ExecutableFolder() {
     std::string path = ExecutablePath();
     size_t separator = path.rfind(kSeparator);
-    if (separator == std::string::npos) return ".";
+    if (separator == std::string::npos) {
+        return ".";
+    }
     return path.substr(0, separator == 0 ? 1 : separator);
 }
 
@@ -107,21 +113,29 @@ void Log(const std::string& message) {
 // Where it runs and how it was called: the launcher's part of the hand-off.
 std::string Circumstances(int argc, char** argv) {
     std::string text = "folder=\"" + WorkingFolder() + "\" arguments=" + std::to_string(argc - 1);
-    for (int i = 1; i < argc; ++i) text += std::string(" \"") + argv[i] + "\"";
+    for (int i = 1; i < argc; ++i) {
+        text += std::string(" \"") + argv[i] + "\"";
+    }
     return text;
 }
 
 std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in) {
+        return std::nullopt;
+    }
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string::npos) {
+            end = text.size();
+        }
         std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
         lines.push_back(line);
         start = end + 1;
     }
@@ -130,7 +144,9 @@ std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
 
 std::string Trim(const std::string& text) {
     size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string::npos) return {};
+    if (begin == std::string::npos) {
+        return {};
+    }
     size_t end = text.find_last_not_of(" \t");
     return text.substr(begin, end - begin + 1);
 }
@@ -143,11 +159,17 @@ bool IsIdentifierCharacter(char c) {
 // after it; a quoted value runs from the first to the last double quote, so it may hold quotes itself.
 bool SplitSetting(const std::string& line, std::string& key, std::string& value) {
     size_t equals = line.find('=');
-    if (equals == std::string::npos) return false;
+    if (equals == std::string::npos) {
+        return false;
+    }
     size_t end = equals;
-    while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+    while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t')) {
+        --end;
+    }
     size_t begin = end;
-    while (begin > 0 && IsIdentifierCharacter(line[begin - 1])) --begin;
+    while (begin > 0 && IsIdentifierCharacter(line[begin - 1])) {
+        --begin;
+    }
     key = line.substr(begin, end - begin);
     std::string rest = Trim(line.substr(equals + 1));
     size_t open = rest.find('"');
@@ -165,9 +187,13 @@ struct Account {
 std::vector<Account> ReadAccounts(const std::string& path) {
     std::vector<Account> accounts;
     for (const std::string& line : ReadLines(path).value_or(std::vector<std::string>{})) {
-        if (line.empty() || line[0] == '#') continue;
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
         size_t tab = line.find('\t');
-        if (tab == std::string::npos) continue;
+        if (tab == std::string::npos) {
+            continue;
+        }
         size_t second = line.find('\t', tab + 1);
         accounts.push_back(
             {line.substr(0, tab),
@@ -186,12 +212,22 @@ int RunFromPrefs(const std::string& circumstances) {
     std::optional<std::string> userName, password, requireParams, netEnabled;
     for (const std::string& line : *lines) {
         std::string key, value;
-        if (!SplitSetting(line, key, value)) continue;
+        if (!SplitSetting(line, key, value)) {
+            continue;
+        }
         // The first of several lines with one key wins.
-        if (key == "userName" && !userName) userName = value;
-        if (key == "password" && !password) password = value;
-        if (key == "requireCommandLineParams" && !requireParams) requireParams = value;
-        if (key == "netEnabled" && !netEnabled) netEnabled = value;
+        if (key == "userName" && !userName) {
+            userName = value;
+        }
+        if (key == "password" && !password) {
+            password = value;
+        }
+        if (key == "requireCommandLineParams" && !requireParams) {
+            requireParams = value;
+        }
+        if (key == "netEnabled" && !netEnabled) {
+            netEnabled = value;
+        }
     }
 
     std::string report = circumstances + " prefs=read file=\"" + prefsPath + "\"";
@@ -210,7 +246,9 @@ int RunFromPrefs(const std::string& circumstances) {
     } else {
         verdict = "rejected reason=unknown-account";
         for (const Account& account : ReadAccounts(ExecutableFolder() + "/accounts.txt")) {
-            if (account.name != *userName) continue;
+            if (account.name != *userName) {
+                continue;
+            }
             verdict = account.password == *password ? "accepted" : "rejected reason=wrong-password";
             break;
         }
@@ -221,11 +259,14 @@ int RunFromPrefs(const std::string& circumstances) {
 
 int RunFromLauncher(int argc, char** argv, const std::string& circumstances) {
     int stay = kDefaultStaySeconds;
-    if (const char* value = std::getenv(kStayVariable); value && *value) stay = std::atoi(value);
+    if (const char* value = std::getenv(kStayVariable); value && *value) {
+        stay = std::atoi(value);
+    }
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
-        if (argument.rfind(kStayOption, 0) == 0)
+        if (argument.rfind(kStayOption, 0) == 0) {
             stay = std::atoi(argument.c_str() + std::string(kStayOption).size());
+        }
     }
     Log("started " + circumstances + " stay-seconds=" + std::to_string(stay));
     SleepSeconds(stay > 0 ? stay : 0);

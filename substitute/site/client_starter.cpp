@@ -33,7 +33,9 @@ void Report(int fd, int step) {
 void RestoreSignals() {
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
-    for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &standard, nullptr);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        sigaction(signal, &standard, nullptr);
+    }
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -54,7 +56,9 @@ void RestoreSignals() {
         dup2(devNull, 2);
     }
     if (close_range(4, ~0U, 0) != 0) {
-        for (int fd = 4; fd < maxFd; ++fd) close(fd);
+        for (int fd = 4; fd < maxFd; ++fd) {
+            close(fd);
+        }
     }
     if (chdir(dir) != 0) {
         Report(reportFd, 1);
@@ -77,12 +81,16 @@ std::string FindWine() {
     std::string folders = path ? path : "";
     for (size_t start = 0; start <= folders.size();) {
         size_t end = folders.find(':', start);
-        if (end == std::string::npos) end = folders.size();
+        if (end == std::string::npos) {
+            end = folders.size();
+        }
         const std::string folder = folders.substr(start, end - start);
         std::error_code ignored;
         const std::string candidate =
             std::filesystem::absolute(std::filesystem::path(folder.empty() ? "." : folder) / "wine", ignored);
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
         start = end + 1;
     }
     return {};
@@ -115,7 +123,9 @@ bool ClientStarter::Start(const std::string& account, const std::string& charact
         path = wine;
     }
     std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
     argv.push_back(nullptr);
     rlimit limit{};
     const int maxFd = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 65536
@@ -142,7 +152,9 @@ bool ClientStarter::Start(const std::string& account, const std::string& charact
             Report(report[1], 0);
             _exit(1);
         }
-        if (client == 0) BecomeClient(report[1], dir.c_str(), path.c_str(), argv.data(), maxFd);
+        if (client == 0) {
+            BecomeClient(report[1], dir.c_str(), path.c_str(), argv.data(), maxFd);
+        }
         _exit(0);
     }
     close(report[1]);
@@ -155,14 +167,20 @@ bool ClientStarter::Start(const std::string& account, const std::string& charact
         got = read(report[0], &failure, sizeof failure);
     } while (got < 0 && errno == EINTR);
     close(report[0]);
-    if (got <= 0) return true;
+    if (got <= 0) {
+        return true;
+    }
 
     const char* what = failure.step == 0   ? "fork: "
                        : failure.step == 1 ? "cannot enter the game folder "
                                            : "cannot start ";
     error = what;
-    if (failure.step == 1) error += dir + ": ";
-    if (failure.step == 2) error += path + ": ";
+    if (failure.step == 1) {
+        error += dir + ": ";
+    }
+    if (failure.step == 2) {
+        error += path + ": ";
+    }
     error += std::strerror(failure.error);
     return false;
 }

@@ -6,15 +6,21 @@
 namespace site {
 
 bool RequestLog::Open(const std::string& path) {
-    if (m_file) std::fclose(m_file);
+    if (m_file) {
+        std::fclose(m_file);
+    }
     m_file = nullptr;
-    if (path.empty()) return true;
+    if (path.empty()) {
+        return true;
+    }
     m_file = std::fopen(path.c_str(), "ae");  // close-on-exec: the game client must not inherit it
     return m_file != nullptr;
 }
 
 RequestLog::~RequestLog() {
-    if (m_file) std::fclose(m_file);
+    if (m_file) {
+        std::fclose(m_file);
+    }
 }
 
 void RequestLog::Write(const std::string& text) {
@@ -31,7 +37,9 @@ void RequestLog::Write(const std::string& text) {
     line += '.';
     line += std::to_string(1000 + millis).substr(1);
     line += ' ';
-    for (unsigned char c : text) line += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
+    for (unsigned char c : text) {
+        line += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
+    }
     line += '\n';
 
     std::lock_guard lock(m_mutex);

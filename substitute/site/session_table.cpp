@@ -15,7 +15,9 @@ std::string NewToken() {
     std::string token;
     for (int i = 0; i < 8; ++i) {
         const unsigned int word = random();
-        for (int shift = 0; shift < 32; shift += 4) token += hex[(word >> shift) & 15];
+        for (int shift = 0; shift < 32; shift += 4) {
+            token += hex[(word >> shift) & 15];
+        }
     }
     return token;
 }
@@ -41,7 +43,9 @@ std::optional<std::string> SessionTable::AccountOf(const std::string& token) {
     std::lock_guard lock(m_mutex);
     DropExpired(std::chrono::steady_clock::now());
     const auto found = m_sessions.find(token);
-    if (found == m_sessions.end()) return std::nullopt;
+    if (found == m_sessions.end()) {
+        return std::nullopt;
+    }
     return found->second.account;
 }
 

@@ -8,8 +8,9 @@ namespace {
 bool ParseNumber(const std::string& text, int low, int high, int& value) {
     int parsed = 0;
     const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (problem != std::errc() || end != text.data() + text.size() || parsed < low || parsed > high)
+    if (problem != std::errc() || end != text.data() + text.size() || parsed < low || parsed > high) {
         return false;
+    }
     value = parsed;
     return true;
 }
@@ -41,8 +42,12 @@ std::optional<SiteOptions> ParseSiteOptions(const std::vector<std::string>& argu
             option.resize(equals);
         }
         auto value = [&]() -> std::optional<std::string> {
-            if (inlineValue) return inlineValue;
-            if (i + 1 < arguments.size()) return arguments[++i];
+            if (inlineValue) {
+                return inlineValue;
+            }
+            if (i + 1 < arguments.size()) {
+                return arguments[++i];
+            }
             error = option + " needs a value";
             return std::nullopt;
         };
@@ -59,7 +64,9 @@ std::optional<SiteOptions> ParseSiteOptions(const std::vector<std::string>& argu
             return std::nullopt;
         } else if (option == "--port" || option == "--delay-ms") {
             const auto text = value();
-            if (!text) return std::nullopt;
+            if (!text) {
+                return std::nullopt;
+            }
             const bool port = option == "--port";
             if (!ParseNumber(*text, 0, port ? 65535 : 600000, port ? options.port : options.delayMs)) {
                 error = option + " wants a number" +
@@ -68,7 +75,9 @@ std::optional<SiteOptions> ParseSiteOptions(const std::vector<std::string>& argu
             }
         } else if (option == "--padding") {
             const auto text = value();
-            if (!text) return std::nullopt;
+            if (!text) {
+                return std::nullopt;
+            }
             // A million empty elements is an 11 MB page: more than any page a browser is asked to search.
             if (!ParseNumber(*text, 0, 1000000, options.padding)) {
                 error = option + " wants a number of elements up to 1000000";
@@ -77,7 +86,9 @@ std::optional<SiteOptions> ParseSiteOptions(const std::vector<std::string>& argu
         } else if (option == "--accounts" || option == "--game-dir" || option == "--log" ||
                    option == "--submit-name" || option == "--redirect-to") {
             const auto text = value();
-            if (!text) return std::nullopt;
+            if (!text) {
+                return std::nullopt;
+            }
             std::string& target = option == "--accounts"      ? options.accountsFile
                                   : option == "--game-dir"    ? options.gameDir
                                   : option == "--log"         ? options.logFile
@@ -85,9 +96,13 @@ std::optional<SiteOptions> ParseSiteOptions(const std::vector<std::string>& argu
                                                               : options.submitName;
             target = *text;
         } else if (option == "--no-form") {
-            if (!flag(options.noForm)) return std::nullopt;
+            if (!flag(options.noForm)) {
+                return std::nullopt;
+            }
         } else if (option == "--no-start") {
-            if (!flag(options.noStart)) return std::nullopt;
+            if (!flag(options.noStart)) {
+                return std::nullopt;
+            }
         } else {
             error = "unknown option " + option;
             return std::nullopt;

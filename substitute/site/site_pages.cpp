@@ -10,10 +10,14 @@ const char* const kCrest = "<span class=\"crest\"></span>";
 // A block of empty elements ahead of everything else, as a big page has before what the login looks for.
 // They take no room, so the page looks the same.
 std::string Padding(int padding) {
-    if (padding <= 0) return {};
+    if (padding <= 0) {
+        return {};
+    }
     std::string block = "<div class=\"padding\">";
     block.reserve(block.size() + 11 * static_cast<size_t>(padding) + 7);
-    for (int i = 0; i < padding; ++i) block += "<div></div>";
+    for (int i = 0; i < padding; ++i) {
+        block += "<div></div>";
+    }
     return block + "</div>\n";
 }
 
@@ -50,7 +54,9 @@ std::string Frame(int padding, const std::string& title, const std::string& main
         "Horizons</h1></div>\n"
         "<div id=\"main\">\n" +
         main + "</div>\n";
-    if (!footer.empty()) page += "<div id=\"footer\">" + footer + "</div>\n";
+    if (!footer.empty()) {
+        page += "<div id=\"footer\">" + footer + "</div>\n";
+    }
     page += "</div>\n</body>\n</html>\n";
     return page;
 }

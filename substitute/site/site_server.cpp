@@ -20,7 +20,9 @@ std::string CookieValue(const httplib::Request& req, const std::string& name) {
     size_t start = 0;
     while (start < header.size()) {
         size_t end = header.find(';', start);
-        if (end == std::string::npos) end = header.size();
+        if (end == std::string::npos) {
+            end = header.size();
+        }
         std::string pair = header.substr(start, end - start);
         pair.erase(0, pair.find_first_not_of(' '));
         if (pair.size() > name.size() && pair.compare(0, name.size(), name) == 0 &&
@@ -72,17 +74,20 @@ bool SiteServer::Start(std::string& error) {
         m_port = -1;
         const std::string address = "127.0.0.1:" + std::to_string(m_options.port);
         error = "cannot listen on " + address;
-        if (reason == EADDRINUSE)
+        if (reason == EADDRINUSE) {
             error += ": the port is already in use (is another orvelin-site or the demo running?)";
-        else if (reason != 0)
+        } else if (reason != 0) {
             error += std::string(": ") + std::strerror(reason);
+        }
         return false;
     }
     m_thread = std::thread([this] {
         m_server.listen_after_bind();
         m_serveEnded = true;
     });
-    while (!m_server.is_running() && !m_serveEnded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!m_server.is_running() && !m_serveEnded) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (m_serveEnded) {
         m_thread.join();
         error = "cannot serve on 127.0.0.1:" + std::to_string(m_port);
@@ -106,7 +111,9 @@ void SiteServer::Stop() {
 }
 
 void SiteServer::Delay() {
-    if (m_options.delayMs <= 0) return;
+    if (m_options.delayMs <= 0) {
+        return;
+    }
     std::unique_lock lock(m_stopMutex);
     m_stopSignal.wait_for(lock, std::chrono::milliseconds(m_options.delayMs), [this] { return m_stopping; });
 }
@@ -122,7 +129,9 @@ void SiteServer::AddRoutes() {
     });
     m_server.set_error_handler(httplib::Server::HandlerWithResponse(
         [padding = m_options.padding](const httplib::Request&, httplib::Response& res) {
-            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            if (!res.body.empty()) {
+                return httplib::Server::HandlerResponse::Unhandled;
+            }
             res.set_content(MessagePage("Page not found", "There is no such page on this site.", padding),
                             kHtml);
             return httplib::Server::HandlerResponse::Handled;
@@ -166,7 +175,9 @@ void SiteServer::Login(const httplib::Request& req, httplib::Response& res) {
 
 const Account* SiteServer::SignedInAccount(const httplib::Request& req) {
     const std::string token = CookieValue(req, kSessionCookie);
-    if (token.empty()) return nullptr;
+    if (token.empty()) {
+        return nullptr;
+    }
     const auto name = m_sessions.AccountOf(token);
     return name ? m_accounts.Find(*name) : nullptr;
 }

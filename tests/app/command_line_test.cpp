@@ -52,7 +52,9 @@ TEST(CommandLine, ParsesEachOptionAndRefusesWhatItDoesNotKnow) {
     };
     for (const ParseCase& c : cases) {
         std::string shown;
-        for (const std::string& argument : c.arguments) shown += "[" + argument + "]";
+        for (const std::string& argument : c.arguments) {
+            shown += "[" + argument + "]";
+        }
         const app::CommandLine line = app::ParseCommandLine(c.arguments);
         EXPECT_EQ(line.action, c.action) << shown;
         EXPECT_EQ(line.PrintsOnly(), c.action == Action::ShowHelp || c.action == Action::ShowVersion)
@@ -119,12 +121,14 @@ TEST(CommandLine, UsageNamesEveryOptionAndTheFolders) {
           "c:\\Program Files\\Artifact Entertainment\\Horizons", "\n  --express ACCOUNT CHARACTER\n",
           "\n  --login ACCOUNT CHARACTER\n", "\n  --play ACCOUNT CHARACTER\n", "\n  --password-stdin  read",
           "\n  --folder DIR      keep", "\nExit status:\n  0  the game was started",
-          "\n  2  cancelled, or refused: a wrong option", "\nEnvironment:\n"})
+          "\n  2  cancelled, or refused: a wrong option", "\nEnvironment:\n"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
+    }
     size_t start = 0;
     for (size_t end = usage.find('\n'); end != std::string::npos;
-         start = end + 1, end = usage.find('\n', start))
+         start = end + 1, end = usage.find('\n', start)) {
         EXPECT_LE(end - start, 100u) << usage.substr(start, end - start);
+    }
     EXPECT_EQ(app::VersionText(), "ORVELIN 1.0.0.1\n");
 }
 
@@ -141,8 +145,9 @@ TEST(CommandLine, FolderFailureSaysWhatToDo) {
     const std::string text = app::UserFolderFailureText("/home/player/.local/share/orvelin",
                                                         "/home/player/.local: Permission denied");
     for (const char* part : {"ORVELIN cannot use its folder\n/home/player/.local/share/orvelin\n",
-                             "(/home/player/.local: Permission denied)", "desktop menu", "from a terminal"})
+                             "(/home/player/.local: Permission denied)", "desktop menu", "from a terminal"}) {
         EXPECT_NE(text.find(part), std::string::npos) << text;
+    }
     // Without a home folder there is no path to name.
     const std::string noHome = app::UserFolderFailureText("", "HOME is not set");
     EXPECT_NE(noHome.find("ORVELIN cannot use its folder in your home folder\n(HOME is not set)"),

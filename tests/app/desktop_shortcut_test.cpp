@@ -26,7 +26,9 @@ TEST(DesktopShortcut, ExecWordsAreQuotedWhereTheFormatReservesACharacterAndPerce
         {"~x", "\"~x\""},
         {"", "\"\""},
     };
-    for (const auto& [word, written] : cases) EXPECT_EQ(app::DesktopExecWord(word), written) << word;
+    for (const auto& [word, written] : cases) {
+        EXPECT_EQ(app::DesktopExecWord(word), written) << word;
+    }
     // The line's own escapes come on top: a backslash of the quoting is written twice again.
     EXPECT_EQ(app::DesktopValue(app::DesktopExecWord("a\\b")), "\"a\\\\\\\\b\"");
     EXPECT_EQ(app::DesktopValue(" lead\ttab"), "\\slead\\ttab");

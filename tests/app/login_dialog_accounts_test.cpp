@@ -17,7 +17,9 @@ class AccountsTest : public LoginDialogTest {
 protected:
     std::set<std::string> Files() {
         std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            names.insert(entry.path().filename());
+        }
         return names;
     }
     void Add(const std::string& account, const std::string& character) {
@@ -33,7 +35,9 @@ protected:
         QAbstractItemView* view = combo->view();
         for (int i = 0; i <= combo->count(); ++i) {
             QModelIndex at = view->currentIndex();
-            if (at.isValid() && at.data().toString().toStdString() == item) break;
+            if (at.isValid() && at.data().toString().toStdString() == item) {
+                break;
+            }
             testsupport::PressKey(*dialog, Qt::Key_Down);
         }
         testsupport::PressKey(*dialog, Qt::Key_Delete, Qt::ShiftModifier);
@@ -416,7 +420,9 @@ TEST_F(AccountsTest, AddThatCannotSaveItsCharacterSaysSoAndSavesNothing) {
 TEST_F(AccountsTest, NewAccountThatCannotBeSavedInTheSettingsFileIsTold) {
     Write("OV.ini", "1500\r\n30\r\n0\r\n0\r\n0\r\nalice\r\n");
     testsupport::GiveToChildUser(dir.path());
-    if (!testsupport::RunningAsRoot()) chmod((dir.path() / "OV.ini").c_str(), 0444);
+    if (!testsupport::RunningAsRoot()) {
+        chmod((dir.path() / "OV.ini").c_str(), 0444);
+    }
     testsupport::InChild([&] {
         ASSERT_TRUE(testsupport::BecomeUnprivileged());
         Open();

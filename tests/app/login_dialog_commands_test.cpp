@@ -161,7 +161,9 @@ TEST_F(LoginDialogTest, SystemMenuEntryOpensTheAboutBoxForCommands16To31) {
     testsupport::ModalScript script({{res::IDD_ABOUTBOX, [](framework::Dialog& about) {
                                           testsupport::PressKey(about, Qt::Key_Return);
                                       }}});
-    for (uint32_t id : {0x10u, 0x1Fu}) dialog->OnSysCommand(id, 0);
+    for (uint32_t id : {0x10u, 0x1Fu}) {
+        dialog->OnSysCommand(id, 0);
+    }
     dialog->OnSysCommand(0x20, 0);
     EXPECT_EQ(script.opened, (std::vector<int>{res::IDD_ABOUTBOX, res::IDD_ABOUTBOX}));
     EXPECT_TRUE(dialog->IsWindowVisible());

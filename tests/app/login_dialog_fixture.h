@@ -26,14 +26,18 @@ protected:
 
     std::vector<std::string> Items(framework::ComboBox& combo) {
         std::vector<std::string> items;
-        for (int i = 0; i < combo.GetCount(); ++i) items.push_back(combo.GetLBText(i));
+        for (int i = 0; i < combo.GetCount(); ++i) {
+            items.push_back(combo.GetLBText(i));
+        }
         return items;
     }
     // Opens the username list with the keyboard, moves down `downs` items and picks with Enter.
     void PickAccount(int downs) {
         dialog->m_cbUsername.SetFocus();
         testsupport::PressKey(*dialog, Qt::Key_Down, Qt::AltModifier);
-        for (int i = 0; i < downs; ++i) testsupport::PressKey(*dialog, Qt::Key_Down);
+        for (int i = 0; i < downs; ++i) {
+            testsupport::PressKey(*dialog, Qt::Key_Down);
+        }
         testsupport::PressKey(*dialog, Qt::Key_Return);
         testsupport::Settle();
     }

@@ -81,13 +81,18 @@ TEST_F(KeyringDialogTest, TheMenuShowsTheEntryCheckableAndChoosingItTurnsTheOpti
         QTimer::singleShot(0, [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             ASSERT_NE(menu, nullptr);
-            for (QAction* action : menu->actions())
-                if (!action->isSeparator())
+            for (QAction* action : menu->actions()) {
+                if (!action->isSeparator()) {
                     seen.push_back(action->text().toStdString() +
                                    (action->isCheckable() ? " checkable" : "") +
                                    (action->isChecked() ? " checked" : ""));
-            for (QAction* action : menu->actions())
-                if (action->text() == QLatin1String("Remember &passwords")) menu->setActiveAction(action);
+                }
+            }
+            for (QAction* action : menu->actions()) {
+                if (action->text() == QLatin1String("Remember &passwords")) {
+                    menu->setActiveAction(action);
+                }
+            }
             QTest::keyClick(menu, Qt::Key_Return);
         });
         QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(4, 4), window->mapToGlobal(QPoint(4, 4)));
@@ -234,7 +239,9 @@ protected:
                                               // up.
                                               stayedOpen = dialog.IsWindowVisible();
                                               readyFor = stayedOpen ? ReadyFor(dialog) : std::string();
-                                              if (stayedOpen) testsupport::PressKey(dialog, Qt::Key_Escape);
+                                              if (stayedOpen) {
+                                                  testsupport::PressKey(dialog, Qt::Key_Escape);
+                                              }
                                           }}});
         char name[] = "orvelin";
         char* argv[] = {name, nullptr};
@@ -343,7 +350,9 @@ TEST_F(CommandLineRunTest, ExpressThatCannotStartSaysWhyAndPlayLeavesTheDialogRe
     };
     for (const Case& c : cases) {
         Write("OV.ini", c.settings);
-        if (c.removed) fs::remove(dir.path() / c.removed);
+        if (c.removed) {
+            fs::remove(dir.path() / c.removed);
+        }
         EXPECT_EQ(Run(Express("acc", "Hero")), 2);
         EXPECT_FALSE(stayedOpen);
         EXPECT_EQ(error, c.why);

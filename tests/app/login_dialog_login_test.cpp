@@ -11,7 +11,9 @@ public:
     bool Initialize() override { return m_world.Initialize(); }
     void Uninitialize() override { m_world.Uninitialize(); }
     bool CreateBrowser(std::unique_ptr<platform::WebBrowser>& browser) override {
-        if (onCreate) onCreate();
+        if (onCreate) {
+            onCreate();
+        }
         return m_world.CreateBrowser(browser);
     }
     bool CreateShellWindows(std::unique_ptr<platform::ShellWindows>& windows) override {
@@ -161,9 +163,13 @@ TEST_F(LoginCommandTest, CaptionShowsTheAttemptAndEscapeEndsTheRunAtOnce) {
     std::vector<std::string> captions;
     fakes.clock.onSleep = [&](uint32_t) {
         captions.push_back(window->windowTitle().toStdString());
-        if (captions.size() == 3) QTest::keyClick(window, Qt::Key_Escape);
+        if (captions.size() == 3) {
+            QTest::keyClick(window, Qt::Key_Escape);
+        }
         // Nothing but the cancel reaches the dialog meanwhile.
-        if (captions.size() == 2) QTest::keyClicks(framework::ControlOf(*dialog, 1003), "typed");
+        if (captions.size() == 2) {
+            QTest::keyClicks(framework::ControlOf(*dialog, 1003), "typed");
+        }
     };
     testsupport::PressKey(*dialog, Qt::Key_Return);
     ASSERT_GE(captions.size(), 3u);

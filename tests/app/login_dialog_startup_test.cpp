@@ -64,8 +64,9 @@ TEST_F(LoginDialogTest, FirstRunWritesDefaultsAndSelectsAccountOne) {
     Write("zed", "Hero\r\n");  // account 1's characters are not read
     testsupport::ModalScript script({{res::IDD_SETUP, [](framework::Dialog& setup) {
                                           // Shown before the main dialog.
-                                          for (QWidget* w : QApplication::topLevelWidgets())
+                                          for (QWidget* w : QApplication::topLevelWidgets()) {
                                               EXPECT_FALSE(w->isVisible() && w->windowTitle() == "ORVELIN");
+                                          }
                                           testsupport::TypeInto(setup, res::IDC_ACCOUNT1, "zed");
                                           testsupport::TypeInto(setup, res::IDC_ACCOUNT2, "abcdef");
                                           testsupport::TypeInto(setup, res::IDC_ACCOUNT4, "Aaronson");
@@ -101,8 +102,11 @@ TEST_P(FirstRunAccountsTest, KeepsEveryNonEmptyNameInBoxOrder) {
     testsupport::ModalScript script(
         {{res::IDD_SETUP, [&](framework::Dialog& setup) {
               const int ids[] = {res::IDC_ACCOUNT1, res::IDC_ACCOUNT2, res::IDC_ACCOUNT3, res::IDC_ACCOUNT4};
-              for (int i = 0; i < 4; ++i)
-                  if (*c.boxes[i]) testsupport::TypeInto(setup, ids[i], c.boxes[i]);
+              for (int i = 0; i < 4; ++i) {
+                  if (*c.boxes[i]) {
+                      testsupport::TypeInto(setup, ids[i], c.boxes[i]);
+                  }
+              }
               testsupport::PressKey(setup, Qt::Key_Return);
           }}});
     Open();
@@ -177,7 +181,9 @@ TEST_F(LoginDialogTest, LastUsedOrAccountFilesThatCannotBeReadAreToldAndDoNotHol
         const std::filesystem::path file = dir.path() / c.file;
         std::filesystem::remove(dir.path() / "OVlastused.hal");
         std::filesystem::remove(dir.path() / "bob");
-        if (std::string(c.file) == "bob") Write("OVlastused.hal", "bob\r\nCarl\r\n");
+        if (std::string(c.file) == "bob") {
+            Write("OVlastused.hal", "bob\r\nCarl\r\n");
+        }
         if (c.pipe) {
             ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
         } else {
@@ -286,7 +292,9 @@ TEST_F(LoginDialogTest, SettingsFileThatCannotBeReadIsReplacedByAnOkInSettings) 
 TEST_F(LoginDialogTest, SettingsThatCannotBeSavedAreTold) {
     Write("OV.ini", kSettings);
     testsupport::GiveToChildUser(dir.path());
-    if (!testsupport::RunningAsRoot()) chmod((dir.path() / "OV.ini").c_str(), 0444);
+    if (!testsupport::RunningAsRoot()) {
+        chmod((dir.path() / "OV.ini").c_str(), 0444);
+    }
     testsupport::InChild([&] {
         ASSERT_TRUE(testsupport::BecomeUnprivileged());
         Open();
@@ -346,9 +354,15 @@ TEST_F(LoginDialogTest, CancelEscapeAndCloseBoxEndWithoutWritingAnything) {
     for (int way = 0; way < 3; ++way) {
         Open();
         testsupport::TypeInto(*dialog, res::IDC_PASSWORD, "secret");
-        if (way == 0) Click(framework::IDCANCEL);
-        if (way == 1) testsupport::PressKey(*dialog, Qt::Key_Escape);
-        if (way == 2) framework::WindowOf(*dialog)->close();
+        if (way == 0) {
+            Click(framework::IDCANCEL);
+        }
+        if (way == 1) {
+            testsupport::PressKey(*dialog, Qt::Key_Escape);
+        }
+        if (way == 2) {
+            framework::WindowOf(*dialog)->close();
+        }
         EXPECT_FALSE(dialog->IsWindowVisible());
         EXPECT_EQ(dialog->ModalResult(), framework::IDCANCEL);
     }

@@ -248,8 +248,11 @@ protected:
     // The window now controlled, told by where a navigation goes.
     std::string Controlled() {
         Automation().Navigate("probe", 0, nullptr, nullptr, nullptr, 0);
-        for (const auto& window : world.windows)
-            if (!window->navigations.empty()) return window->label;
+        for (const auto& window : world.windows) {
+            if (!window->navigations.empty()) {
+                return window->label;
+            }
+        }
         return "";
     }
 };

@@ -17,7 +17,9 @@ protected:
     BrowserTest() : world(fake.browsers), services(ServicesOf(fake)) {}
 
     browser::BrowserAutomation& Automation() {
-        if (!m_automation) m_automation.emplace(services, "Dummy String");
+        if (!m_automation) {
+            m_automation.emplace(services, "Dummy String");
+        }
         return *m_automation;
     }
     void DestroyAutomation() { m_automation.reset(); }
@@ -38,7 +40,9 @@ protected:
     void ExpectOnlyBrowserAlive() {
         EXPECT_EQ(world.LiveHandles(), 1);
         EXPECT_EQ(world.LiveHandles("Browser"), 1);
-        for (int alive : world.elementHandlesAtFetch) EXPECT_EQ(alive, 0);
+        for (int alive : world.elementHandlesAtFetch) {
+            EXPECT_EQ(alive, 0);
+        }
     }
 
     fakes::FakeServices fake;

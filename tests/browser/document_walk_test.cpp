@@ -80,8 +80,9 @@ TEST_F(BrowserTest, EveryOperationFindsNothingWhereThereIsNoElementList) {
             std::string scratch = "scratch";
             EXPECT_FALSE(operation.apply(Automation(), scratch));
             EXPECT_TRUE(world.actions.empty());
-            for (const std::string& request : world.requests)
+            for (const std::string& request : world.requests) {
                 EXPECT_NE(request.rfind("Collection.Item", 0), 0u);
+            }
             EXPECT_EQ(world.LiveHandles(), 1);
             if (std::string(operation.name) == "element") {
                 EXPECT_EQ(scratch, "");
@@ -93,7 +94,9 @@ TEST_F(BrowserTest, EveryOperationFindsNothingWhereThereIsNoElementList) {
 TEST_F(BrowserTest, EveryOperationSkipsAnElementItCannotExamine) {
     for (const Operation& operation : Operations()) {
         std::vector<const char*> failures{"Collection.Item", "Item.QueryElement"};
-        if (operation.kindQuery) failures.push_back(operation.kindQuery);
+        if (operation.kindQuery) {
+            failures.push_back(operation.kindQuery);
+        }
         for (const char* failure : failures) {
             SCOPED_TRACE(std::string(operation.name) + ": " + failure);
             std::shared_ptr<fakes::FakeWindow> window = OpenOn(MixedPage());

@@ -14,8 +14,9 @@ TEST(BidiDialect, PlainValuesCrossAsTheyAre) {
     EXPECT_EQ(firefox::PlainValue(firefox::LocalValue(plain)), plain);
     // What only a page has: undefined, NaN, a node, a function.
     for (const char* remote : {R"({"type":"undefined"})", R"({"type":"number","value":"NaN"})",
-                               R"({"type":"node","sharedId":"x"})", R"({"type":"function"})", R"(7)"})
+                               R"({"type":"node","sharedId":"x"})", R"({"type":"function"})", R"(7)"}) {
         EXPECT_TRUE(firefox::PlainValue(nlohmann::json::parse(remote)).is_null()) << remote;
+    }
     EXPECT_EQ(firefox::PlainValue(nlohmann::json::parse(R"({"type":"number","value":"-0"})")), 0);
     // An array deeper than it was serialised is an empty one, not a failure.
     EXPECT_EQ(firefox::PlainValue(nlohmann::json::parse(R"({"type":"array"})")), nlohmann::json::array());

@@ -253,7 +253,9 @@ TEST(GpuDevice, IsARenderNodeOrNvidiasDeviceNeverACardAlone) {
     for (const Case& c : cases) {
         testsupport::ScopedTempDir devices;
         std::filesystem::create_directory(devices.path() / "dri");
-        for (const std::string& file : c.files) testsupport::WriteBytes(devices.path() / file, "");
+        for (const std::string& file : c.files) {
+            testsupport::WriteBytes(devices.path() / file, "");
+        }
         EXPECT_EQ(chromium::HasGpuDevice(devices.path().string()), c.gpu) << c.what;
     }
     EXPECT_FALSE(chromium::HasGpuDevice("/nonexistent-device-folder"));

@@ -108,8 +108,9 @@ TEST_F(BrowserTest, AnErrorPageCompletesAndSaysWhatCouldNotBeLoaded) {
     page.Evaluate("location.href = '" + unreachable + "x'", chromium::RequestDeadline());
     auto shown = [&] { return m_browser->GetLoadFailure(failure) && failure.address == unreachable + "x"; };
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!shown() && std::chrono::steady_clock::now() < until)
+    while (!shown() && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     ASSERT_EQ(failure.address, unreachable + "x");
     EXPECT_TRUE(WaitComplete(*m_browser));
     ASSERT_TRUE(m_browser->GetLoadFailure(failure));

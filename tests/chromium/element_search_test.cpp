@@ -23,7 +23,9 @@ namespace {
 
 nlohmann::json Bytes(const std::string& s) {
     nlohmann::json bytes = nlohmann::json::array();
-    for (char c : s) bytes.push_back(static_cast<unsigned char>(c));
+    for (char c : s) {
+        bytes.push_back(static_cast<unsigned char>(c));
+    }
     return bytes;
 }
 
@@ -94,17 +96,23 @@ protected:
     int WalkFinds(const Criteria& c, const browser::ElementComparison& mode) {
         std::array<std::string, 4> patterns = c.patterns;
         if (!mode.keepCase) {
-            for (std::string& p : patterns) text::LowerCaseInPlace(p);
+            for (std::string& p : patterns) {
+                text::LowerCaseInPlace(p);
+            }
         }
         std::unique_ptr<platform::HtmlDocument> html = Html();
         std::unique_ptr<platform::ElementCollection> all;
-        if (html == nullptr || !html->GetAll(all)) return -2;
+        if (html == nullptr || !html->GetAll(all)) {
+            return -2;
+        }
         int32_t length = 0;
         all->GetLength(length);
         for (int32_t i = 0; i < length; ++i) {
             std::unique_ptr<platform::ElementItem> item;
             std::unique_ptr<platform::HtmlElement> element;
-            if (!all->Item(i, item) || !item->QueryElement(element)) continue;
+            if (!all->Item(i, item) || !item->QueryElement(element)) {
+                continue;
+            }
             std::array<std::string, 4> texts = {
                 browser::ReadText(*element, &platform::HtmlElement::GetTagName),
                 browser::ReadText(*element, &platform::HtmlElement::GetOuterHTML),
@@ -112,10 +120,14 @@ protected:
                 browser::ReadText(*element, &platform::HtmlElement::GetTitle)};
             bool passed = true;
             for (size_t k = 0; k < 4 && passed; ++k) {
-                if (!mode.keepCase) text::LowerCaseInPlace(texts[k]);
+                if (!mode.keepCase) {
+                    text::LowerCaseInPlace(texts[k]);
+                }
                 passed = !c.on[k] || mode.Passes(patterns[k], texts[k]);
             }
-            if (passed) return i;
+            if (passed) {
+                return i;
+            }
         }
         return -1;
     }
@@ -124,7 +136,9 @@ protected:
     int PageFinds(const Criteria& c, const browser::ElementComparison& mode) {
         nlohmann::json patterns = nlohmann::json::array();
         for (std::string p : c.patterns) {
-            if (!mode.keepCase) text::LowerCaseInPlace(p);
+            if (!mode.keepCase) {
+                text::LowerCaseInPlace(p);
+            }
             patterns.push_back(Bytes(p));
         }
         const std::string function = "function(on, patterns, mode) { const found = " + Finder() +
@@ -257,7 +271,9 @@ TEST_F(ElementSearchTest, ReadsOnlyTheStartOfLongMarkup) {
     for (const LongCase& c : cases) {
         SCOPED_TRACE(ModeName(c.mode) + ": " + nlohmann::json(c.on).dump());
         nlohmann::json patterns = nlohmann::json::array();
-        for (const std::string& p : c.patterns) patterns.push_back(Bytes(p));
+        for (const std::string& p : c.patterns) {
+            patterns.push_back(Bytes(p));
+        }
         const std::string function =
             "function(on, patterns, mode) { window.wholeReads = 0; const found = " + Finder() +
             ".call(this, " + chromium::scripts::kWildcardMatch + ", " + chromium::scripts::kHtmlPrefix +
@@ -287,10 +303,13 @@ protected:
     nlohmann::json PageAnswers(const std::string& makeTexts, const std::vector<std::string>& patterns,
                                const nlohmann::json& given = nlohmann::json::array()) {
         nlohmann::json bytes = nlohmann::json::array();
-        for (const std::string& p : patterns) bytes.push_back(Bytes(p));
+        for (const std::string& p : patterns) {
+            bytes.push_back(Bytes(p));
+        }
         nlohmann::json modes = nlohmann::json::array();
-        for (const browser::ElementComparison& m : AllModes())
+        for (const browser::ElementComparison& m : AllModes()) {
             modes.push_back({m.exact, m.wildcard, m.keepCase});
+        }
         const std::string function =
             "function(patterns, modes, texts) { texts = " + makeTexts + "; const find = " + Finder() +
             "; const match = " + chromium::scripts::kWildcardMatch +
@@ -362,7 +381,9 @@ TEST_F(ElementMatcherTest, AgreesOnRandomTextsAndPatterns) {
                 s += rawBytes[random() % rawBytes.size()];
             } else {
                 const std::string& piece = pieces[random() % pieces.size()];
-                if (zero || piece[0] != '\0') s += piece;
+                if (zero || piece[0] != '\0') {
+                    s += piece;
+                }
             }
         }
         return s;
@@ -370,7 +391,9 @@ TEST_F(ElementMatcherTest, AgreesOnRandomTextsAndPatterns) {
     // Patterns are C strings: no zero byte.
     std::vector<std::string> patterns = {"",     "a",    "A",     "\xC3\xA4", "\xC3\x84", "\xEF\xBF\xBD",
                                          "\xA4", "\xC3", "A\xC3", "\xA4Z"};
-    for (int k = 0; k < 60; ++k) patterns.push_back(draw(4, k % 3 == 0, false));
+    for (int k = 0; k < 60; ++k) {
+        patterns.push_back(draw(4, k % 3 == 0, false));
+    }
     nlohmann::json texts = {"xA\xC3\xA4", "a\xC3\xA4z", "\xC3\x84Z"};
     for (int k = 0; k < 120; ++k) {
         std::string text = draw(k % 20 == 0 ? 100 : 8, false, true);

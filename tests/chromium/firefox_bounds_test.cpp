@@ -18,7 +18,9 @@ using namespace std::chrono_literals;
 
 bool EndsWithin(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     auto until = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(50ms);
+    while (!done() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(50ms);
+    }
     return done();
 }
 

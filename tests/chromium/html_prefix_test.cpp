@@ -132,7 +132,9 @@ TEST_F(HtmlPrefixTest, CopiesOfElementsLoadNothing) {
     });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!server.is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     const std::string origin = "http://127.0.0.1:" + std::to_string(port);
     const std::string markup = "<div id='held'><template><img src='" + origin + "/counted.png'><video src='" +
                                origin + "/counted.mp4'></video><link rel='stylesheet' href='" + origin +
@@ -146,8 +148,9 @@ TEST_F(HtmlPrefixTest, CopiesOfElementsLoadNothing) {
                              " prefix(held.firstChild, false, 100000) === held.firstChild.innerHTML; }";
     EXPECT_EQ(RunOnDocument(read), true);
     const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    while (std::chrono::steady_clock::now() < quiet)
+    while (std::chrono::steady_clock::now() < quiet) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(loads.load(), 0);
 
     EXPECT_EQ(RunOnDocument(

@@ -56,18 +56,24 @@ protected:
     int WalkFinds(const Criteria& c) {
         std::unique_ptr<platform::HtmlDocument> html = Html();
         std::unique_ptr<platform::ElementCollection> all;
-        if (html == nullptr || !html->GetAll(all)) return -2;
+        if (html == nullptr || !html->GetAll(all)) {
+            return -2;
+        }
         int32_t length = 0;
         all->GetLength(length);
         for (int32_t i = 0; i < length; ++i) {
             std::unique_ptr<platform::ElementItem> item;
             std::unique_ptr<platform::HtmlElement> element;
             std::unique_ptr<platform::InputElement> input;
-            if (!all->Item(i, item) || !item->QueryElement(element)) continue;
+            if (!all->Item(i, item) || !item->QueryElement(element)) {
+                continue;
+            }
             if (text::LowerCase(browser::ReadText(*element, &platform::HtmlElement::GetTagName)) != "input") {
                 continue;
             }
-            if (!item->QueryInput(input)) continue;
+            if (!item->QueryInput(input)) {
+                continue;
+            }
             if (browser::PrefixCriterionPasses(c.matchType, c.type.c_str(),
                                                browser::ReadText(*input, &platform::InputElement::GetType)) &&
                 browser::PrefixCriterionPasses(c.matchName, c.name.c_str(),
@@ -84,7 +90,9 @@ protected:
     // The index of the input the page's search set a marked value on; -1 when it found none.
     int PageFinds(const Criteria& c) {
         std::unique_ptr<platform::HtmlDocument> html = Html();
-        if (html == nullptr) return -2;
+        if (html == nullptr) {
+            return -2;
+        }
         platform::InputSearch search;
         search.setValue = true;
         search.matchType = c.matchType;

@@ -101,8 +101,9 @@ TEST(KeeperMessages, TheBidiPortIsTheFirstAnnouncementsAndNoOther) {
     EXPECT_TRUE(chromium::ReadListeningMessage(chromium::ListeningMessage(37443), port));
     EXPECT_EQ(port, 37443);
     for (const char* other :
-         {"listening 0\n", "listening 65536\n", "listening 12 \n", "listening\n", "started 1 2\n"})
+         {"listening 0\n", "listening 65536\n", "listening 12 \n", "listening\n", "started 1 2\n"}) {
         EXPECT_FALSE(chromium::ReadListeningMessage(other, port)) << other;
+    }
     // A report that tells the port still tells how the browser ended.
     chromium::KeeperReport report =
         chromium::ParseKeeperReport(chromium::StartedMessage(5, 6) + chromium::ListeningMessage(37443) +

@@ -14,10 +14,11 @@ TEST(NetErrorWords, CommonErrorsInPlainWords) {
           Case{"ERR_CONNECTION_REFUSED", "nothing accepts connections at that address and port"},
           Case{"net::ERR_CERT_DATE_INVALID", "the browser does not trust its certificate"},
           Case{"net::ERR_CERT_AUTHORITY_INVALID", "the browser does not trust its certificate"},
-          Case{"net::ERR_SOMETHING_NEW", ""}, Case{"", ""}})
+          Case{"net::ERR_SOMETHING_NEW", ""}, Case{"", ""}}) {
         if (*c.words == '\0') {
             EXPECT_EQ(chromium::NetErrorInWords(c.error), "") << c.error;
         } else {
             EXPECT_EQ(chromium::NetErrorInWords(c.error).rfind(c.words, 0), 0u) << c.error;
         }
+    }
 }

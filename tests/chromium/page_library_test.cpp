@@ -39,7 +39,9 @@ protected:
 
     Searched Run(const Search& search) {
         std::unique_ptr<platform::HtmlDocument> html = Html();
-        if (html == nullptr) return {};
+        if (html == nullptr) {
+            return {};
+        }
         const chromium::Connection& connection = *Page().Process().SharedConnection();
         uint64_t before = connection.BytesSent();
         std::optional<bool> found = search(*html);

@@ -20,7 +20,9 @@ namespace {
 
 nlohmann::json Bytes(const std::string& s) {
     nlohmann::json bytes = nlohmann::json::array();
-    for (char c : s) bytes.push_back(static_cast<unsigned char>(c));
+    for (char c : s) {
+        bytes.push_back(static_cast<unsigned char>(c));
+    }
     return bytes;
 }
 
@@ -69,7 +71,9 @@ protected:
 
 TEST_F(PageMatcherTest, FollowsTheCaseTable) {
     std::vector<PageCase> cases;
-    for (const wildcard_cases::WildcardCase& c : wildcard_cases::kCases) cases.push_back({c.pattern, c.text});
+    for (const wildcard_cases::WildcardCase& c : wildcard_cases::kCases) {
+        cases.push_back({c.pattern, c.text});
+    }
     // Long texts, where a matcher that revisited every '*' would not finish.
     const std::string as(20000, 'a');
     cases.push_back({"*a*a*a*a*a*a*a*a*aaaaab", as});
@@ -152,7 +156,9 @@ TEST_F(PageMatcherTest, PageTextsAreMatchedAsTheLauncherReadsThem) {
                                                // No UTF-8: their last byte falls where a cut pair would show.
                                                "aa\xF0", "aa\xEF", "aaa\xF0", "a\xF0\x9F", "aa\xEF\xBF"};
     nlohmann::json input = nlohmann::json::array();
-    for (const std::string& p : patterns) input.push_back(Bytes(p));
+    for (const std::string& p : patterns) {
+        input.push_back(Bytes(p));
+    }
     const nlohmann::json page =
         Run("const units = ['a', 'b', 'x', 'y', '\\ud83d', '\\ude00', '\\ud83d\\ude00', '\\u0000', "
             "'\\u00e4', '\\ufffd'];"

@@ -36,7 +36,9 @@ protected:
         ASSERT_TRUE(s_automation->CreateBrowser(s_browser)) << s_automation->CreateBrowserError();
     }
     static void TearDownTestSuite() {
-        if (s_browser) s_browser->Quit();
+        if (s_browser) {
+            s_browser->Quit();
+        }
         s_browser.reset();
         s_automation.reset();
     }
@@ -47,7 +49,9 @@ protected:
     std::unique_ptr<platform::HtmlDocument> Html() {
         std::unique_ptr<platform::Document> document;
         std::unique_ptr<platform::HtmlDocument> html;
-        if (!s_browser->GetDocument(document) || !document->QueryHtmlDocument(html)) return nullptr;
+        if (!s_browser->GetDocument(document) || !document->QueryHtmlDocument(html)) {
+            return nullptr;
+        }
         return html;
     }
 

@@ -134,8 +134,9 @@ TEST_P(SettingsFailedOkTest, KeepsWhatTheExchangeTookBeforeTheFailingBox) {
     testsupport::ModalScript modal(
         {{res::IDD_SETTINGS, [&c](framework::Dialog& d) {
               TypeInto(d, res::IDC_TIMING_DELAY, c.timingDelay);
-              for (int id : {res::IDC_DISCOVERY_MODE, res::IDC_EXPRESS_MODE, res::IDC_CLOSE_BROWSER})
+              for (int id : {res::IDC_DISCOVERY_MODE, res::IDC_EXPRESS_MODE, res::IDC_CLOSE_BROWSER}) {
                   Toggle(d, id);
+              }
               TypeInto(d, res::IDC_RETRIES, c.retries);
               PressKey(d, Qt::Key_Return);
               EXPECT_TRUE(d.IsWindowVisible());
@@ -163,12 +164,15 @@ TEST_F(OnSettingsTest, AccountNamesThatAreNotUtf8SurviveTheRewrite) {
     Open("1500\r\n30\r\n0\r\n0\r\n0\r\n" + accounts);
     RunSettings([](framework::Dialog& settings) { PressKey(settings, Qt::Key_Escape); });
     std::vector<std::string> lines;
-    for (int i = 0; i < dialog->m_cbUsername.GetCount(); ++i)
+    for (int i = 0; i < dialog->m_cbUsername.GetCount(); ++i) {
         lines.push_back(dialog->m_cbUsername.GetLBText(i));
+    }
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{"J\xf6rg", "plain", "\xef\x9c\x80x", "\xff\xfe"}));
     std::string written = SettingsFile();
-    for (const std::string& name : lines) EXPECT_NE(written.find(name + "\r\n"), std::string::npos) << name;
+    for (const std::string& name : lines) {
+        EXPECT_NE(written.find(name + "\r\n"), std::string::npos) << name;
+    }
 }
 
 }  // namespace

@@ -18,12 +18,16 @@ namespace e2e {
 
 std::string CommandOutput(const std::vector<std::string>& command) {
     std::string line;
-    for (const std::string& word : command) line += "'" + word + "' ";
+    for (const std::string& word : command) {
+        line += "'" + word + "' ";
+    }
     std::string output;
     if (FILE* pipe = popen((line + "2>/dev/null").c_str(), "r")) {
         char buffer[4096];
         size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            output.append(buffer, n);
+        }
         pclose(pipe);
     }
     return output;
@@ -36,19 +40,29 @@ Program::Program(const std::string& path, const std::vector<std::string>& argume
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
         size_t eq = entry.find('=');
-        if (eq != std::string::npos) merged[entry.substr(0, eq)] = entry.substr(eq + 1);
+        if (eq != std::string::npos) {
+            merged[entry.substr(0, eq)] = entry.substr(eq + 1);
+        }
     }
-    for (const auto& [key, value] : environment) merged[key] = value;
+    for (const auto& [key, value] : environment) {
+        merged[key] = value;
+    }
     std::vector<std::string> envStrings;
-    for (const auto& [key, value] : merged) envStrings.push_back(key + "=" + value);
+    for (const auto& [key, value] : merged) {
+        envStrings.push_back(key + "=" + value);
+    }
     std::vector<char*> envp;
-    for (std::string& s : envStrings) envp.push_back(s.data());
+    for (std::string& s : envStrings) {
+        envp.push_back(s.data());
+    }
     envp.push_back(nullptr);
 
     std::vector<std::string> argStrings{path};
     argStrings.insert(argStrings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (std::string& s : argStrings) argv.push_back(s.data());
+    for (std::string& s : argStrings) {
+        argv.push_back(s.data());
+    }
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -56,7 +70,9 @@ Program::Program(const std::string& path, const std::vector<std::string>& argume
     posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = -1;
+    if (posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
+        m_pid = -1;
+    }
     posix_spawn_file_actions_destroy(&actions);
 }
 
@@ -77,7 +93,9 @@ Program& Program::operator=(Program&& other) noexcept {
 }
 
 bool Program::WaitForExit(std::chrono::milliseconds limit) {
-    if (m_pid < 0) return true;
+    if (m_pid < 0) {
+        return true;
+    }
     auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         int status = 0;
@@ -87,7 +105,9 @@ bool Program::WaitForExit(std::chrono::milliseconds limit) {
             m_pid = -1;
             return true;
         }
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
         std::this_thread::sleep_for(20ms);
     }
 }
@@ -95,7 +115,9 @@ bool Program::WaitForExit(std::chrono::milliseconds limit) {
 bool Program::Running() { return m_pid >= 0 && !WaitForExit(0ms); }
 
 void Program::Stop() {
-    if (m_pid < 0) return;
+    if (m_pid < 0) {
+        return;
+    }
     kill(m_pid, SIGTERM);
     if (!WaitForExit(3s)) {
         kill(m_pid, SIGKILL);
@@ -138,7 +160,9 @@ std::vector<pid_t> ProcessesWith(const std::string& text) {
     std::vector<pid_t> pids;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
         std::string cmdline;
         try {
             std::ifstream in(entry.path() / "cmdline", std::ios::binary);
@@ -146,7 +170,9 @@ std::vector<pid_t> ProcessesWith(const std::string& text) {
         } catch (const std::ios_base::failure&) {
             continue;  // it ended while being read
         }
-        if (cmdline.find(text) != std::string::npos) pids.push_back(std::stoi(name));
+        if (cmdline.find(text) != std::string::npos) {
+            pids.push_back(std::stoi(name));
+        }
     }
     return pids;
 }
@@ -154,8 +180,12 @@ std::vector<pid_t> ProcessesWith(const std::string& text) {
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (condition()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
         std::this_thread::sleep_for(100ms);
     }
 }

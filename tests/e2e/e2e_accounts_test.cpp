@@ -17,7 +17,9 @@ const std::string kDisplay = kStartDisplay ? kStartDisplay : "";
 class Accounts : public EndToEnd {
 protected:
     void SetUp() override {
-        if (!kDisplay.empty()) setenv("DISPLAY", kDisplay.c_str(), 1);
+        if (!kDisplay.empty()) {
+            setenv("DISPLAY", kDisplay.c_str(), 1);
+        }
         EndToEnd::SetUp();
     }
 };

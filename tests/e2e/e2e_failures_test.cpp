@@ -82,7 +82,9 @@ TEST_F(Failures, ABrowserThatFailsItsStartIsToldAsItHappened) {
         Keys({"Return"});
         std::string text = ReadAndCloseBox(c.within);
         EXPECT_TRUE(Holds(text, "could not start a web browser")) << text;
-        for (const std::string& part : c.says) EXPECT_TRUE(Holds(text, part)) << text;
+        for (const std::string& part : c.says) {
+            EXPECT_TRUE(Holds(text, part)) << text;
+        }
         EXPECT_FALSE(Holds(text, "zygote")) << text;
         EXPECT_FALSE(Holds(text, "Install a web browser")) << text;
         ExpectEndWithStatus(1);
@@ -128,7 +130,9 @@ TEST_F(Failures, ASiteTheBrowserCannotReachIsToldAsThatNotAsAnotherSite) {
              {{"--redirect-to", "http://nowhere.invalid/"},
               "The browser could not reach the account site nowhere.invalid: "}}) {
         site.Stop();
-        if (!c.site.empty()) StartSite(c.site);
+        if (!c.site.empty()) {
+            StartSite(c.site);
+        }
         Open();
         Keys({"Return"});
         EXPECT_TRUE(WaitUntil([&] { return Holds(WindowName(main), "could not reach"); }, 30s))
@@ -141,7 +145,9 @@ TEST_F(Failures, ASiteTheBrowserCannotReachIsToldAsThatNotAsAnotherSite) {
         EXPECT_FALSE(Holds(text, "a build of ORVELIN")) << text;
         ExpectEndWithStatus(1);
         ExpectOnlyTheLastUsedFileWritten();
-        for (pid_t pid : OurBrowsers()) kill(pid, SIGTERM);
+        for (pid_t pid : OurBrowsers()) {
+            kill(pid, SIGTERM);
+        }
         WaitUntil([&] { return OurBrowsers().empty(); }, 5s);
     }
 }
@@ -160,7 +166,9 @@ TEST_F(Failures, ASiteThatSendsTheBrowserToAnotherPortGetsNothingTypedThere) {
         [&] {
             std::string said = ReadBytes(otherOut);
             size_t at = said.find("http://127.0.0.1:");
-            if (at == std::string::npos || said.find('/', at + 7) == std::string::npos) return false;
+            if (at == std::string::npos || said.find('/', at + 7) == std::string::npos) {
+                return false;
+            }
             origin = said.substr(at, said.find('/', at + 7) - at);
             return true;
         },
@@ -209,7 +217,9 @@ TEST_F(Failures, SiteWithoutItsFormEndsWithinTheBudgetAndSaysSo) {
 // A stopped browser costs the run nothing beyond its pauses: no request waits for it.
 TEST_F(Failures, StoppedBrowserEndsTheRunWithinItsPauseBudget) {
     ASSERT_NO_FATAL_FAILURE(StartRunThatGoesOnTrying());
-    for (pid_t pid : OurBrowsers()) kill(pid, SIGSTOP);
+    for (pid_t pid : OurBrowsers()) {
+        kill(pid, SIGSTOP);
+    }
     auto stopped = std::chrono::steady_clock::now();
     std::string box = WaitForOtherWindow(orvelin.pid(), main, 60s);
     auto took = std::chrono::steady_clock::now() - stopped;
@@ -232,7 +242,9 @@ TEST_F(Failures, ABrowserThatCrashesDuringTheRunIsToldAsGone) {
     // line too).
     for (pid_t pid : OurBrowsers()) {
         std::string arguments = ReadBytes("/proc/" + std::to_string(pid) + "/cmdline");
-        if (!Holds(arguments, "--type=") && !Holds(arguments, "orvelin-browser-keeper")) kill(pid, SIGSEGV);
+        if (!Holds(arguments, "--type=") && !Holds(arguments, "orvelin-browser-keeper")) {
+            kill(pid, SIGSEGV);
+        }
     }
     auto crashed = std::chrono::steady_clock::now();
     std::string text = ReadAndCloseBox(30s);
@@ -268,8 +280,9 @@ class PageFaults : public Failures, public testing::WithParamInterface<PageFault
 TEST_P(PageFaults, AreToldByTheirCause) {
     ASSERT_NO_FATAL_FAILURE(StartRunThatGoesOnTrying());
     for (pid_t pid : OurBrowsers()) {
-        if (Holds(ReadBytes("/proc/" + std::to_string(pid) + "/cmdline"), "--type=renderer"))
+        if (Holds(ReadBytes("/proc/" + std::to_string(pid) + "/cmdline"), "--type=renderer")) {
             kill(pid, GetParam().signal);
+        }
     }
     std::string text = ReadAndCloseBox(60s);
     EXPECT_TRUE(Holds(text, std::string("choosing the character: ") + GetParam().told)) << text;
@@ -317,7 +330,9 @@ TEST_F(Failures, TemplateThatCannotBeSavedIsToldAndEndsWithStatusOne) {
     ExpectEndWithStatus(1);
     EXPECT_NE(ReadBytes(game / "client.log").find("started"), std::string::npos);
     std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(launcher)) files.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(launcher)) {
+        files.push_back(entry.path().filename());
+    }
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"OV.ini", "OVlastused.hal"}));
 }
@@ -352,8 +367,11 @@ TEST_F(Failures, UnderAWindowManagerTheDialogStaysAboveTheBrowserDuringTheRun) {
     // The number comes on a line of its own; whatever else Xvfb says is on the same output.
     auto displayNumber = [&] {
         std::istringstream lines(ReadBytes(xvfbOut));
-        for (std::string line; std::getline(lines, line);)
-            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) return line;
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) {
+                return line;
+            }
+        }
         return std::string();
     };
     ASSERT_TRUE(WaitUntil([&] { return !displayNumber().empty(); }, 10s)) << ReadBytes(xvfbOut);

@@ -13,17 +13,23 @@ class OnFirefox : public Failures {
 protected:
     void SetUp() override {
         Failures::SetUp();
-        if (IsSkipped()) return;
-        if (!fs::exists(kFirefox)) GTEST_SKIP() << "needs Debian's firefox-esr";
+        if (IsSkipped()) {
+            return;
+        }
+        if (!fs::exists(kFirefox)) {
+            GTEST_SKIP() << "needs Debian's firefox-esr";
+        }
         browserEnvironment = {{"CHROME_PATH", ""}, {"FIREFOX_PATH", kFirefox}};
     }
 
     // The profile folders of our browsers that are still there.
     std::vector<fs::path> Profiles() const {
         std::vector<fs::path> found;
-        for (const auto& entry : fs::directory_iterator(BrowserFolder()))
-            if (entry.path().filename().string().rfind("orvelin-browser-", 0) == 0)
+        for (const auto& entry : fs::directory_iterator(BrowserFolder())) {
+            if (entry.path().filename().string().rfind("orvelin-browser-", 0) == 0) {
                 found.push_back(entry.path());
+            }
+        }
         return found;
     }
 
@@ -76,7 +82,9 @@ TEST_F(OnFirefox, ARunThatGivesUpLeavesTheBrowserOpenAndSaysWhere) {
 
 TEST_F(OnFirefox, AStoppedBrowserEndsTheRunWithinItsPauseBudget) {
     ASSERT_NO_FATAL_FAILURE(StartRunThatGoesOnTrying());
-    for (pid_t pid : OurBrowsers()) kill(pid, SIGSTOP);
+    for (pid_t pid : OurBrowsers()) {
+        kill(pid, SIGSTOP);
+    }
     auto stopped = std::chrono::steady_clock::now();
     std::string box = WaitForOtherWindow(orvelin.pid(), main, 60s);
     ASSERT_FALSE(box.empty());
@@ -115,8 +123,9 @@ TEST_F(OnFirefox, ABrowserThatCrashesDuringTheRunIsToldAsGone) {
     ASSERT_NO_FATAL_FAILURE(StartRunThatGoesOnTrying());
     // Firefox itself, not its keeper, which has its command line too.
     for (pid_t pid : OurBrowsers()) {
-        if (!Holds(ReadBytes("/proc/" + std::to_string(pid) + "/cmdline"), "orvelin-browser-keeper"))
+        if (!Holds(ReadBytes("/proc/" + std::to_string(pid) + "/cmdline"), "orvelin-browser-keeper")) {
             kill(pid, SIGSEGV);
+        }
     }
     auto crashed = std::chrono::steady_clock::now();
     std::string text = ReadAndCloseBox(30s);

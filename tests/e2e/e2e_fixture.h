@@ -32,8 +32,9 @@ inline std::string SitePort() {
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr)
+        if (std::getenv("DISPLAY") == nullptr) {
             GTEST_SKIP() << "needs an X display (scripts/test starts Xvfb)";
+        }
         launcher = root.path() / "launcher";
         prefix = root.path() / "wine";
         game = prefix / "drive_c" / "Program Files" / "Artifact Entertainment" / "Horizons";
@@ -50,7 +51,9 @@ protected:
         orvelin.Stop();
         site.Stop();
         // Browsers the test left open on purpose are closed now.
-        for (pid_t pid : OurBrowsers()) kill(pid, SIGTERM);
+        for (pid_t pid : OurBrowsers()) {
+            kill(pid, SIGTERM);
+        }
         WaitUntil([&] { return OurBrowsers().empty(); }, 5s);
     }
 
@@ -74,7 +77,9 @@ protected:
         environment["WINEPREFIX"] = prefix.string();
         environment["QT_QPA_PLATFORM"] = "xcb";
         environment["TMPDIR"] = BrowserFolder();
-        for (const auto& [name, value] : extraEnvironment) environment[name] = value;
+        for (const auto& [name, value] : extraEnvironment) {
+            environment[name] = value;
+        }
         orvelin = Program(ORVELIN_PROGRAM, arguments, launcher, environment,
                           (root.path() / "orvelin.out").string());
     }
@@ -118,9 +123,13 @@ protected:
         ASSERT_FALSE(settings.empty());
         Focus(settings);
         Keys({"Tab"});
-        if (toggleCloseBrowser) Keys({"space"});
+        if (toggleCloseBrowser) {
+            Keys({"space"});
+        }
         Keys({"Tab", "Tab"});
-        if (toggleExpress) Keys({"space"});
+        if (toggleExpress) {
+            Keys({"space"});
+        }
         Keys({"Tab"});
         if (!timingDelay.empty()) {
             Keys({"ctrl+a"});

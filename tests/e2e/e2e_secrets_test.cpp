@@ -17,7 +17,9 @@ class Secrets : public EndToEnd {
 protected:
     void SetUp() override {
         EndToEnd::SetUp();
-        if (IsSkipped()) return;
+        if (IsSkipped()) {
+            return;
+        }
         WriteBytes(launcher / "OV.ini", std::string("0\r\n30\r\n0\r\n0\r\n1\r\n") + kAccount + "\r\n");
         WriteBytes(launcher / kAccount, std::string(kCharacter) + "\r\n");
     }
@@ -40,15 +42,21 @@ protected:
         if (m_pid == 0) {
             rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
             setrlimit(RLIMIT_CORE, &unlimited);
-            if (chdir(launcher.c_str()) != 0) _exit(126);
+            if (chdir(launcher.c_str()) != 0) {
+                _exit(126);
+            }
             int in = open(input.c_str(), O_RDONLY);
             int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(in, 0);
             dup2(err, 2);
             std::vector<char*> argv;
-            for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+            for (const std::string& word : command) {
+                argv.push_back(const_cast<char*>(word.c_str()));
+            }
             argv.push_back(nullptr);
-            for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+            for (const auto& [name, value] : environment) {
+                setenv(name.c_str(), value.c_str(), 1);
+            }
             execv(argv[0], argv.data());
             _exit(127);
         }
@@ -58,7 +66,9 @@ protected:
     int WaitStatus(std::chrono::milliseconds limit) {
         int status = -1;
         bool ended = WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, limit);
-        if (!ended) return -1;
+        if (!ended) {
+            return -1;
+        }
         m_pid = -1;
         return status;
     }
@@ -93,8 +103,9 @@ TEST_F(Secrets, ACrashWhileThePasswordIsHeldDumpsNoCore) {
     Start({"/bin/sh", "-c", "kill -SEGV $$"}, "/dev/null");
     int control = WaitStatus(10s);
     fs::remove(core);
-    if (control == -1 || !WIFSIGNALED(control) || !WCOREDUMP(control))
+    if (control == -1 || !WIFSIGNALED(control) || !WCOREDUMP(control)) {
         GTEST_SKIP() << "this system writes no core dumps (see /proc/sys/kernel/core_pattern)";
+    }
 
     // A password without a line end is still the password: the run starts its browser with it.
     const fs::path input = root.path() / "password";

@@ -20,9 +20,13 @@ bool Holds(const std::string& text, const std::string& part) { return text.find(
 class Shortcuts : public EndToEnd {
 protected:
     void SetUp() override {
-        if (!kDisplay.empty()) setenv("DISPLAY", kDisplay.c_str(), 1);
+        if (!kDisplay.empty()) {
+            setenv("DISPLAY", kDisplay.c_str(), 1);
+        }
         EndToEnd::SetUp();
-        if (IsSkipped()) return;
+        if (IsSkipped()) {
+            return;
+        }
         // Express mode on, the character listed with a template; no password is remembered.
         WriteBytes(launcher / "OV.ini", std::string("1500\r\n30\r\n0\r\n1\r\n0\r\n") + kAccount + "\r\n");
         WriteBytes(launcher / kAccount, kQuoted + "\r\n" + kCharacter + "\r\n");
@@ -36,7 +40,9 @@ protected:
     // The box the program shows with no window of its own beside it: its text, then Enter closes it.
     std::string ReadAndCloseBox(pid_t pid, const std::string& besides = {}) {
         std::string box = WaitForOtherWindow(pid, besides, 15s);
-        if (box.empty()) return {};
+        if (box.empty()) {
+            return {};
+        }
         std::string text = MessageBoxText(box);
         Focus(box);
         Keys({"Return"});
@@ -89,7 +95,9 @@ TEST_F(Shortcuts, TheShortcutMadeInTheDialogOpensItReadyForThePasswordAndTheGame
     const fs::path folder = xdgData / "applications";
     ASSERT_TRUE(fs::exists(folder)) << text;
     fs::path entry;
-    for (const auto& file : fs::directory_iterator(folder)) entry = file.path();
+    for (const auto& file : fs::directory_iterator(folder)) {
+        entry = file.path();
+    }
     ASSERT_EQ(entry.extension(), ".desktop") << text;
     EXPECT_TRUE(Holds(text, entry.string())) << text;
     Focus(main);

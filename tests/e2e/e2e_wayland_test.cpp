@@ -18,22 +18,27 @@ class SessionEnvironment {
 public:
     void Set(const char* name, const std::string& value) {
         Keep(name);
-        if (value.empty())
+        if (value.empty()) {
             unsetenv(name);
-        else
+        } else {
             setenv(name, value.c_str(), 1);
+        }
     }
     ~SessionEnvironment() {
-        for (const auto& [name, value] : m_kept)
-            if (value)
+        for (const auto& [name, value] : m_kept) {
+            if (value) {
                 setenv(name.c_str(), value->c_str(), 1);
-            else
+            } else {
                 unsetenv(name.c_str());
+            }
+        }
     }
 
 private:
     void Keep(const char* name) {
-        if (m_kept.count(name)) return;
+        if (m_kept.count(name)) {
+            return;
+        }
         const char* value = std::getenv(name);
         m_kept[name] = value ? std::optional<std::string>(value) : std::nullopt;
     }
@@ -93,7 +98,9 @@ protected:
         while (orvelin.Running() && std::chrono::steady_clock::now() < deadline) {
             if (std::optional<bool> seen = uncovered()) {
                 ++looks;
-                if (!*seen) ++covered;
+                if (!*seen) {
+                    ++covered;
+                }
             }
             std::this_thread::sleep_for(250ms);
         }
@@ -116,10 +123,14 @@ protected:
     std::optional<bool> UncoveredInTheStacking() {
         const std::vector<std::string> dialogs = VisibleWindowsOf(orvelin.pid());
         const std::string browser = VisibleWindowOfClass("chromium");
-        if (dialogs.empty() || browser.empty()) return std::nullopt;
+        if (dialogs.empty() || browser.empty()) {
+            return std::nullopt;
+        }
         const std::vector<std::string> stack = StackingOrder();
         auto place = [&](const std::string& window) { return std::find(stack.begin(), stack.end(), window); };
-        if (place(dialogs.front()) == stack.end() || place(browser) == stack.end()) return std::nullopt;
+        if (place(dialogs.front()) == stack.end() || place(browser) == stack.end()) {
+            return std::nullopt;
+        }
         return place(dialogs.front()) > place(browser);
     }
 
@@ -138,20 +149,36 @@ protected:
             const std::string name = node.value("name", nlohmann::json()).is_string() ? node["name"] : "";
             if (node.value("type", "") == "con" || node.value("type", "") == "floating_con") {
                 View view{floating, ++order, node.value("fullscreen_mode", 0) != 0};
-                if (name.rfind("ORVELIN", 0) == 0 && node.value("pid", 0) == orvelin.pid()) dialog = view;
-                if (name.find("Chromium") != std::string::npos) browser = view;
+                if (name.rfind("ORVELIN", 0) == 0 && node.value("pid", 0) == orvelin.pid()) {
+                    dialog = view;
+                }
+                if (name.find("Chromium") != std::string::npos) {
+                    browser = view;
+                }
             }
-            for (const auto& child : node.value("nodes", nlohmann::json::array())) walk(child, floating);
-            for (const auto& child : node.value("floating_nodes", nlohmann::json::array())) walk(child, true);
+            for (const auto& child : node.value("nodes", nlohmann::json::array())) {
+                walk(child, floating);
+            }
+            for (const auto& child : node.value("floating_nodes", nlohmann::json::array())) {
+                walk(child, true);
+            }
         };
         const std::string tree =
             CommandOutput({"swaymsg", "-s", compositor->swaySocket, "-r", "-t", "get_tree"});
         const nlohmann::json parsed = nlohmann::json::parse(tree, nullptr, false);
-        if (parsed.is_discarded()) return std::nullopt;
+        if (parsed.is_discarded()) {
+            return std::nullopt;
+        }
         walk(parsed, false);
-        if (!dialog || !browser) return std::nullopt;
-        if (browser->fullscreen) return false;
-        if (!dialog->floating) return !browser->floating;
+        if (!dialog || !browser) {
+            return std::nullopt;
+        }
+        if (browser->fullscreen) {
+            return false;
+        }
+        if (!dialog->floating) {
+            return !browser->floating;
+        }
         return !browser->floating || browser->order < dialog->order;
     }
 
@@ -186,7 +213,9 @@ class WaylandSession : public Wayland, public ::testing::WithParamInterface<Sess
 
 TEST_P(WaylandSession, TheBrowserStartsLeavesTheDialogUncoveredAndTheTemplateIsCaptured) {
     const Session& tried = GetParam();
-    if (!EnterSession(tried.kind, tried.xwayland)) return;
+    if (!EnterSession(tried.kind, tried.xwayland)) {
+        return;
+    }
     StartSite();
     StartLogin();
     if (tried.look == Look::Stacking) {
@@ -199,7 +228,9 @@ TEST_P(WaylandSession, TheBrowserStartsLeavesTheDialogUncoveredAndTheTemplateIsC
         EXPECT_EQ(actions.find("MAXIMIZE"), std::string::npos) << actions;
         WatchTheRun([&] { return UncoveredInTheStacking(); });
     }
-    if (tried.look == Look::SwaysTree) WatchTheRun([&] { return UncoveredInSwaysTree(); });
+    if (tried.look == Look::SwaysTree) {
+        WatchTheRun([&] { return UncoveredInSwaysTree(); });
+    }
     ASSERT_TRUE(orvelin.WaitForExit(60s)) << ReadBytes(root.path() / "orvelin.out");
     ExpectTheTemplateCaptured();
 }

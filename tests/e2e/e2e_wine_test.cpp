@@ -23,9 +23,13 @@ std::string FindOnPath(const std::string& name) {
     std::string folders = path ? path : "";
     for (size_t start = 0; start <= folders.size();) {
         size_t end = folders.find(':', start);
-        if (end == std::string::npos) end = folders.size();
+        if (end == std::string::npos) {
+            end = folders.size();
+        }
         const std::string candidate = folders.substr(start, end - start) + "/" + name;
-        if (candidate.starts_with("/") && access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (candidate.starts_with("/") && access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
         start = end + 1;
     }
     return {};
@@ -37,7 +41,9 @@ class Wine : public EndToEnd {
 protected:
     void SetUp() override {
         EndToEnd::SetUp();
-        if (IsSkipped()) return;
+        if (IsSkipped()) {
+            return;
+        }
 #ifndef ORVELIN_WINDOWS_CLIENT_PROGRAM
         GTEST_SKIP() << "the Windows client is not built (no mingw-w64 cross compiler; scripts/bootstrap "
                         "installs g++-mingw-w64-x86-64)";
@@ -45,8 +51,9 @@ protected:
         wine = FindOnPath("wine");
         wineboot = FindOnPath("wineboot");
         wineserver = FindOnPath("wineserver");
-        if (wine.empty() || wineboot.empty() || wineserver.empty())
+        if (wine.empty() || wineboot.empty() || wineserver.empty()) {
             GTEST_SKIP() << "Wine is not installed (scripts/bootstrap installs Debian's wine and wine64)";
+        }
         // Quiet, and without the prompts to install Mono and Gecko, which nothing here needs.
         commonEnvironment = {
             {"WINEPREFIX", prefix.string()}, {"WINEDEBUG", "-all"}, {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
@@ -73,13 +80,17 @@ protected:
     // Every Wine process of the prefix ends with its server, whatever the test left running.
     void TearDown() override {
         EndToEnd::TearDown();
-        if (!prefixMade) return;
+        if (!prefixMade) {
+            return;
+        }
         Program kill(wineserver, {"-k"}, root.path().string(), commonEnvironment,
                      (root.path() / "wineserver.out").string());
         kill.WaitForExit(10s);
         if (!WaitUntil([&] { return WineProcesses().empty(); }, 10s)) {
             const std::vector<pid_t> left = WineProcesses();
-            for (pid_t pid : left) ::kill(pid, SIGKILL);
+            for (pid_t pid : left) {
+                ::kill(pid, SIGKILL);
+            }
             ADD_FAILURE() << left.size() << " Wine processes outlived wineserver -k";
         }
     }
@@ -89,15 +100,23 @@ protected:
         const std::string marker = "WINEPREFIX=" + prefix.string();
         std::vector<pid_t> found;
         DIR* dir = opendir("/proc");
-        if (!dir) return found;
+        if (!dir) {
+            return found;
+        }
         while (const dirent* entry = readdir(dir)) {
             const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
-            if (pid <= 0) continue;
+            if (pid <= 0) {
+                continue;
+            }
             const std::string environ = ReadBytes(fs::path("/proc") / entry->d_name / "environ");
             for (size_t start = 0; start < environ.size();) {
                 size_t end = environ.find('\0', start);
-                if (end == std::string::npos) end = environ.size();
-                if (environ.compare(start, end - start, marker) == 0) found.push_back(pid);
+                if (end == std::string::npos) {
+                    end = environ.size();
+                }
+                if (environ.compare(start, end - start, marker) == 0) {
+                    found.push_back(pid);
+                }
                 start = end + 1;
             }
         }
@@ -111,7 +130,9 @@ protected:
         for (pid_t pid : WineProcesses()) {
             const fs::path folder = fs::path("/proc") / std::to_string(pid);
             std::string comm = ReadBytes(folder / "comm");
-            if (!Holds(comm, "horizons")) continue;
+            if (!Holds(comm, "horizons")) {
+                continue;
+            }
             std::error_code ignored;
             std::string cmdline = ReadBytes(folder / "cmdline");
             std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');

@@ -23,7 +23,9 @@ class Failures : public EndToEnd {
 protected:
     void TearDown() override {
         // A test may leave the browser stopped; it must be able to end.
-        for (pid_t pid : OurBrowsers()) kill(pid, SIGCONT);
+        for (pid_t pid : OurBrowsers()) {
+            kill(pid, SIGCONT);
+        }
         EndToEnd::TearDown();
     }
 
@@ -49,7 +51,9 @@ protected:
     // The box is a second visible window of the program: its text, then Enter closes it.
     std::string ReadAndCloseBox(std::chrono::milliseconds limit) {
         std::string box = WaitForOtherWindow(orvelin.pid(), main, limit);
-        if (box.empty()) return {};
+        if (box.empty()) {
+            return {};
+        }
         std::string text = MessageBoxText(box);
         Focus(box);
         Keys({"Return"});

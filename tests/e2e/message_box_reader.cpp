@@ -11,8 +11,11 @@ namespace {
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        if (!line.empty()) lines.push_back(line);
+    for (std::string line; std::getline(stream, line);) {
+        if (!line.empty()) {
+            lines.push_back(line);
+        }
+    }
     return lines;
 }
 
@@ -35,8 +38,11 @@ std::string WaitForOtherWindow(pid_t pid, const std::string& known, std::chrono:
     std::string other;
     WaitUntil(
         [&] {
-            for (const std::string& window : VisibleWindowsOf(pid))
-                if (window != known && !WindowName(window).empty()) other = window;
+            for (const std::string& window : VisibleWindowsOf(pid)) {
+                if (window != known && !WindowName(window).empty()) {
+                    other = window;
+                }
+            }
             return !other.empty();
         },
         limit);
@@ -45,7 +51,9 @@ std::string WaitForOtherWindow(pid_t pid, const std::string& known, std::chrono:
 
 std::string WindowName(const std::string& window) {
     std::string name = CommandOutput({"xdotool", "getwindowname", window});
-    while (!name.empty() && name.back() == '\n') name.pop_back();
+    while (!name.empty() && name.back() == '\n') {
+        name.pop_back();
+    }
     return name;
 }
 

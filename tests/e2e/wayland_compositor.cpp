@@ -27,8 +27,11 @@ exec sleep 3600
 
 std::string Value(const std::string& text, const std::string& name) {
     std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind(name + "=", 0) == 0) return line.substr(name.size() + 1);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(name + "=", 0) == 0) {
+            return line.substr(name.size() + 1);
+        }
+    }
     return {};
 }
 
@@ -54,7 +57,9 @@ Compositor::Compositor(Kind kind, bool xwayland, const fs::path& folder) : m_fol
     const std::string ready = (runtime / "ready").string();
     const std::string session = "/bin/sh " + script.string() + " " + ready;
     // XWayland's sockets go to the run's own /tmp, as Xvfb's do.
-    if (fs::create_directories("/tmp/.X11-unix")) ::chmod("/tmp/.X11-unix", 01777);
+    if (fs::create_directories("/tmp/.X11-unix")) {
+        ::chmod("/tmp/.X11-unix", 01777);
+    }
     // Nothing of the test's own display reaches the session: its DISPLAY is XWayland's or none.
     std::map<std::string, std::string> environment{
         {"XDG_RUNTIME_DIR", runtimeFolder}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
@@ -63,9 +68,12 @@ Compositor::Compositor(Kind kind, bool xwayland, const fs::path& folder) : m_fol
         case Kind::Mutter: {
             std::vector<std::string> arguments{
                 "--", "mutter", "--headless", "--wayland", "--virtual-monitor", "1280x1024"};
-            if (!xwayland) arguments.push_back("--no-x11");
-            for (const char* word : {"--", "/bin/sh", script.c_str(), ready.c_str()})
+            if (!xwayland) {
+                arguments.push_back("--no-x11");
+            }
+            for (const char* word : {"--", "/bin/sh", script.c_str(), ready.c_str()}) {
                 arguments.push_back(word);
+            }
             m_program = Program("/usr/bin/dbus-run-session", arguments, folder, environment, output);
             break;
         }
@@ -76,7 +84,9 @@ Compositor::Compositor(Kind kind, bool xwayland, const fs::path& folder) : m_fol
             fs::copy_file("/usr/bin/kwin_wayland", copy, fs::copy_options::overwrite_existing);
             std::vector<std::string> arguments{"--",       copy.string(), "--virtual", "--width",     "1280",
                                                "--height", "1024",        "--socket",  "orvelin-kwin"};
-            if (xwayland) arguments.push_back("--xwayland");
+            if (xwayland) {
+                arguments.push_back("--xwayland");
+            }
             arguments.push_back("--exit-with-session");
             arguments.push_back(session);
             m_program = Program("/usr/bin/dbus-run-session", arguments, folder, environment, output);
@@ -116,7 +126,9 @@ Compositor::Compositor(Kind kind, bool xwayland, const fs::path& folder) : m_fol
                   },
                   30s) &&
               !said.empty();
-    if (!m_ready) return;
+    if (!m_ready) {
+        return;
+    }
     display = Value(said, "DISPLAY");
     waylandDisplay = Value(said, "WAYLAND_DISPLAY");
     swaySocket = Value(said, "SWAYSOCK");
@@ -126,8 +138,12 @@ Compositor::Compositor(Kind kind, bool xwayland, const fs::path& folder) : m_fol
 
 Compositor::~Compositor() {
     // The compositor ends with its session; sway leaves it behind, so both are ended.
-    if (m_session > 0) ::kill(m_session, SIGTERM);
-    if (!m_program.WaitForExit(5s)) m_program.Stop();
+    if (m_session > 0) {
+        ::kill(m_session, SIGTERM);
+    }
+    if (!m_program.WaitForExit(5s)) {
+        m_program.Stop();
+    }
 }
 
 std::string Compositor::Output() const { return testsupport::ReadBytes(m_folder / "compositor.out"); }

@@ -22,10 +22,17 @@ std::string OpeningTag(const FakeNode& node) {
                                                                      {"value", &node.value},
                                                                      {"href", &node.href},
                                                                      {"title", &node.title}};
-    for (const auto& [attribute, value] : attributes)
-        if (!value->empty()) html += std::string(" ") + attribute + "=\"" + *value + "\"";
-    if (node.checked) html += " checked";
-    if (node.selected) html += " selected";
+    for (const auto& [attribute, value] : attributes) {
+        if (!value->empty()) {
+            html += std::string(" ") + attribute + "=\"" + *value + "\"";
+        }
+    }
+    if (node.checked) {
+        html += " checked";
+    }
+    if (node.selected) {
+        html += " selected";
+    }
     return html + ">";
 }
 
@@ -44,12 +51,18 @@ void Flatten(const FakeNode& node, std::vector<FakeNode>& elements) {
     }
     FakeNode& element = elements[at];
     const std::string lowerTag = text::LowerCase(node.tagName);
-    if (!element.innerHTML) element.innerHTML = IsVoidTag(lowerTag) ? "" : inner;
+    if (!element.innerHTML) {
+        element.innerHTML = IsVoidTag(lowerTag) ? "" : inner;
+    }
     if (!element.outerHTML) {
         element.outerHTML = OpeningTag(node);
-        if (!IsVoidTag(lowerTag)) *element.outerHTML += *element.innerHTML + "</" + lowerTag + ">";
+        if (!IsVoidTag(lowerTag)) {
+            *element.outerHTML += *element.innerHTML + "</" + lowerTag + ">";
+        }
     }
-    if (!element.outerText) element.outerText = outerText;
+    if (!element.outerText) {
+        element.outerText = outerText;
+    }
 }
 
 // Counts itself among the live handles of its kind and records its release.
@@ -69,7 +82,9 @@ protected:
     template <typename Value, typename Out>
     bool Read(const std::string& request, std::initializer_list<const std::set<std::string>*> local,
               const Value& value, Out& out) {
-        if (!Ask(request, local)) return false;
+        if (!Ask(request, local)) {
+            return false;
+        }
         out = value;
         return true;
     }
@@ -119,7 +134,9 @@ public:
         return ReadOn("Element.GetOuterText", *Node().outerText, t);
     }
     bool Click() override {
-        if (!AskOn("Element.Click")) return false;
+        if (!AskOn("Element.Click")) {
+            return false;
+        }
         Acted("Click");
         return true;
     }
@@ -133,19 +150,25 @@ public:
     bool GetName(std::string& t) override { return ReadOn("Input.GetName", Node().name, t); }
     bool GetValue(std::string& t) override { return ReadOn("Input.GetValue", Node().value, t); }
     bool PutValue(const std::string& value) override {
-        if (!AskOn("Input.PutValue")) return false;
+        if (!AskOn("Input.PutValue")) {
+            return false;
+        }
         Node().value = value;
         m_world.Acted("PutValue " + m_who + " " + value);
         return true;
     }
     bool PutChecked(bool checked) override {
-        if (!AskOn("Input.PutChecked")) return false;
+        if (!AskOn("Input.PutChecked")) {
+            return false;
+        }
         Node().checked = checked;
         Acted("PutChecked", checked ? "true" : "false");
         return true;
     }
     bool Select() override {
-        if (!AskOn("Input.Select")) return false;
+        if (!AskOn("Input.Select")) {
+            return false;
+        }
         Acted("Select");
         return true;
     }
@@ -158,7 +181,9 @@ public:
     bool GetName(std::string& t) override { return ReadOn("Anchor.GetName", Node().name, t); }
     bool GetHref(std::string& t) override { return ReadOn("Anchor.GetHref", Node().href, t); }
     bool Focus() override {
-        if (!AskOn("Anchor.Focus")) return false;
+        if (!AskOn("Anchor.Focus")) {
+            return false;
+        }
         Acted("Focus");
         return true;
     }
@@ -171,7 +196,9 @@ public:
     bool GetValue(std::string& t) override { return ReadOn("Option.GetValue", Node().value, t); }
     bool GetText(std::string& t) override { return ReadOn("Option.GetText", *Node().outerText, t); }
     bool PutSelected(bool selected) override {
-        if (!AskOn("Option.PutSelected")) return false;
+        if (!AskOn("Option.PutSelected")) {
+            return false;
+        }
         Node().selected = selected;
         Acted("PutSelected", selected ? "true" : "false");
         return true;
@@ -201,7 +228,9 @@ private:
     }
     template <typename Fake, typename Interface>
     bool Query(const std::string& request, bool answers, std::unique_ptr<Interface>& out) {
-        if (!AskOn(request) || !answers) return false;
+        if (!AskOn(request) || !answers) {
+            return false;
+        }
         out = std::make_unique<Fake>(m_world, m_page, m_index);
         return true;
     }
@@ -224,8 +253,9 @@ public:
             return false;
         }
         const size_t at = static_cast<size_t>(index);
-        if (!m_world.Ask("Collection.Item", ElementLabel(*m_page, at), {&m_page->elements[at].failing}))
+        if (!m_world.Ask("Collection.Item", ElementLabel(*m_page, at), {&m_page->elements[at].failing})) {
             return false;
+        }
         item = std::make_unique<FakeElementItem>(m_world, m_page, at);
         return true;
     }
@@ -245,15 +275,22 @@ public:
         return Read("HtmlDocument.GetURL", {&m_page->failing}, m_url, url);
     }
     bool GetAll(std::unique_ptr<platform::ElementCollection>& all) override {
-        if (!Ask("HtmlDocument.GetAll", {&m_page->failing})) return false;
+        if (!Ask("HtmlDocument.GetAll", {&m_page->failing})) {
+            return false;
+        }
         all = std::make_unique<FakeElementCollection>(m_world, m_who, m_page);
         return true;
     }
     bool GetHeadings(std::string& text) override {
-        if (!Ask("HtmlDocument.GetHeadings", {&m_page->failing})) return false;
+        if (!Ask("HtmlDocument.GetHeadings", {&m_page->failing})) {
+            return false;
+        }
         auto first = [&](const char* tag) {
-            for (const FakeNode& element : m_page->elements)
-                if (text::LowerCase(element.tagName) == tag) return *element.outerText;
+            for (const FakeNode& element : m_page->elements) {
+                if (text::LowerCase(element.tagName) == tag) {
+                    return *element.outerText;
+                }
+            }
             return std::string();
         };
         text = first("h1") + "\n" + first("h2");
@@ -270,7 +307,9 @@ public:
     FakeDocument(FakeAutomation& w, std::string who, std::shared_ptr<FakePage> page, std::string url)
         : Handle(w, "Document", std::move(who)), m_page(std::move(page)), m_url(std::move(url)) {}
     bool QueryHtmlDocument(std::unique_ptr<platform::HtmlDocument>& document) override {
-        if (!Ask("Document.QueryHtmlDocument", {&m_page->failing}) || !m_page->isHtml) return false;
+        if (!Ask("Document.QueryHtmlDocument", {&m_page->failing}) || !m_page->isHtml) {
+            return false;
+        }
         document = std::make_unique<FakeHtmlDocument>(m_world, m_who, m_page, m_url);
         return true;
     }
@@ -282,7 +321,9 @@ private:
 
 // A page without an address of its own comes from where the window was last sent.
 std::string PageUrl(const FakeWindow& window) {
-    if (!window.page->url.empty() || window.navigations.empty()) return window.page->url;
+    if (!window.page->url.empty() || window.navigations.empty()) {
+        return window.page->url;
+    }
     const std::string& target = window.navigations.back().url;
     return target.find("://") != std::string::npos ? target : "http://" + target + "/";
 }
@@ -292,13 +333,17 @@ public:
     FakeWebBrowser(FakeAutomation& w, std::shared_ptr<FakeWindow> window)
         : Handle(w, "Browser", window->label), m_window(std::move(window)) {}
     bool PutVisible(bool visible) override {
-        if (!AskHere("Browser.PutVisible")) return false;
+        if (!AskHere("Browser.PutVisible")) {
+            return false;
+        }
         m_window->visible = visible;
         Acted("PutVisible", visible ? "true" : "false");
         return true;
     }
     bool Navigate(const std::string& url, const platform::NavigateArguments& arguments) override {
-        if (!AskHere("Browser.Navigate")) return false;
+        if (!AskHere("Browser.Navigate")) {
+            return false;
+        }
         m_window->navigations.push_back({url, arguments});
         Acted("Navigate", url);
         return true;
@@ -319,18 +364,22 @@ public:
     std::string HowItEnded() override { return m_window->howItEnded; }
     platform::RequestFailure LastFailure() override { return m_window->lastFailure; }
     bool GetLoadFailure(platform::LoadFailure& failure) override {
-        if (!AskHere("Browser.GetLoadFailure") || m_window->page == nullptr || !m_window->page->loadFailure)
+        if (!AskHere("Browser.GetLoadFailure") || m_window->page == nullptr || !m_window->page->loadFailure) {
             return false;
+        }
         failure = *m_window->page->loadFailure;
         return true;
     }
     bool ShowsPageDialog() override { return m_window->pageDialog; }
     void SetClickFollowLimit(uint32_t milliseconds) override { m_window->clickFollowLimit = milliseconds; }
     bool GetDocument(std::unique_ptr<platform::Document>& document) override {
-        if (!AskHere("Browser.GetDocument")) return false;
+        if (!AskHere("Browser.GetDocument")) {
+            return false;
+        }
         // A window that shows nothing answers with no document at all.
-        if (m_window->page != nullptr)
+        if (m_window->page != nullptr) {
             document = std::make_unique<FakeDocument>(m_world, m_who, m_window->page, PageUrl(*m_window));
+        }
         return true;
     }
     bool GetFullName(std::string& t) override {
@@ -349,7 +398,9 @@ public:
         return Read("Browser.GetBusy", {&m_window->failing}, m_window->busy, busy);
     }
     bool GetWindowCaption(std::string& caption) override {
-        if (!AskHere("Browser.GetWindowCaption") || !m_window->hasCaption) return false;
+        if (!AskHere("Browser.GetWindowCaption") || !m_window->hasCaption) {
+            return false;
+        }
         caption = m_window->caption;
         return true;
     }
@@ -358,7 +409,9 @@ public:
     bool GoBack() override { return Simple("GoBack"); }
     bool GoForward() override { return Simple("GoForward"); }
     bool Quit() override {
-        if (!AskHere("Browser.Quit")) return false;
+        if (!AskHere("Browser.Quit")) {
+            return false;
+        }
         m_window->open = false;
         ++m_window->quits;
         Acted("Quit");
@@ -371,7 +424,9 @@ private:
         m_world.Acted(what + " " + m_who + (detail.empty() ? "" : " " + detail));
     }
     bool Simple(const std::string& what) {
-        if (!AskHere("Browser." + what)) return false;
+        if (!AskHere("Browser." + what)) {
+            return false;
+        }
         Acted(what);
         return true;
     }
@@ -384,7 +439,9 @@ public:
     FakeShellWindow(FakeAutomation& w, std::shared_ptr<FakeWindow> window)
         : Handle(w, "ShellWindow", window->label), m_window(std::move(window)) {}
     bool QueryWebBrowser(std::unique_ptr<platform::WebBrowser>& browser) override {
-        if (!Ask("ShellWindow.QueryWebBrowser", {&m_window->failing}) || !m_window->isBrowser) return false;
+        if (!Ask("ShellWindow.QueryWebBrowser", {&m_window->failing}) || !m_window->isBrowser) {
+            return false;
+        }
         browser = std::make_unique<FakeWebBrowser>(m_world, m_window);
         return true;
     }
@@ -402,8 +459,9 @@ public:
     }
     bool Item(int32_t index, std::unique_ptr<platform::ShellWindow>& window) override {
         const std::vector<std::shared_ptr<FakeWindow>> open = Open();
-        if (!Ask("ShellWindows.Item", {}) || index < 0 || static_cast<size_t>(index) >= open.size())
+        if (!Ask("ShellWindows.Item", {}) || index < 0 || static_cast<size_t>(index) >= open.size()) {
             return false;
+        }
         window = std::make_unique<FakeShellWindow>(m_world, open[static_cast<size_t>(index)]);
         return true;
     }
@@ -411,8 +469,11 @@ public:
 private:
     std::vector<std::shared_ptr<FakeWindow>> Open() const {
         std::vector<std::shared_ptr<FakeWindow>> open;
-        for (const auto& window : m_world.windows)
-            if (window->open) open.push_back(window);
+        for (const auto& window : m_world.windows) {
+            if (window->open) {
+                open.push_back(window);
+            }
+        }
         return open;
     }
 };
@@ -449,8 +510,11 @@ FakeNode Option(std::string value, std::string text) {
 }
 
 FakeNode& FakePage::Element(const std::string& label) {
-    for (FakeNode& element : elements)
-        if (element.label == label) return element;
+    for (FakeNode& element : elements) {
+        if (element.label == label) {
+            return element;
+        }
+    }
     ADD_FAILURE() << "no element labelled " << label;
     static FakeNode none;
     return none;
@@ -459,19 +523,26 @@ FakeNode& FakePage::Element(const std::string& label) {
 std::shared_ptr<FakePage> MakePage(std::vector<FakeNode> roots, std::string title) {
     auto page = std::make_shared<FakePage>();
     page->title = std::move(title);
-    for (const FakeNode& root : roots) Flatten(root, page->elements);
+    for (const FakeNode& root : roots) {
+        Flatten(root, page->elements);
+    }
     return page;
 }
 
 FakeAutomation::~FakeAutomation() {
-    for (const auto& [kind, count] : m_live)
-        if (count != 0) ADD_FAILURE() << count << " " << kind << " handle(s) still alive";
+    for (const auto& [kind, count] : m_live) {
+        if (count != 0) {
+            ADD_FAILURE() << count << " " << kind << " handle(s) still alive";
+        }
+    }
 }
 
 bool FakeAutomation::Initialize() {
     ++initializeCalls;
     requests.push_back("Runtime.Initialize");
-    if (!initializeSucceeds || failing.count("Runtime.Initialize")) return false;
+    if (!initializeSucceeds || failing.count("Runtime.Initialize")) {
+        return false;
+    }
     ++m_initialized;
     return true;
 }
@@ -479,22 +550,27 @@ bool FakeAutomation::Initialize() {
 void FakeAutomation::Uninitialize() {
     ++uninitializeCalls;
     requests.push_back("Runtime.Uninitialize");
-    if (m_initialized == 0)
+    if (m_initialized == 0) {
         ADD_FAILURE() << "the runtime was uninitialised more often than initialised";
-    else
+    } else {
         --m_initialized;
+    }
 }
 
 bool FakeAutomation::CreateBrowser(std::unique_ptr<platform::WebBrowser>& browser) {
     // Like COM, nothing can be made on a thread whose runtime was not initialised.
-    if (!Ask("Runtime.CreateBrowser", "", {}) || m_initialized == 0) return false;
+    if (!Ask("Runtime.CreateBrowser", "", {}) || m_initialized == 0) {
+        return false;
+    }
     browser =
         std::make_unique<FakeWebBrowser>(*this, AddWindow("browser" + std::to_string(++m_browsersMade)));
     return true;
 }
 
 bool FakeAutomation::CreateShellWindows(std::unique_ptr<platform::ShellWindows>& shellWindows) {
-    if (!Ask("Runtime.CreateShellWindows", "", {}) || m_initialized == 0) return false;
+    if (!Ask("Runtime.CreateShellWindows", "", {}) || m_initialized == 0) {
+        return false;
+    }
     shellWindows = std::make_unique<FakeShellWindows>(*this);
     return true;
 }
@@ -508,7 +584,9 @@ std::shared_ptr<FakeWindow> FakeAutomation::AddWindow(std::string label) {
 
 int FakeAutomation::LiveHandles() const {
     int total = 0;
-    for (const auto& [kind, count] : m_live) total += count;
+    for (const auto& [kind, count] : m_live) {
+        total += count;
+    }
     return total;
 }
 
@@ -520,19 +598,26 @@ int FakeAutomation::LiveHandles(const std::string& kind) const {
 std::vector<std::string> FakeAutomation::RequestsOn(const std::string& label) const {
     const std::string suffix = " " + label;
     std::vector<std::string> on;
-    for (const std::string& request : requests)
+    for (const std::string& request : requests) {
         if (request.size() > suffix.size() &&
-            request.compare(request.size() - suffix.size(), suffix.size(), suffix) == 0)
+            request.compare(request.size() - suffix.size(), suffix.size(), suffix) == 0) {
             on.push_back(request.substr(0, request.size() - suffix.size()));
+        }
+    }
     return on;
 }
 
 bool FakeAutomation::Ask(const std::string& request, const std::string& who,
                          std::initializer_list<const std::set<std::string>*> localFailures) {
     requests.push_back(who.empty() ? request : request + " " + who);
-    if (failing.count(request)) return false;
-    for (const std::set<std::string>* local : localFailures)
-        if (local != nullptr && local->count(request)) return false;
+    if (failing.count(request)) {
+        return false;
+    }
+    for (const std::set<std::string>* local : localFailures) {
+        if (local != nullptr && local->count(request)) {
+            return false;
+        }
+    }
     return true;
 }
 

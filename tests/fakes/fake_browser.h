@@ -170,7 +170,9 @@ public:
              std::initializer_list<const std::set<std::string>*> localFailures);
     void Acted(const std::string& action) {
         actions.push_back(action);
-        if (onAction) onAction(action);
+        if (onAction) {
+            onAction(action);
+        }
     }
     void HandleMade(const std::string& kind) { ++m_live[kind]; }
     void HandleReleased(const std::string& kind, const std::string& who);

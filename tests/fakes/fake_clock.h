@@ -16,11 +16,15 @@ public:
     void Sleep(uint32_t milliseconds) override {
         pauses.push_back(milliseconds);
         now += milliseconds;
-        if (onSleep) onSleep(milliseconds);
+        if (onSleep) {
+            onSleep(milliseconds);
+        }
     }
     uint64_t TotalPaused() const {
         uint64_t total = 0;
-        for (uint32_t p : pauses) total += p;
+        for (uint32_t p : pauses) {
+            total += p;
+        }
         return total;
     }
 

@@ -14,7 +14,9 @@ public:
     std::string ProgramPath() const override { return program; }
     platform::ShortcutResult Write(const std::string& fileName, const std::string& contents) override {
         platform::ShortcutResult result{folder + "/" + fileName, reason};
-        if (result.Ok()) files[fileName] = contents;
+        if (result.Ok()) {
+            files[fileName] = contents;
+        }
         return result;
     }
 

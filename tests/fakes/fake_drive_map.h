@@ -17,8 +17,11 @@ public:
         if (windowsPath.size() >= 3 && (windowsPath[0] == 'c' || windowsPath[0] == 'C') &&
             windowsPath[1] == ':' && windowsPath[2] == '\\') {
             std::string rest = windowsPath.substr(3);
-            for (char& c : rest)
-                if (c == '\\') c = '/';
+            for (char& c : rest) {
+                if (c == '\\') {
+                    c = '/';
+                }
+            }
             return root + "/" + rest;
         }
         return windowsPath;
@@ -30,7 +33,9 @@ public:
     platform::PrefixSearch ChoosePrefixHolding(const std::string& windowsFolder,
                                                const std::vector<std::string>& files) override {
         std::string asked = windowsFolder;
-        for (const std::string& file : files) asked += "|" + file;
+        for (const std::string& file : files) {
+            asked += "|" + file;
+        }
         chosen.push_back(asked);
         if (search.holding.size() == 1) {
             prefix = search.holding.front();

@@ -19,24 +19,31 @@ public:
     };
     platform::KeyringResult Store(const std::string& account, const std::string& password) override {
         calls.push_back({"store", account});
-        if (status != platform::KeyringResult::Status::Ok) return Failure();
+        if (status != platform::KeyringResult::Status::Ok) {
+            return Failure();
+        }
         passwords[account] = password;
         return {};
     }
     platform::KeyringResult Lookup(const std::string& account) override {
         calls.push_back({"lookup", account});
-        if (status != platform::KeyringResult::Status::Ok) return Failure();
+        if (status != platform::KeyringResult::Status::Ok) {
+            return Failure();
+        }
         platform::KeyringResult result;
         auto stored = passwords.find(account);
-        if (stored == passwords.end())
+        if (stored == passwords.end()) {
             result.status = platform::KeyringResult::Status::NotFound;
-        else
+        } else {
             result.password = stored->second;
+        }
         return result;
     }
     platform::KeyringResult ForgetAll() override {
         calls.push_back({"forget all", {}});
-        if (status != platform::KeyringResult::Status::Ok) return Failure();
+        if (status != platform::KeyringResult::Status::Ok) {
+            return Failure();
+        }
         passwords.clear();
         return {};
     }

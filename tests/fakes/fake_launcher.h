@@ -21,14 +21,18 @@ public:
     };
     bool ChangeDirectory(const std::string& path) override {
         calls.push_back({"chdir", path, {}, {}});
-        if (chdirSucceeds) currentDirectory = path;
+        if (chdirSucceeds) {
+            currentDirectory = path;
+        }
         return chdirSucceeds;
     }
     std::string CurrentDirectory() const override { return currentDirectory; }
     platform::StartResult SpawnNoWait(const std::string& file, const std::vector<std::string>& arguments,
                                       const std::vector<std::string>& environment) override {
         calls.push_back({"spawn", file, arguments, environment});
-        if (onSpawn) onSpawn();
+        if (onSpawn) {
+            onSpawn();
+        }
         return Filled(spawnResult, file);
     }
     platform::StartResult CheckStart(const std::string& folder, const std::string& file) const override {
@@ -55,8 +59,9 @@ public:
 
 private:
     static platform::StartResult Filled(platform::StartResult result, const std::string& program) {
-        if (result.program.empty() && result.cause != platform::StartResult::Cause::NotFound)
+        if (result.program.empty() && result.cause != platform::StartResult::Cause::NotFound) {
             result.program = program;
+        }
         return result;
     }
 };

@@ -12,7 +12,9 @@ class FakeProcessList : public platform::ProcessList {
 public:
     bool Snapshot(std::vector<std::string>& executableNames) override {
         ++snapshots;
-        if (failSnapshot) return false;
+        if (failSnapshot) {
+            return false;
+        }
         executableNames = names;
         return true;
     }

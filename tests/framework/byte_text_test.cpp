@@ -15,8 +15,9 @@ TEST(ByteText, EveryByteStringComesBackAsItWent) {
         "\xef\x9c\x80\xef\x9d\xbf",         // the escape characters themselves
         std::string("nul\0inside", 10),
     };
-    for (const std::string& bytes : cases)
+    for (const std::string& bytes : cases) {
         EXPECT_EQ(framework::BytesFromText(framework::TextFromBytes(bytes)), bytes);
+    }
 }
 
 TEST(ByteText, ValidTextShowsAsItself) {

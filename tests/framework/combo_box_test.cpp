@@ -55,11 +55,15 @@ protected:
         combo = ComboOf(dialog, kCombo);
     }
     void Fill(std::initializer_list<const char*> items) {
-        for (const char* item : items) dialog.m_combo.AddString(item);
+        for (const char* item : items) {
+            dialog.m_combo.AddString(item);
+        }
     }
     std::vector<std::string> Items() {
         std::vector<std::string> items;
-        for (int i = 0; i < dialog.m_combo.GetCount(); ++i) items.push_back(dialog.m_combo.GetLBText(i));
+        for (int i = 0; i < dialog.m_combo.GetCount(); ++i) {
+            items.push_back(dialog.m_combo.GetLBText(i));
+        }
         return items;
     }
     ComboDialog dialog;
@@ -113,8 +117,11 @@ public:
     // The first item from the top that begins with text, case ignored; -1 when none does.
     int FirstBeginningWith(const std::string& bytes) const {
         QString text = framework::TextFromBytes(bytes);
-        for (size_t i = 0; i < m_texts.size(); ++i)
-            if (m_texts[i].startsWith(text, Qt::CaseInsensitive)) return static_cast<int>(i);
+        for (size_t i = 0; i < m_texts.size(); ++i) {
+            if (m_texts[i].startsWith(text, Qt::CaseInsensitive)) {
+                return static_cast<int>(i);
+            }
+        }
         return -1;
     }
     const std::vector<std::string>& Items() const { return m_bytes; }
@@ -201,7 +208,9 @@ std::vector<std::string> ManyNames(size_t count, unsigned seed) {
     std::vector<std::string> names;
     while (names.size() < count) {
         std::string name = kTrickyNames[random() % kTrickyNames.size()];
-        if (random() % 2) name += kTrickyNames[random() % kTrickyNames.size()];
+        if (random() % 2) {
+            name += kTrickyNames[random() % kTrickyNames.size()];
+        }
         names.push_back(name);
     }
     return names;
@@ -211,8 +220,9 @@ class SortedFillTest : public ComboBoxTest {
 protected:
     // Adds each name to the box and to the reference, checking each index given back.
     void AddEach(const std::vector<std::string>& names) {
-        for (const std::string& name : names)
+        for (const std::string& name : names) {
             ASSERT_EQ(dialog.m_combo.AddString(name), reference.Add(name)) << name;
+        }
     }
     OneByOneList reference;
 };
@@ -258,8 +268,9 @@ TEST_F(SortedFillTest, ToolkitsOwnListCatchesUpWhenTheEventLoopTurns) {
     AddEach(ManyNames(500, 4));
     Settle();
     ASSERT_EQ(combo->count(), static_cast<int>(reference.Items().size()));
-    for (int i = 0; i < combo->count(); ++i)
+    for (int i = 0; i < combo->count(); ++i) {
         ASSERT_EQ(framework::BytesFromText(combo->itemText(i)), reference.Items()[static_cast<size_t>(i)]);
+    }
 }
 
 // Adding keeps the selected item selected wherever it moves, or keeps none selected with the field as it

@@ -47,7 +47,9 @@ TEST_P(DialogAccessibilityTest, EveryControlThatTakesTheKeyboardIsNamed) {
     size_t fieldsSeen = 0;
     for (size_t i = 0; i < t->controls.size(); ++i) {
         const framework::ControlTemplate& c = t->controls[i];
-        if (!(c.style & framework::kTabStop)) continue;
+        if (!(c.style & framework::kTabStop)) {
+            continue;
+        }
         SCOPED_TRACE("control " + std::to_string(c.id) + " of template " + std::to_string(t->id));
         QWidget* widget = framework::ControlOf(dialog, c.id);
         ASSERT_NE(widget, nullptr);
@@ -99,7 +101,9 @@ TEST(DialogAccessibility, ThePictureSaysWhatItShows) {
     ASSERT_TRUE(dialog.Create());
     int pictures = 0;
     for (QLabel* label : framework::WindowOf(dialog)->findChildren<QLabel*>()) {
-        if (label->pixmap().isNull()) continue;
+        if (label->pixmap().isNull()) {
+            continue;
+        }
         ++pictures;
         EXPECT_EQ(AccessibleText(label, QAccessible::Name), "ORVELIN");
     }

@@ -31,7 +31,9 @@ TEST_P(DialogBuilderTest, ControlsAndClientAreaFollowTheTemplateInDialogUnits) {
     EXPECT_EQ(window->windowTitle().toStdString(), t->caption);
     EXPECT_FALSE(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     for (const framework::ControlTemplate& c : t->controls) {
-        if (c.id == framework::kNoId) continue;
+        if (c.id == framework::kNoId) {
+            continue;
+        }
         QWidget* widget = framework::ControlOf(dialog, c.id);
         ASSERT_NE(widget, nullptr) << c.id;
         framework::PixelRect r = framework::DialogRectToPixels(c.x, c.y, c.cx, c.cy, base);
@@ -46,13 +48,24 @@ TEST_P(DialogBuilderTest, ControlsAndClientAreaFollowTheTemplateInDialogUnits) {
 
 // What a widget shows as its text: a button's caption as given (a multi-line one may wrap it).
 std::string ShownText(QWidget* widget) {
-    if (auto* button = dynamic_cast<framework::CaptionButton*>(widget))
+    if (auto* button = dynamic_cast<framework::CaptionButton*>(widget)) {
         return button->Caption().toStdString();
-    if (auto* box = qobject_cast<QCheckBox*>(widget)) return box->text().toStdString();
-    if (auto* group = qobject_cast<QGroupBox*>(widget)) return group->title().toStdString();
-    if (auto* label = qobject_cast<QLabel*>(widget)) return label->text().toStdString();
-    if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->currentText().toStdString();
-    if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text().toStdString();
+    }
+    if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+        return box->text().toStdString();
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        return group->title().toStdString();
+    }
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        return label->text().toStdString();
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        return combo->currentText().toStdString();
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        return edit->text().toStdString();
+    }
     return "?";
 }
 
@@ -62,9 +75,12 @@ TEST_P(DialogBuilderTest, EveryControlShowsItsTemplateText) {
     framework::Dialog dialog(t->id, nullptr);
     ASSERT_TRUE(dialog.Create());
     std::vector<std::string> shown, expected;
-    for (QWidget* w : framework::WindowOf(dialog)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (QWidget* w : framework::WindowOf(dialog)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         shown.push_back(ShownText(w));
-    for (const framework::ControlTemplate& c : t->controls) expected.push_back(c.text);
+    }
+    for (const framework::ControlTemplate& c : t->controls) {
+        expected.push_back(c.text);
+    }
     std::sort(shown.begin(), shown.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(shown, expected);
@@ -77,7 +93,9 @@ TEST(DialogBuilder, PictureTakesItsBitmapsOwnSize) {
     ASSERT_TRUE(dialog.Create());
     bool found = false;
     for (QLabel* label : framework::WindowOf(dialog)->findChildren<QLabel*>()) {
-        if (label->pixmap().isNull()) continue;
+        if (label->pixmap().isNull()) {
+            continue;
+        }
         found = true;
         EXPECT_EQ(label->size(), QSize(191, 137));
     }

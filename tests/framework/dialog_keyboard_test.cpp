@@ -21,7 +21,9 @@ const std::vector<int> kMainTabOrder{1, 2, 1000, 1002, 1003, 1004, 1010, 1012};
 class RecordingDialog : public framework::Dialog {
 public:
     explicit RecordingDialog(int templateId = kMain) : framework::Dialog(templateId, nullptr) {
-        for (int id : {1000, 1010, 1012}) MapCommand(id, [this, id] { commands.push_back(id); });
+        for (int id : {1000, 1010, 1012}) {
+            MapCommand(id, [this, id] { commands.push_back(id); });
+        }
     }
     void OnOK() override { commands.push_back(IDOK); }
     void OnCancel() override { commands.push_back(IDCANCEL); }
@@ -124,7 +126,9 @@ TEST_F(DialogKeyboardTest, SystemMenuMoveFollowsTheArrowsUntilEnterOrEscape) {
     const QPoint start = window->pos();
     auto moveWith = [&](std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys) {
         QTimer::singleShot(0, [&, keys] {
-            for (const auto& [key, modifiers] : keys) QTest::keyClick(window, key, modifiers);
+            for (const auto& [key, modifiers] : keys) {
+                QTest::keyClick(window, key, modifiers);
+            }
         });
         dialog.framework::Dialog::OnSysCommand(framework::SC_MOVE, 0);
     };

@@ -18,7 +18,9 @@ namespace fs = std::filesystem;
 std::string WaitForLoginLine(const fs::path& log) {
     for (int i = 0; i < 500; ++i) {
         std::string text = testsupport::ReadBytes(log);
-        if (text.find("login=") != std::string::npos) return text;
+        if (text.find("login=") != std::string::npos) {
+            return text;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return testsupport::ReadBytes(log);

@@ -112,8 +112,9 @@ TEST_F(LaunchExpressTest, UnreadableTemplateLeavesThePreferenceFileAsItWas) {
 // The preference file's folder, with the file's own entries only (no temporary or kept link left).
 std::vector<std::string> Entries(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         names.push_back(entry.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -187,7 +188,9 @@ protected:
         EXPECT_TRUE(Holds(
             text, GetParam().cause == Cause::NotFound ? "\n" + gameFolder + "\n" : "\n" + program + "\n"))
             << text;
-        for (const std::string& part : GetParam().said) EXPECT_TRUE(Holds(text, part)) << text;
+        for (const std::string& part : GetParam().said) {
+            EXPECT_TRUE(Holds(text, part)) << text;
+        }
         EXPECT_TRUE(Holds(text, prefsPart)) << text;
         EXPECT_FALSE(Holds(text, "secret"));
     }
@@ -277,7 +280,9 @@ TEST_F(LaunchExpressTest, MissingGameFolderIsToldWithItsCause) {
         std::string text = game::ExpressFailureText(result);
         EXPECT_TRUE(Holds(text, "horizons.exe was found neither in the game folder\n")) << c.name << text;
         EXPECT_EQ(Holds(text, "Check that the game is installed in that folder."), nothing) << c.name << text;
-        for (const std::string& part : c.said) EXPECT_TRUE(Holds(text, part)) << c.name << text;
+        for (const std::string& part : c.said) {
+            EXPECT_TRUE(Holds(text, part)) << c.name << text;
+        }
         EXPECT_EQ(drives.explained,
                   std::vector<std::string>{"c:\\Program Files\\Artifact Entertainment\\Horizons"});
 
@@ -292,7 +297,9 @@ TEST_F(LaunchExpressTest, MissingGameFolderIsToldWithItsCause) {
         if (nothing) {
             EXPECT_EQ(text.find(result.reason) + result.reason.size(), text.size()) << text;
         }
-        for (const std::string& part : c.said) EXPECT_TRUE(Holds(text, part)) << c.name << text;
+        for (const std::string& part : c.said) {
+            EXPECT_TRUE(Holds(text, part)) << c.name << text;
+        }
         EXPECT_EQ(drives.explained,
                   std::vector<std::string>{"c:\\Program Files\\Artifact Entertainment\\horizons"});
         EXPECT_FALSE(Holds(text, "secret"));
@@ -340,8 +347,9 @@ TEST_F(LaunchExpressTest, SeveralPrefixesHoldingTheGameAreNamed) {
          {"The game was not started", "\n/home/p/Games/horizons\n",
           "\n/home/p/.PlayOnLinux/wineprefix/Horizons\n",
           "Start ORVELIN with WINEPREFIX set to the one you play in.",
-          "\nexport WINEPREFIX=/home/p/Games/horizons\n", "The game preference file was not changed."})
+          "\nexport WINEPREFIX=/home/p/Games/horizons\n", "The game preference file was not changed."}) {
         EXPECT_TRUE(Holds(text, part)) << part << "\n" << text;
+    }
     EXPECT_FALSE(Holds(text, "secret"));
 }
 
@@ -376,8 +384,11 @@ TEST_F(LaunchExpressTest, FailedStartWithoutAPreviousFileOrItsKeptLink) {
     // The previous file's kept link went away meanwhile: the new file stays, and the box says so.
     testsupport::WriteBytes(prefsFile, "the previous preferences\r\n");
     launcher.onSpawn = [&] {
-        for (const std::string& name : Entries(prefsFile.parent_path()))
-            if (name != "ClientPrefs.def") fs::remove(prefsFile.parent_path() / name);
+        for (const std::string& name : Entries(prefsFile.parent_path())) {
+            if (name != "ClientPrefs.def") {
+                fs::remove(prefsFile.parent_path() / name);
+            }
+        }
     };
     result = game::LaunchExpress(drives, launcher, "Aldric", "secret");
     EXPECT_EQ(result.prefs, Prefs::Kept);

@@ -103,8 +103,9 @@ TEST_F(CaptureCharacterPrefsTest, CapturesNothingWithoutSourceOrUsableNameAndSay
     }
     EXPECT_FALSE(fs::exists("sub/Aldric.def"));
     std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(temp.path()))
+    for (const auto& entry : fs::directory_iterator(temp.path())) {
         files.push_back(entry.path().filename().string());
+    }
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"Aldric.def", "Program Files", "sub"}));
     EXPECT_TRUE(game::CaptureCharacterPrefs(drives, "Aldric", "a", 0).Written());

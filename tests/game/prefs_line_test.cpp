@@ -18,7 +18,9 @@ TEST(PrefsLineKey, IsTheIdentifierBeforeTheFirstEquals) {
         {"\tstring \"quoted\" = x", ""},
         {"", ""},
     };
-    for (const auto& [line, key] : cases) EXPECT_EQ(game::PrefsLineKey(line), key) << line;
+    for (const auto& [line, key] : cases) {
+        EXPECT_EQ(game::PrefsLineKey(line), key) << line;
+    }
 }
 
 TEST(CaptureLine, RewritesOnlyLinesWhoseKeyMatchesExactly) {
@@ -38,8 +40,9 @@ TEST(CaptureLine, RewritesOnlyLinesWhoseKeyMatchesExactly) {
          "// userName, password and netEnabled are set by the launcher"},
         {"", ""},
     };
-    for (const auto& [line, expected] : cases)
+    for (const auto& [line, expected] : cases) {
         EXPECT_EQ(game::CaptureLine(line, "wanderer", 0), expected) << line;
+    }
 }
 
 TEST(CaptureLine, NetworkingFollowsDiscoveryModeZeroOrOneOnly) {

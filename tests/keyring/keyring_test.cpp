@@ -27,8 +27,12 @@ std::vector<fs::path> FilesHolding(const fs::path& root, const std::string& secr
     for (auto it =
              fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, error);
          it != fs::recursive_directory_iterator(); it.increment(error)) {
-        if (!it->is_regular_file(error)) continue;
-        if (testsupport::ReadBytes(it->path()).find(secret) != std::string::npos) found.push_back(it->path());
+        if (!it->is_regular_file(error)) {
+            continue;
+        }
+        if (testsupport::ReadBytes(it->path()).find(secret) != std::string::npos) {
+            found.push_back(it->path());
+        }
     }
     return found;
 }
@@ -99,9 +103,12 @@ protected:
         for (int i = 0; i < 500; ++i) {
             log = testsupport::ReadBytes(game / "client.log");
             size_t lines = 0;
-            for (size_t at = log.find("login="); at != std::string::npos; at = log.find("login=", at + 1))
+            for (size_t at = log.find("login="); at != std::string::npos; at = log.find("login=", at + 1)) {
                 ++lines;
-            if (lines >= count) break;
+            }
+            if (lines >= count) {
+                break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return log;
@@ -129,7 +136,9 @@ TEST_F(PrivateKeyring, StoresLooksUpAndForgetsUnderTheProgramsOwnAttributes) {
     if (FILE* pipe = popen(tool.c_str(), "r")) {
         std::string out;
         char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) {
+            out.append(buffer, n);
+        }
         int status = pclose(pipe);
         if (WIFEXITED(status) && WEXITSTATUS(status) != 127) {
             EXPECT_NE(out.find("label = ORVELIN: jones"), std::string::npos) << out;
@@ -159,8 +168,9 @@ TEST_F(PrivateKeyring, OnceOnTheCommandLineLogsInWithNoTypingAndTheGameReadsTheP
     const std::string log = WaitForLogins(3);
     size_t accepted = 0;
     for (size_t at = log.find("login=accepted"); at != std::string::npos;
-         at = log.find("login=accepted", at + 1))
+         at = log.find("login=accepted", at + 1)) {
         ++accepted;
+    }
     EXPECT_EQ(accepted, 3u) << log;
     EXPECT_EQ(standardError, "");
 

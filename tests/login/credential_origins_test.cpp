@@ -12,7 +12,9 @@ struct Case {
 };
 
 void ExpectAdmitted(const login::CredentialOrigins& origins, const std::vector<Case>& cases) {
-    for (const Case& c : cases) EXPECT_EQ(origins.Admits(c.url), c.admitted) << c.url;
+    for (const Case& c : cases) {
+        EXPECT_EQ(origins.Admits(c.url), c.admitted) << c.url;
+    }
 }
 
 }  // namespace
@@ -80,8 +82,9 @@ TEST(CredentialOrigins, PlacesAreSaidAsTheirOriginOrWhatTheAddressHas) {
                            Place{"http://accounts.example:80/", "http://accounts.example"},
                            Place{"chrome-error://chromewebdata/", "chrome-error://chromewebdata"},
                            Place{"file:///home/x/login.html", "file"},
-                           Place{"data:text/html,http://accounts.example/", "data"}})
+                           Place{"data:text/html,http://accounts.example/", "data"}}) {
         EXPECT_EQ(login::PlaceOf(p.url), p.said) << p.url;
+    }
 }
 
 TEST(LoginRefusal, WordsOfAFailedLoginAreFoundAsWholeWordsInAnyCase) {
@@ -93,6 +96,7 @@ TEST(LoginRefusal, WordsOfAFailedLoginAreFoundAsWholeWordsInAnyCase) {
                           Text{"Incorrect account name or password", true}, Text{"Access denied.", true},
                           Text{"Login\xE2\x80\x94wrong password", true},
                           Text{"Horizons \xC2\xB7 characters", false}, Text{"Choose a character", false},
-                          Text{"Failsafe mode", false}, Text{"Start the game", false}, Text{"", false}})
+                          Text{"Failsafe mode", false}, Text{"Start the game", false}, Text{"", false}}) {
         EXPECT_EQ(login::SaysLoginFailed(t.text), t.says) << t.text;
+    }
 }

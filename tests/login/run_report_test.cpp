@@ -279,10 +279,11 @@ TEST(RunReport, BrowserThatCannotStartGivesTheCauseItsErrorLineAndWhatToDoForIt)
         std::string text = login::RunFailureText(outcome, Request());
         EXPECT_TRUE(Holds(text, "could not start a web browser")) << text;
         EXPECT_TRUE(Holds(text, c.cause)) << text;
-        if (c.errorLine.empty())
+        if (c.errorLine.empty()) {
             EXPECT_FALSE(Holds(text, "error line")) << text;
-        else
+        } else {
             EXPECT_TRUE(Holds(text, c.cause + "\nThe browser's error line: " + c.errorLine + "\n\n")) << text;
+        }
         EXPECT_TRUE(Holds(text, c.advice)) << text;
         EXPECT_EQ(Holds(text, "Install a web browser"), c.advice == "Install a web browser") << text;
     }

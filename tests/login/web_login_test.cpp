@@ -73,7 +73,9 @@ public:
         seen.push_back(std::string(login::StageDescription(stage)) + " " + std::to_string(attempt) + "/" +
                        std::to_string(attempts));
         notices.push_back(notice);
-        if (cancelAt && seen.size() >= *cancelAt) cancel = true;
+        if (cancelAt && seen.size() >= *cancelAt) {
+            cancel = true;
+        }
     }
     bool CancelRequested() override { return cancel; }
 
@@ -101,7 +103,9 @@ protected:
             ++captures;
         };
         fake.clock.onSleep = [this](uint32_t ms) {
-            if (ms == 500) ++failedAttempts;
+            if (ms == 500) {
+                ++failedAttempts;
+            }
             site.Refresh();
         };
     }
@@ -211,7 +215,9 @@ TEST_F(WebLoginTest, ReadinessWaitsFollowNavigationAndStagesOneToThree) {
     RecordWaits();
     Run();
     EXPECT_EQ(waits, (Pauses{250, 2500, 250, 250, 5500, 250}));
-    for (uint32_t p : fake.clock.pauses) EXPECT_TRUE(p == 10 || p == 2500 || p == 5500) << p;
+    for (uint32_t p : fake.clock.pauses) {
+        EXPECT_TRUE(p == 10 || p == 2500 || p == 5500) << p;
+    }
     EXPECT_EQ(waitAfter,
               (Strings{"Navigate browser1 accounts.example:8642", "Navigate browser1 accounts.example:8642",
                        "Click named submit", "Click go", "Click go", "Click Hero"}));
@@ -241,10 +247,16 @@ TEST_F(WebLoginTest, ClicksFollowTheirPageOnlyWithinTheWaitAfterThem) {
         RecordWaits();
         std::vector<std::pair<std::string, std::optional<uint32_t>>> limits;
         world().onAction = [&](const std::string& action) {
-            if (action.rfind("Click ", 0) != 0) return;
+            if (action.rfind("Click ", 0) != 0) {
+                return;
+            }
             limits.emplace_back(action.substr(6), world().LastWindow()->clickFollowLimit);
-            if (action == "Click go") fake.clock.now += c.submitTakes;
-            if (action == "Click Hero") fake.clock.now += c.characterTakes;
+            if (action == "Click go") {
+                fake.clock.now += c.submitTakes;
+            }
+            if (action == "Click Hero") {
+                fake.clock.now += c.characterTakes;
+            }
         };
         Run();
         EXPECT_EQ(waits, c.pauses) << c.submitTakes;
@@ -328,9 +340,15 @@ TEST_F(WebLoginTest, TimeBudgets) {
                 bool characterClicked = std::find(a.begin(), a.end(), "Click Hero") != a.end();
                 std::vector<FakeNode> body;
                 if (!characterClicked) {
-                    if (fails >= 30) body.push_back(Input("text", "user").Label("user"));
-                    if (fails >= 60) body.push_back(Input("submit", "go").Label("go"));
-                    if (fails >= 90) body.push_back(Character("Hero"));
+                    if (fails >= 30) {
+                        body.push_back(Input("text", "user").Label("user"));
+                    }
+                    if (fails >= 60) {
+                        body.push_back(Input("submit", "go").Label("go"));
+                    }
+                    if (fails >= 90) {
+                        body.push_back(Character("Hero"));
+                    }
                 } else if (fails >= 120) {
                     body.push_back(Input("text", "user").Label("user"));
                 }
@@ -338,7 +356,9 @@ TEST_F(WebLoginTest, TimeBudgets) {
             };
         }
         local.clock.onSleep = [&](uint32_t ms) {
-            if (ms == 500) ++fails;
+            if (ms == 500) {
+                ++fails;
+            }
             scripted.Refresh();
         };
         login::WebLoginRequest r = request;
@@ -382,7 +402,9 @@ TEST_F(WebLoginTest, GamePollPausesLookForTheGame) {
     };
     auto looks = [](std::vector<std::pair<size_t, uint32_t>> runs) {
         Pauses pauses;
-        for (auto [count, ms] : runs) pauses.insert(pauses.end(), count, ms);
+        for (auto [count, ms] : runs) {
+            pauses.insert(pauses.end(), count, ms);
+        }
         return pauses;
     };
     const Case cases[] = {
@@ -614,7 +636,9 @@ TEST_F(WebLoginTest, CredentialsGoOnlyToPagesOfTheSitesOrigin) {
         observer = Observer();
         login::RunOutcome outcome = Run();
         EXPECT_EQ(TypedCredentials(fake.browsers.actions), c.foreign.empty()) << c.url;
-        if (c.foreign.empty()) continue;
+        if (c.foreign.empty()) {
+            continue;
+        }
         EXPECT_EQ(outcome.end, login::RunOutcome::End::StageGaveUp) << c.url;
         EXPECT_EQ(outcome.stage, login::Stage::Credentials) << c.url;
         EXPECT_EQ(outcome.foreignOrigin, c.foreign) << c.url;
@@ -668,9 +692,10 @@ TEST_F(WebLoginTest, APageThatSaysTheLoginFailedIsToldDuringTheRunAndAtItsEnd) {
                                            {"Horizons", "Choose a character", false}}) {
         site.page = [&] {
             const Strings& a = world().actions;
-            if (std::find(a.begin(), a.end(), "Click submit") == a.end())
+            if (std::find(a.begin(), a.end(), "Click submit") == a.end()) {
                 return MakePage({Input("text", "user").Label("user"), Input("password", "pass").Label("pass"),
                                  Input("submit", "submit").Label("submit")});
+            }
             return MakePage({Tag("H1").Text("Horizons"), Tag("H2").Text(c.heading)}, c.title);
         };
         fake.browsers.actions.clear();

@@ -29,8 +29,9 @@ void WriteScript(const fs::path& file, const std::string& body) {
 
 // The started program writes its report to a temporary name and renames it, so a report seen is whole.
 std::string WaitForReport(const fs::path& file) {
-    for (int i = 0; i < 500 && !fs::exists(file); ++i)
+    for (int i = 0; i < 500 && !fs::exists(file); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     return testsupport::ReadBytes(file);
 }
 
@@ -153,7 +154,9 @@ const StartCase kStartCases[] = {
 class PosixLauncherStartTest : public PosixLauncherTest, public testing::WithParamInterface<StartCase> {
 protected:
     void Lay(const fs::path& file, const char* content, bool runnable) {
-        if (!content) return;
+        if (!content) {
+            return;
+        }
         testsupport::WriteBytes(file, content);
         fs::permissions(file,
                         runnable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);

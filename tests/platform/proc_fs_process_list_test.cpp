@@ -31,10 +31,16 @@ void AddProcess(const fs::path& root, const std::string& pid, const std::string&
                 const std::string& cmdline,
                 const std::string& status = Status("S (sleeping)", "1000\t1000\t1000\t1000")) {
     fs::create_directories(root / pid);
-    if (!comm.empty()) testsupport::WriteBytes(root / pid / "comm", comm + "\n");
-    if (!exe.empty()) fs::create_symlink(exe, root / pid / "exe");
+    if (!comm.empty()) {
+        testsupport::WriteBytes(root / pid / "comm", comm + "\n");
+    }
+    if (!exe.empty()) {
+        fs::create_symlink(exe, root / pid / "exe");
+    }
     testsupport::WriteBytes(root / pid / "cmdline", cmdline);
-    if (!status.empty()) testsupport::WriteBytes(root / pid / "status", status);
+    if (!status.empty()) {
+        testsupport::WriteBytes(root / pid / "status", status);
+    }
 }
 
 TEST(ProcFsProcessList, NamesEachOfThePlayersProcessesByTheFileNameOfWhatItRuns) {
@@ -67,7 +73,9 @@ TEST(ProcFsProcessList, NamesEachOfThePlayersProcessesByTheFileNameOfWhatItRuns)
     AddProcess(root, "160", "horizons.exe", "", "", Status("Z (zombie)", "1000\t1000\t1000\t1000"));
     AddProcess(root, "170", "horizons.exe", "", "", "Name:\thorizons.exe\nState:\tS (sleeping)\n");
     // Reaped while its files were read, which then fail to read as a folder does.
-    for (const char* file : {"comm", "cmdline", "status"}) fs::create_directories(root / "180" / file);
+    for (const char* file : {"comm", "cmdline", "status"}) {
+        fs::create_directories(root / "180" / file);
+    }
     fs::create_directories(root / "sys");
     fs::create_symlink("1", root / "self");
 
@@ -130,9 +138,13 @@ protected:
         platform::ProcFsProcessList processes(m_proc.string(), player);
         std::vector<std::string> names;
         for (int i = 0; i < 200; ++i) {
-            if (i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
             EXPECT_TRUE(processes.Snapshot(names));
-            if (names == expected) break;
+            if (names == expected) {
+                break;
+            }
         }
         return names;
     }
@@ -165,7 +177,9 @@ TEST_F(RealProcesses, AProgramInAFolderNamedLikeTheGameIsNotTheGame) {
 
 // The game client of another user on the same machine, under the user ids each row gives it.
 TEST_F(RealProcesses, AnotherUsersGameIsNotThePlayers) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root to run a process as another user";
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to run a process as another user";
+    }
     const uid_t other = 65534;
     fs::permissions(m_temp.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     const fs::path client = m_temp.path() / "horizons.exe";
@@ -183,7 +197,9 @@ TEST_F(RealProcesses, AnotherUsersGameIsNotThePlayers) {
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            if (setresuid(row.real, row.effective, 0) == 0) execv(path.c_str(), argv);
+            if (setresuid(row.real, row.effective, 0) == 0) {
+                execv(path.c_str(), argv);
+            }
             _exit(127);
         }
         Watch(pid);

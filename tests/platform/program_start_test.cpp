@@ -30,8 +30,9 @@ std::string Link(const fs::path& path) {
 std::map<int, std::string> Descriptors(pid_t pid) {
     std::map<int, std::string> held;
     const fs::path folder = "/proc/" + std::to_string(pid) + "/fd";
-    for (const auto& entry : fs::directory_iterator(folder))
+    for (const auto& entry : fs::directory_iterator(folder)) {
         held[std::stoi(entry.path().filename().string())] = Link(entry.path());
+    }
     return held;
 }
 
@@ -39,8 +40,11 @@ std::map<int, std::string> Descriptors(pid_t pid) {
 unsigned long long StatusMask(pid_t pid, const std::string& key) {
     std::istringstream status(testsupport::ReadBytes("/proc/" + std::to_string(pid) + "/status"));
     std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key + ":", 0) == 0) return std::stoull(line.substr(key.size() + 1), nullptr, 16);
+    while (std::getline(status, line)) {
+        if (line.rfind(key + ":", 0) == 0) {
+            return std::stoull(line.substr(key.size() + 1), nullptr, 16);
+        }
+    }
     return ~0ULL;
 }
 
@@ -79,8 +83,9 @@ TEST(ProgramStart, GivesOnlyThePassedDescriptorsInTheirPlacesWithDefaultSignals)
 
     // Past its loader's own files, it holds what it was given and nothing else.
     std::map<int, std::string> expected = {{0, "/dev/null"}, {1, file.string()}, {2, "/dev/null"}, {5, pipe}};
-    for (int i = 0; i < 100 && Descriptors(started.pid) != expected; ++i)
+    for (int i = 0; i < 100 && Descriptors(started.pid) != expected; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     EXPECT_EQ(Descriptors(started.pid), expected);
     EXPECT_EQ(StatusMask(started.pid, "SigIgn") & (1ULL << (SIGTERM - 1)), 0U);
     EXPECT_EQ(StatusMask(started.pid, "SigBlk"), 0U);
@@ -113,8 +118,9 @@ TEST(ProgramStart, ADetachedStartIsNobodysChildInASessionOfItsOwn) {
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
 
-    for (int i = 0; i < 500 && !fs::exists(told); ++i)
+    for (int i = 0; i < 500 && !fs::exists(told); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     std::istringstream line(testsupport::ReadBytes(told));
     pid_t pid = 0;
     pid_t session = 0;

@@ -39,9 +39,10 @@ TEST(UserFolderPath, FollowsTheBaseDirectoryRules) {
         {nullptr, "home/p", ""},
         {"/data/p", "", "/data/p/orvelin"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(platform::UserFolderPath(c.xdgDataHome, c.home, "orvelin"), c.expected)
             << (c.xdgDataHome ? c.xdgDataHome : "(unset)") << " " << c.home;
+    }
 }
 
 class EnterUserFolderTest : public testing::Test {
@@ -62,8 +63,9 @@ TEST_F(EnterUserFolderTest, MakesTheFolderOnceAndEntersIt) {
     EXPECT_TRUE(result.Ok()) << result.reason;
     EXPECT_EQ(result.path, folder.string());
     EXPECT_EQ(fs::current_path(), folder);
-    for (const fs::path& made : {folder.parent_path().parent_path(), folder.parent_path(), folder})
+    for (const fs::path& made : {folder.parent_path().parent_path(), folder.parent_path(), folder}) {
         EXPECT_EQ(ModeOf(made), 0700u) << made;
+    }
 
     fs::current_path(temp.path());
     fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);

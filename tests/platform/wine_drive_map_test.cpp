@@ -144,10 +144,11 @@ protected:
                      const std::string& folder = kFolder) {
         const fs::path game = home / prefix / "drive_c" / folder;
         fs::create_directories(game);
-        if (file.back() == '/')
+        if (file.back() == '/') {
             fs::create_directories(game / file);
-        else
+        } else {
             testsupport::WriteBytes(game / file, "x\n");
+        }
     }
     std::string InHome(const std::string& path) const { return path.empty() ? "" : (home / path).string(); }
     platform::PrefixSearch Choose(platform::WineDriveMap& drives) const {
@@ -229,17 +230,25 @@ class PrefixSearchCaseTest : public PrefixSearchTest, public testing::WithParamI
 
 TEST_P(PrefixSearchCaseTest, ChoosesThePrefixThatHoldsTheGame) {
     const SearchCase& c = GetParam();
-    for (const Installed& game : c.installed) InstallGame(game.prefix, game.file, game.folder);
+    for (const Installed& game : c.installed) {
+        InstallGame(game.prefix, game.file, game.folder);
+    }
     fs::create_directories(home / "named/drive_c");
     std::optional<ScopedVariable> winePrefix, dataHome;
-    if (c.winePrefix) winePrefix.emplace("WINEPREFIX", InHome(c.winePrefix));
-    if (c.dataHome) dataHome.emplace("XDG_DATA_HOME", InHome(c.dataHome));
+    if (c.winePrefix) {
+        winePrefix.emplace("WINEPREFIX", InHome(c.winePrefix));
+    }
+    if (c.dataHome) {
+        dataHome.emplace("XDG_DATA_HOME", InHome(c.dataHome));
+    }
 
     platform::WineDriveMap drives;
     const platform::PrefixSearch search = Choose(drives);
     EXPECT_EQ(search.searched, c.searched);
     std::vector<std::string> holding;
-    for (const char* prefix : c.holding) holding.push_back(InHome(prefix));
+    for (const char* prefix : c.holding) {
+        holding.push_back(InHome(prefix));
+    }
     EXPECT_EQ(search.holding, holding);
     EXPECT_EQ(search.Several(), holding.size() > 1);
     EXPECT_EQ(drives.Prefix(), InHome(c.prefix));

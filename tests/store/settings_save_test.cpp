@@ -34,7 +34,9 @@ TEST(MergeAccounts, KeepsTheOtherProgramsChangesAndThisOnesRemovals) {
         {"an empty name is a name", {""}, {"", "mine"}, {"", "theirs"}, {"", "mine", "theirs"}},
         {"the file was emptied", {"a", "b"}, {"a", "b", "mine"}, {}, {"mine"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(store::MergeAccounts(c.read, c.mine, c.now), c.merged) << c.what;
+    for (const auto& c : cases) {
+        EXPECT_EQ(store::MergeAccounts(c.read, c.mine, c.now), c.merged) << c.what;
+    }
 }
 
 constexpr const char* kNumbers = "250\r\n5\r\n1\r\n0\r\n1\r\n";
@@ -158,7 +160,9 @@ TEST(SaveSettings, FileSavedOnPurposeEndsReadableAndWritableByItsOwner) {
         chmod(store::kSettingsFileName, 0220);
         testsupport::GiveToChildUser(dir.path() / store::kSettingsFileName);
         testsupport::GiveToChildUser(dir.path());
-        if (folderReadOnly) testsupport::MakeFolderReadOnlyForChildUser(dir.path());
+        if (folderReadOnly) {
+            testsupport::MakeFolderReadOnlyForChildUser(dir.path());
+        }
         testsupport::InChild([&] {
             ASSERT_TRUE(testsupport::BecomeUnprivileged());
             store::Settings settings;

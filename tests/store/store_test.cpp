@@ -28,7 +28,9 @@ std::vector<int32_t> Values(const store::Settings& settings) {
 // The lines of a file, one at a time, as its reader takes them.
 store::LineSource Lines(std::vector<std::string> lines) {
     return [lines = std::move(lines), next = std::size_t{0}](std::string& line) mutable {
-        if (next == lines.size()) return false;
+        if (next == lines.size()) {
+            return false;
+        }
         line = lines[next++];
         return true;
     };
@@ -166,8 +168,9 @@ TEST(FileNames, NamesThatWouldLeaveTheFolderReadAsMissingAndWriteNothing) {
     EXPECT_EQ(ReadBytes("sub/acc"), "Hidden\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()),
               1);
-    for (const char* name : {"Bob", "b.o.b", "...", "Ünïcode", " spaced "})
+    for (const char* name : {"Bob", "b.o.b", "...", "Ünïcode", " spaced "}) {
         EXPECT_TRUE(store::CanBeFileName(name));
+    }
 }
 
 TEST(Templates, ExistWhenTheyOpenForReading) {
@@ -186,7 +189,9 @@ TEST(Templates, ExistWhenTheyOpenForReading) {
 // as there but unreadable, and nothing is written into it.
 TEST(StoredFiles, PipesAndDevicesAreNeverWaitedOnOrReadWithoutEnd) {
     testsupport::ScopedTempDir dir;
-    for (const char* name : {"OVlastused.hal", "acc", "Hero.def"}) ASSERT_EQ(mkfifo(name, 0600), 0);
+    for (const char* name : {"OVlastused.hal", "acc", "Hero.def"}) {
+        ASSERT_EQ(mkfifo(name, 0600), 0);
+    }
     std::filesystem::create_symlink("/dev/zero", store::kSettingsFileName);
     testsupport::InChild([] {
         store::Settings settings{1, 2, 3, 4, 5};
@@ -204,8 +209,9 @@ TEST(StoredFiles, PipesAndDevicesAreNeverWaitedOnOrReadWithoutEnd) {
         store::AppendCharacter("acc", "Zed");
         EXPECT_FALSE(store::TemplateExists("Hero"));
     });
-    for (const char* name : {"OVlastused.hal", "acc", "Hero.def"})
+    for (const char* name : {"OVlastused.hal", "acc", "Hero.def"}) {
         EXPECT_TRUE(std::filesystem::is_fifo(name));
+    }
 }
 
 // A settings file that is there but may not be read must not pass for a missing one, or the first-run
@@ -243,7 +249,9 @@ TEST(FileNames, AccountsNamedAsTheProgramsOwnFilesReadAsMissingAndWriteNothing) 
     testsupport::ScopedTempDir dir;
     const std::vector<std::string> files{"OV.ini",   "OVlastused.hal", "OVremember.ini",
                                          "Hero.def", "hero.DEF",       ".def"};
-    for (const std::string& name : files) WriteBytes(name, "1500\r\n");
+    for (const std::string& name : files) {
+        WriteBytes(name, "1500\r\n");
+    }
     for (const char* name : {"OV.ini", "ov.INI", "OVlastused.hal", "ovLASTUSED.Hal", "OVremember.ini",
                              "ovREMEMBER.ini", "Hero.def", "hero.DEF", ".def", "x.Def"}) {
         EXPECT_FALSE(store::CanBeAccountFileName(name)) << name;
@@ -251,11 +259,14 @@ TEST(FileNames, AccountsNamedAsTheProgramsOwnFilesReadAsMissingAndWriteNothing) 
         EXPECT_FALSE(store::ReadCharacterList(name, characters)) << name;
         store::AppendCharacter(name, "Intruder");
     }
-    for (const std::string& name : files) EXPECT_EQ(ReadBytes(name), "1500\r\n") << name;
+    for (const std::string& name : files) {
+        EXPECT_EQ(ReadBytes(name), "1500\r\n") << name;
+    }
     EXPECT_FALSE(std::filesystem::exists("x.Def"));
     // Still names of accounts, and templates are still found by character.
-    for (const char* name : {"OV.ini2", "OV", "def", "Hero.define", "Hero.de", "ClientPrefs"})
+    for (const char* name : {"OV.ini2", "OV", "def", "Hero.define", "Hero.de", "ClientPrefs"}) {
         EXPECT_TRUE(store::CanBeAccountFileName(name)) << name;
+    }
     EXPECT_TRUE(store::CanBeFileName("Hero.def"));
     EXPECT_TRUE(store::TemplateExists("Hero"));
     EXPECT_FALSE(store::CanBeAccountFileName(""));

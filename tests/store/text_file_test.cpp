@@ -20,7 +20,9 @@ std::vector<std::string> ReadAllLines(const std::string& name) {
     EXPECT_TRUE(file.Open(name, TextFile::Mode::Read));
     std::vector<std::string> lines;
     std::string line;
-    while (file.ReadLine(line)) lines.push_back(line);
+    while (file.ReadLine(line)) {
+        lines.push_back(line);
+    }
     return lines;
 }
 
@@ -79,7 +81,9 @@ TEST(TextFile, LineEndsSplitBetweenReadsEndOneLine) {
         ASSERT_TRUE(file.Open("crs", TextFile::Mode::Read));
         std::string line;
         size_t empty = 0;
-        while (file.ReadLine(line) && line.empty()) ++empty;
+        while (file.ReadLine(line) && line.empty()) {
+            ++empty;
+        }
         EXPECT_EQ(empty, 4u << 20);
         EXPECT_EQ(line, "end");
     });
@@ -330,7 +334,9 @@ namespace {
 
 std::string WriteRefusal(const std::string& name, TextFile::Mode mode) {
     TextFile file;
-    if (!file.Open(name, mode)) return file.OpenErrorText();
+    if (!file.Open(name, mode)) {
+        return file.OpenErrorText();
+    }
     file.WriteString("written\n");
     file.Close();
     return {};
@@ -341,7 +347,9 @@ std::string WriteRefusal(const std::string& name, TextFile::Mode mode) {
 // A link that another user made may point at any file of the writer's (~/.bashrc): nothing is written
 // through it, wherever it stands on the way, while links of the writer's own or of root are followed.
 TEST(TextFile, WritesGoThroughNoLinkOfAnotherUser) {
-    if (!testsupport::RunningAsRoot()) GTEST_SKIP() << "needs root to give a link to another user";
+    if (!testsupport::RunningAsRoot()) {
+        GTEST_SKIP() << "needs root to give a link to another user";
+    }
     testsupport::ScopedTempDir dir;
     const std::string here = std::filesystem::current_path().string();
     std::filesystem::create_directory("folder");
@@ -349,8 +357,9 @@ TEST(TextFile, WritesGoThroughNoLinkOfAnotherUser) {
     std::filesystem::create_symlink("folder/bashrc", "planted");
     std::filesystem::create_directory_symlink("folder", "planted-folder");
     std::filesystem::create_symlink("planted", "own-to-planted");
-    for (const char* link : {"planted", "planted-folder"})
+    for (const char* link : {"planted", "planted-folder"}) {
         ASSERT_EQ(lchown(link, testsupport::kChildUser, testsupport::kChildUser), 0);
+    }
     const struct {
         const char* name;
         std::string culprit;
@@ -413,7 +422,9 @@ TEST(TextFile, WritesGoIntoNoFolderThatOthersMayAddFilesTo) {
     };
     int n = 0;
     for (const auto& c : cases) {
-        if (!c.runs) continue;
+        if (!c.runs) {
+            continue;
+        }
         const std::string folder = "folder" + std::to_string(++n);
         std::filesystem::create_directory(folder);
         WriteBytes(folder + "/old", "old\r\n");
@@ -424,8 +435,9 @@ TEST(TextFile, WritesGoIntoNoFolderThatOthersMayAddFilesTo) {
                                     ", where other users may put files, so this one may be theirs; make the "
                                     "folder writable by you only (chmod go-w)";
         for (const std::string& name : {folder + "/old", folder + "/new", "link" + std::to_string(n)}) {
-            for (TextFile::Mode mode : {TextFile::Mode::Rewrite, TextFile::Mode::Append})
+            for (TextFile::Mode mode : {TextFile::Mode::Rewrite, TextFile::Mode::Append}) {
                 EXPECT_EQ(WriteRefusal(name, mode), c.refused ? refusal : "") << c.what << " " << name;
+            }
         }
         if (c.refused) {
             EXPECT_EQ(ReadBytes(folder + "/old"), "old\r\n") << c.what;
@@ -437,7 +449,9 @@ TEST(TextFile, WritesGoIntoNoFolderThatOthersMayAddFilesTo) {
 // The current folder is reached as it is, not by its path, so that a folder above it that the writer may
 // not search does not keep its files from being written.
 TEST(TextFile, WritesInTheCurrentFolderNeedNoSearchOfTheFoldersAbove) {
-    if (!testsupport::RunningAsRoot()) GTEST_SKIP() << "needs root to close a folder to another user";
+    if (!testsupport::RunningAsRoot()) {
+        GTEST_SKIP() << "needs root to close a folder to another user";
+    }
     testsupport::ScopedTempDir dir;
     chmod(dir.path().c_str(), 0700);
     std::filesystem::create_directory("mine");
@@ -445,8 +459,9 @@ TEST(TextFile, WritesInTheCurrentFolderNeedNoSearchOfTheFoldersAbove) {
     testsupport::InChild([] {
         ASSERT_EQ(chdir("mine"), 0);
         ASSERT_TRUE(testsupport::BecomeUnprivileged());
-        for (TextFile::Mode mode : {TextFile::Mode::Rewrite, TextFile::Mode::Append})
+        for (TextFile::Mode mode : {TextFile::Mode::Rewrite, TextFile::Mode::Append}) {
             EXPECT_EQ(WriteRefusal("f", mode), "");
+        }
         EXPECT_EQ(ReadBytes("f"), "written\r\nwritten\r\n");
     });
 }

@@ -32,7 +32,9 @@ inline bool RunningAsRoot() { return geteuid() == 0; }
 
 // Gives a file or folder to the child's user; only needed, and only possible, when running as root.
 inline void GiveToChildUser(const std::filesystem::path& path) {
-    if (RunningAsRoot()) (void)!chown(path.c_str(), kChildUser, kChildUser);
+    if (RunningAsRoot()) {
+        (void)!chown(path.c_str(), kChildUser, kChildUser);
+    }
 }
 
 // Leaves a folder that the child's user may enter and read but not add files to.
@@ -47,7 +49,9 @@ inline void MakeFolderReadOnlyForChildUser(const std::filesystem::path& path) {
 
 // In the child: becomes the unprivileged user when running as root (a normal user already is one).
 [[nodiscard]] inline bool BecomeUnprivileged() {
-    if (!RunningAsRoot()) return true;
+    if (!RunningAsRoot()) {
+        return true;
+    }
     return setgroups(0, nullptr) == 0 && setresgid(kChildUser, kChildUser, kChildUser) == 0 &&
            setresuid(kChildUser, kChildUser, kChildUser) == 0;
 }
@@ -77,7 +81,9 @@ public:
         std::string block(4096, 'x');
         while (fd >= 0 && write(fd, block.data(), block.size()) > 0) {
         }
-        if (fd >= 0) close(fd);
+        if (fd >= 0) {
+            close(fd);
+        }
     }
     bool mounted() const { return m_mounted; }
 
@@ -109,14 +115,18 @@ inline void InChild(const std::function<void()>& body,
             }
             for (int i = 0; i < results.size(); ++i) {
                 const testing::TestPartResult& result = results.GetTestPartResult(i);
-                if (!result.failed()) continue;
+                if (!result.failed()) {
+                    continue;
+                }
                 report += std::string(result.file_name() ? result.file_name() : "") + '\n' +
                           std::to_string(result.line_number()) + '\n' + result.message() + '\0';
             }
         }
         for (size_t done = 0; done < report.size();) {
             ssize_t n = write(fds[1], report.data() + done, report.size() - done);
-            if (n <= 0) break;
+            if (n <= 0) {
+                break;
+            }
             done += static_cast<size_t>(n);
         }
         _exit(0);
@@ -128,12 +138,18 @@ inline void InChild(const std::function<void()>& body,
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
                                                                           std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
+        if (left.count() <= 0) {
+            break;
+        }
         pollfd wait{fds[0], POLLIN, 0};
-        if (poll(&wait, 1, static_cast<int>(left.count())) <= 0) continue;
+        if (poll(&wait, 1, static_cast<int>(left.count())) <= 0) {
+            continue;
+        }
         char chunk[4096];
         ssize_t n = read(fds[0], chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
         if (n <= 0) {
             finished = true;
             break;
@@ -141,23 +157,30 @@ inline void InChild(const std::function<void()>& body,
         report.append(chunk, static_cast<size_t>(n));
     }
     close(fds[0]);
-    if (!finished) kill(pid, SIGKILL);
+    if (!finished) {
+        kill(pid, SIGKILL);
+    }
     int status = 0;
     waitpid(pid, &status, 0);
     if (!finished) {
         ADD_FAILURE() << "the child did not finish within " << limit.count() << " ms";
         return;
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         ADD_FAILURE() << "the child ended abnormally: " << status;
+    }
     for (size_t start = 0; start < report.size();) {
         size_t end = report.find('\0', start);
-        if (end == std::string::npos) end = report.size();
+        if (end == std::string::npos) {
+            end = report.size();
+        }
         std::string record = report.substr(start, end - start);
         start = end + 1;
         size_t fileEnd = record.find('\n');
         size_t lineEnd = record.find('\n', fileEnd + 1);
-        if (fileEnd == std::string::npos || lineEnd == std::string::npos) continue;
+        if (fileEnd == std::string::npos || lineEnd == std::string::npos) {
+            continue;
+        }
         std::string file = record.substr(0, fileEnd);
         int line = std::atoi(record.substr(fileEnd + 1, lineEnd - fileEnd - 1).c_str());
         ADD_FAILURE_AT(file.c_str(), line) << record.substr(lineEnd + 1);

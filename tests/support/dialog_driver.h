@@ -27,10 +27,11 @@ public:
         framework::Dialog::SetModalHook([this](framework::Dialog& dialog) {
             opened.push_back(dialog.TemplateId());
             auto step = m_steps.find(dialog.TemplateId());
-            if (step != m_steps.end())
+            if (step != m_steps.end()) {
                 step->second(dialog);
-            else
+            } else {
                 dialog.EndDialog(framework::IDCANCEL);
+            }
         });
     }
     ~ModalScript() { framework::Dialog::SetModalHook({}); }
@@ -53,7 +54,9 @@ inline QComboBox* ComboOf(framework::Dialog& dialog, int id) {
 }
 
 inline QLineEdit* EditOf(framework::Dialog& dialog, int id) {
-    if (auto* combo = ComboOf(dialog, id)) return combo->lineEdit();
+    if (auto* combo = ComboOf(dialog, id)) {
+        return combo->lineEdit();
+    }
     return qobject_cast<QLineEdit*>(framework::ControlOf(dialog, id));
 }
 
@@ -61,9 +64,15 @@ inline QLineEdit* EditOf(framework::Dialog& dialog, int id) {
 inline void PressKey(framework::Dialog& dialog, Qt::Key key,
                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* target = QApplication::activePopupWidget();
-    if (target && target->focusWidget()) target = target->focusWidget();
-    if (!target) target = framework::WindowOf(dialog)->focusWidget();
-    if (!target) target = framework::WindowOf(dialog);
+    if (target && target->focusWidget()) {
+        target = target->focusWidget();
+    }
+    if (!target) {
+        target = framework::WindowOf(dialog)->focusWidget();
+    }
+    if (!target) {
+        target = framework::WindowOf(dialog);
+    }
     QTest::keyClick(target, key, modifiers);
 }
 
@@ -79,14 +88,18 @@ inline int FocusedId(framework::Dialog& dialog, const std::vector<int>& ids) {
     QWidget* focus = framework::WindowOf(dialog)->focusWidget();
     for (int id : ids) {
         QWidget* control = framework::ControlOf(dialog, id);
-        if (control && (control == focus || control->isAncestorOf(focus))) return id;
+        if (control && (control == focus || control->isAncestorOf(focus))) {
+            return id;
+        }
     }
     return 0;
 }
 
 // Lets queued notifications (a combo box's close-up) arrive.
 inline void Settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+    }
 }
 
 // Answers every toolkit message box for the test's lifetime and keeps what they said.

@@ -10,7 +10,9 @@ namespace testsupport {
 class ScopedVariable {
 public:
     ScopedVariable(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
+        if (const char* old = std::getenv(name)) {
+            m_old = old;
+        }
         value ? setenv(name, value, 1) : unsetenv(name);
     }
     ScopedVariable(const char* name, const std::string& value) : ScopedVariable(name, value.c_str()) {}

@@ -50,8 +50,9 @@ std::vector<std::string> BrowserArguments(const std::string& executable, const s
     if (headless) {
         arguments.push_back("--headless=new");
     } else {
-        for (std::string& platform : DisplayPlatformSwitches(platform::DisplaySession::Current()))
+        for (std::string& platform : DisplayPlatformSwitches(platform::DisplaySession::Current())) {
             arguments.push_back(std::move(platform));
+        }
     }
     if (!HasGpuDevice()) {
         // With no GPU to draw with, the GPU process would load the system's software GL, which costs
@@ -65,8 +66,12 @@ std::vector<std::string> BrowserArguments(const std::string& executable, const s
 }
 
 std::vector<std::string> DisplayPlatformSwitches(const platform::DisplaySession& session) {
-    if (session.x11) return {"--ozone-platform=x11"};
-    if (session.wayland) return {"--ozone-platform=wayland"};
+    if (session.x11) {
+        return {"--ozone-platform=x11"};
+    }
+    if (session.wayland) {
+        return {"--ozone-platform=wayland"};
+    }
     return {};
 }
 

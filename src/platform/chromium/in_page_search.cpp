@@ -14,7 +14,9 @@ namespace {
 
 nlohmann::json Bytes(const std::string& text) {
     nlohmann::json list = nlohmann::json::array();
-    for (char c : text) list.push_back(static_cast<unsigned char>(c));
+    for (char c : text) {
+        list.push_back(static_cast<unsigned char>(c));
+    }
     return list;
 }
 
@@ -45,10 +47,18 @@ std::optional<bool> Search(const SearchedDocument& document, const char* name, n
 std::optional<bool> SearchInPage(const SearchedDocument& document, const platform::InputSearch& search) {
     nlohmann::json actions = nlohmann::json::array();
     // In the order the walk does them.
-    if (search.setChecked) actions.push_back(Action(ElementAction::SetChecked, search.checkedValue));
-    if (search.setValue) actions.push_back(Action(ElementAction::SetValue, search.newValue));
-    if (search.select) actions.push_back(Action(ElementAction::Select));
-    if (search.click) actions.push_back(Action(ElementAction::Click));
+    if (search.setChecked) {
+        actions.push_back(Action(ElementAction::SetChecked, search.checkedValue));
+    }
+    if (search.setValue) {
+        actions.push_back(Action(ElementAction::SetValue, search.newValue));
+    }
+    if (search.select) {
+        actions.push_back(Action(ElementAction::Select));
+    }
+    if (search.click) {
+        actions.push_back(Action(ElementAction::Click));
+    }
     return Search(document, scripts::name::kSearchInput,
                   {nlohmann::json::array({search.matchType, search.matchName, search.matchValue}),
                    nlohmann::json::array(
@@ -58,7 +68,9 @@ std::optional<bool> SearchInPage(const SearchedDocument& document, const platfor
 
 std::optional<bool> SearchInPage(const SearchedDocument& document, const platform::ElementSearch& search) {
     nlohmann::json actions = nlohmann::json::array();
-    if (search.click) actions.push_back(Action(ElementAction::Click));
+    if (search.click) {
+        actions.push_back(Action(ElementAction::Click));
+    }
     return Search(document, scripts::name::kSearchElement,
                   {nlohmann::json::array(
                        {search.matchTag, search.matchOuterHTML, search.matchInnerHTML, search.matchTitle}),

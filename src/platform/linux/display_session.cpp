@@ -25,7 +25,9 @@ DisplaySession DisplaySession::Current() {
 }
 
 std::string PreferredToolkitPlatform(const DisplaySession& session) {
-    if (!session.wayland) return {};
+    if (!session.wayland) {
+        return {};
+    }
     return session.x11 ? "xcb;wayland" : "wayland";
 }
 

@@ -14,7 +14,9 @@ std::string PosixLauncher::CurrentDirectory() const { return CurrentFolder(); }
 StartResult PosixLauncher::CheckStart(const std::string& folder, const std::string& file) const {
     std::string base = folder.empty() ? std::string(".") : folder;
     std::string current = CurrentDirectory();
-    if (base[0] != '/' && !current.empty()) base = current + "/" + base;
+    if (base[0] != '/' && !current.empty()) {
+        base = current + "/" + base;
+    }
     return FindProgram(base, file, ProgramKinds::WindowsToo);
 }
 

@@ -13,9 +13,14 @@ namespace platform {
 namespace {
 
 bool IsProcessId(const char* name) {
-    if (!*name) return false;
-    for (const char* c = name; *c; ++c)
-        if (*c < '0' || *c > '9') return false;
+    if (!*name) {
+        return false;
+    }
+    for (const char* c = name; *c; ++c) {
+        if (*c < '0' || *c > '9') {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -33,11 +38,14 @@ std::string ReadWhole(const std::string& path) {
 std::string ReadLink(const std::string& path) {
     char buffer[4096];
     ssize_t length = readlink(path.c_str(), buffer, sizeof buffer);
-    if (length <= 0) return {};
+    if (length <= 0) {
+        return {};
+    }
     std::string target(buffer, static_cast<size_t>(length));
     constexpr std::string_view kDeleted = " (deleted)";
-    if (target.size() > kDeleted.size() && target.ends_with(kDeleted))
+    if (target.size() > kDeleted.size() && target.ends_with(kDeleted)) {
         target.resize(target.size() - kDeleted.size());
+    }
     return target;
 }
 
@@ -51,7 +59,9 @@ std::string BaseName(const std::string& path) {
 // is not the name (an interpreter, a process title set over argv) does not count.
 bool CarriesName(const std::string& path, const std::string& comm) {
     constexpr size_t kCommLength = 15;
-    if (path.empty() || comm.empty()) return false;
+    if (path.empty() || comm.empty()) {
+        return false;
+    }
     const std::string base = BaseName(path);
     return comm.size() >= kCommLength ? base.starts_with(comm) : base == comm;
 }
@@ -59,19 +69,27 @@ bool CarriesName(const std::string& path, const std::string& comm) {
 // The file name only: a folder that happens to be called like the game is not the game.
 std::string ProcessName(const std::string& folder) {
     std::string comm = ReadWhole(folder + "/comm");
-    if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+    if (!comm.empty() && comm.back() == '\n') {
+        comm.pop_back();
+    }
 
     std::string exe = ReadLink(folder + "/exe");
-    if (CarriesName(exe, comm)) return BaseName(exe);
+    if (CarriesName(exe, comm)) {
+        return BaseName(exe);
+    }
 
     // argv[0] for a Wine process; for a script started through its #! line, argv[1] is the script.
     std::string cmdline = ReadWhole(folder + "/cmdline");
     size_t start = 0;
     for (int index = 0; index < 2 && start < cmdline.size(); ++index) {
         size_t end = cmdline.find('\0', start);
-        if (end == std::string::npos) end = cmdline.size();
+        if (end == std::string::npos) {
+            end = cmdline.size();
+        }
         std::string argument = cmdline.substr(start, end - start);
-        if (CarriesName(argument, comm)) return BaseName(argument);
+        if (CarriesName(argument, comm)) {
+            return BaseName(argument);
+        }
         start = end + 1;
     }
     // A kernel thread's comm may hold a slash ("kworker/0:1"); it is a name, not a path.
@@ -83,7 +101,9 @@ std::string StatusField(const std::string& status, const std::string& key) {
     const std::string label = key + ":";
     for (size_t start = 0; start < status.size();) {
         size_t end = status.find('\n', start);
-        if (end == std::string::npos) end = status.size();
+        if (end == std::string::npos) {
+            end = status.size();
+        }
         if (status.compare(start, label.size(), label) == 0) {
             size_t value = status.find_first_not_of(" \t", start + label.size());
             return value < end ? status.substr(value, end - value) : std::string();
@@ -99,9 +119,13 @@ std::string StatusField(const std::string& status, const std::string& key) {
 bool IsPlayersLiveProcess(const std::string& folder, uid_t player) {
     const std::string status = ReadWhole(folder + "/status");
     const std::string state = StatusField(status, "State");
-    if (state.empty() || state[0] == 'Z' || state[0] == 'X') return false;
+    if (state.empty() || state[0] == 'Z' || state[0] == 'X') {
+        return false;
+    }
     const std::string uids = StatusField(status, "Uid");
-    if (uids.empty() || uids[0] < '0' || uids[0] > '9') return false;
+    if (uids.empty() || uids[0] < '0' || uids[0] > '9') {
+        return false;
+    }
     char* end = nullptr;
     const unsigned long realUid = std::strtoul(uids.c_str(), &end, 10);
     return (*end == '\t' || *end == ' ' || *end == '\0') && realUid == player;
@@ -113,20 +137,30 @@ ProcFsProcessList::ProcFsProcessList() : m_player(getuid()) {}
 
 bool ProcFsProcessList::Snapshot(std::vector<std::string>& executableNames) {
     DIR* dir = opendir(m_procRoot.c_str());
-    if (!dir) return false;
+    if (!dir) {
+        return false;
+    }
     std::vector<std::pair<long, std::string>> processes;
     while (const dirent* entry = readdir(dir)) {
-        if (!IsProcessId(entry->d_name)) continue;
+        if (!IsProcessId(entry->d_name)) {
+            continue;
+        }
         const std::string folder = m_procRoot + "/" + entry->d_name;
-        if (!IsPlayersLiveProcess(folder, m_player)) continue;
+        if (!IsPlayersLiveProcess(folder, m_player)) {
+            continue;
+        }
         std::string name = ProcessName(folder);
         // A process that ended while we looked has nothing left to read.
-        if (!name.empty()) processes.emplace_back(std::strtol(entry->d_name, nullptr, 10), std::move(name));
+        if (!name.empty()) {
+            processes.emplace_back(std::strtol(entry->d_name, nullptr, 10), std::move(name));
+        }
     }
     closedir(dir);
     std::sort(processes.begin(), processes.end());
     executableNames.clear();
-    for (auto& process : processes) executableNames.push_back(std::move(process.second));
+    for (auto& process : processes) {
+        executableNames.push_back(std::move(process.second));
+    }
     return true;
 }
 

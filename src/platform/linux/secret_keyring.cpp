@@ -52,7 +52,9 @@ SecretLibrary LoadSecretLibrary() {
     // The GLib functions are found through libsecret's own dependencies.
     const char* missing = nullptr;
     auto need = [&](const char* name, auto& function) {
-        if (!missing && !Find(library, name, function)) missing = name;
+        if (!missing && !Find(library, name, function)) {
+            missing = name;
+        }
     };
     need("secret_service_get_type", lib.serviceType);
     need("secret_service_open_sync", lib.openService);
@@ -64,9 +66,10 @@ SecretLibrary LoadSecretLibrary() {
     need("secret_password_free", lib.freePassword);
     need("g_object_unref", lib.unref);
     need("g_error_free", lib.freeError);
-    if (missing)
+    if (missing) {
         lib.loadError = std::string("the keyring library ") + kName + " has no function " + missing +
                         "; install the package libsecret-1-0 of this system";
+    }
     return lib;
 }
 
@@ -107,7 +110,9 @@ KeyringResult Result(KeyringResult::Status status, std::string reason = {}) {
 // Takes the error over: its message, and the error freed.
 std::string Reason(const SecretLibrary& lib, GError*& error) {
     std::string reason = error && error->message ? error->message : "no reason given";
-    if (error) lib.freeError(error);
+    if (error) {
+        lib.freeError(error);
+    }
     error = nullptr;
     return reason;
 }
@@ -119,13 +124,18 @@ KeyringResult DefaultKeyringState(const SecretLibrary& lib) {
     // one's cached lock state up to date.
     SecretService* service =
         lib.openService(lib.serviceType(), nullptr, SECRET_SERVICE_NONE, nullptr, &error);
-    if (!service) return Result(KeyringResult::Status::Absent, Reason(lib, error));
+    if (!service) {
+        return Result(KeyringResult::Status::Absent, Reason(lib, error));
+    }
     SecretCollection* collection =
         lib.collectionForAlias(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
     lib.unref(service);
-    if (error) return Result(KeyringResult::Status::Failed, Reason(lib, error));
-    if (!collection)
+    if (error) {
+        return Result(KeyringResult::Status::Failed, Reason(lib, error));
+    }
+    if (!collection) {
         return Result(KeyringResult::Status::Absent, "the keyring service has no default keyring");
+    }
     bool locked = lib.collectionLocked(collection);
     lib.unref(collection);
     return Result(locked ? KeyringResult::Status::Locked : KeyringResult::Status::Ok);
@@ -134,9 +144,13 @@ KeyringResult DefaultKeyringState(const SecretLibrary& lib) {
 // The library, then the default keyring's state, then the request itself.
 KeyringResult WithKeyring(const std::function<KeyringResult(const SecretLibrary&)>& request) {
     const SecretLibrary& lib = Library();
-    if (!lib.loadError.empty()) return Result(KeyringResult::Status::Absent, lib.loadError);
+    if (!lib.loadError.empty()) {
+        return Result(KeyringResult::Status::Absent, lib.loadError);
+    }
     KeyringResult state = DefaultKeyringState(lib);
-    if (!state.Ok()) return state;
+    if (!state.Ok()) {
+        return state;
+    }
     return request(lib);
 }
 
@@ -161,9 +175,10 @@ KeyringResult SecretKeyring::WithinTimeLimit(std::function<KeyringResult()> requ
         shared->done.notify_one();
     }).detach();
     std::unique_lock lock(shared->mutex);
-    if (!shared->done.wait_for(lock, m_timeLimit, [&] { return shared->finished; }))
+    if (!shared->done.wait_for(lock, m_timeLimit, [&] { return shared->finished; })) {
         return Result(KeyringResult::Status::Absent, "the keyring service did not answer within " +
                                                          std::to_string(m_timeLimit.count()) + " ms");
+    }
     return std::move(shared->result);
 }
 
@@ -173,8 +188,9 @@ KeyringResult SecretKeyring::Store(const std::string& account, const std::string
             GError* error = nullptr;
             const std::string label = "ORVELIN: " + account;
             if (!lib.store(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), password.c_str(), nullptr,
-                           &error, "application", kApplication, "account", account.c_str(), nullptr))
+                           &error, "application", kApplication, "account", account.c_str(), nullptr)) {
                 return Result(KeyringResult::Status::Failed, Reason(lib, error));
+            }
             return Result(KeyringResult::Status::Ok);
         });
     });
@@ -186,8 +202,12 @@ KeyringResult SecretKeyring::Lookup(const std::string& account) {
             GError* error = nullptr;
             gchar* secret = lib.lookup(Schema(), nullptr, &error, "application", kApplication, "account",
                                        account.c_str(), nullptr);
-            if (error) return Result(KeyringResult::Status::Failed, Reason(lib, error));
-            if (!secret) return Result(KeyringResult::Status::NotFound);
+            if (error) {
+                return Result(KeyringResult::Status::Failed, Reason(lib, error));
+            }
+            if (!secret) {
+                return Result(KeyringResult::Status::NotFound);
+            }
             KeyringResult found = Result(KeyringResult::Status::Ok);
             found.password = secret;
             lib.freePassword(secret);  // wipes the copy libsecret made
@@ -202,7 +222,9 @@ KeyringResult SecretKeyring::ForgetAll() {
             GError* error = nullptr;
             // False without an error only says there was nothing to remove.
             lib.clear(Schema(), nullptr, &error, "application", kApplication, nullptr);
-            if (error) return Result(KeyringResult::Status::Failed, Reason(lib, error));
+            if (error) {
+                return Result(KeyringResult::Status::Failed, Reason(lib, error));
+            }
             return Result(KeyringResult::Status::Ok);
         });
     });

@@ -40,14 +40,20 @@ bool FindEntry(const std::string& folder, const std::string& name, std::string& 
         return true;
     }
     DIR* dir = opendir(folder.c_str());
-    if (!dir) return false;
+    if (!dir) {
+        return false;
+    }
     std::vector<std::string> matches;
     while (const dirent* entry = readdir(dir)) {
         std::string candidate = entry->d_name;
-        if (text::EqualsNoCase(candidate, name)) matches.push_back(candidate);
+        if (text::EqualsNoCase(candidate, name)) {
+            matches.push_back(candidate);
+        }
     }
     closedir(dir);
-    if (matches.empty()) return false;
+    if (matches.empty()) {
+        return false;
+    }
     found = *std::min_element(matches.begin(), matches.end());
     return true;
 }
@@ -57,19 +63,27 @@ std::vector<std::string> SplitComponents(const std::string& rest) {
     std::string current;
     for (char c : rest) {
         if (c == '\\' || c == '/') {
-            if (!current.empty()) components.push_back(current);
+            if (!current.empty()) {
+                components.push_back(current);
+            }
             current.clear();
         } else {
             current += c;
         }
     }
-    if (!current.empty()) components.push_back(current);
+    if (!current.empty()) {
+        components.push_back(current);
+    }
     return components;
 }
 
 std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return home;
+    }
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) {
+        return entry->pw_dir;
+    }
     return ".";
 }
 
@@ -85,7 +99,9 @@ bool Holds(const std::string& prefix, const std::string& windowsFolder,
     const std::string folder = WineDriveMap(prefix).Resolve(windowsFolder);
     for (const std::string& file : files) {
         std::string found;
-        if (FindEntry(folder, file, found) && IsFile(folder + "/" + found)) return true;
+        if (FindEntry(folder, file, found) && IsFile(folder + "/" + found)) {
+            return true;
+        }
     }
     return false;
 }
@@ -94,10 +110,14 @@ bool Holds(const std::string& prefix, const std::string& windowsFolder,
 std::vector<std::string> Entries(const std::string& folder) {
     std::vector<std::string> names;
     DIR* dir = opendir(folder.c_str());
-    if (!dir) return names;
+    if (!dir) {
+        return names;
+    }
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
     }
     closedir(dir);
     std::sort(names.begin(), names.end());
@@ -106,7 +126,9 @@ std::vector<std::string> Entries(const std::string& folder) {
 
 std::string RealPath(const std::string& path) {
     char* real = realpath(path.c_str(), nullptr);
-    if (!real) return path;
+    if (!real) {
+        return path;
+    }
     std::string result = real;
     free(real);
     return result;
@@ -130,7 +152,9 @@ WineDriveMap::WineDriveMap() : m_prefix(PrefixFromEnvironment()), m_namedPrefix(
     m_prefixFromEnvironment = prefix && *prefix;
     // Without a home folder of its own there is nowhere the game managers keep prefixes.
     const std::string home = HomeFolder();
-    if (!m_prefixFromEnvironment && home[0] == '/') m_managerFolders = ManagerFolders(home);
+    if (!m_prefixFromEnvironment && home[0] == '/') {
+        m_managerFolders = ManagerFolders(home);
+    }
 }
 
 WineDriveMap::WineDriveMap(std::string prefix, bool fromEnvironment)
@@ -140,23 +164,30 @@ PrefixSearch WineDriveMap::ChoosePrefixHolding(const std::string& windowsFolder,
                                                const std::vector<std::string>& files) {
     PrefixSearch search;
     m_prefix = m_namedPrefix;
-    if (m_managerFolders.empty() || Holds(m_namedPrefix, windowsFolder, files)) return search;
+    if (m_managerFolders.empty() || Holds(m_namedPrefix, windowsFolder, files)) {
+        return search;
+    }
     search.searched = true;
     // A prefix reached twice, through a link, is still one.
     std::set<std::string> seen;
     for (const std::string& folder : m_managerFolders) {
         for (const std::string& name : Entries(folder)) {
             const std::string candidate = folder + "/" + name;
-            if (Holds(candidate, windowsFolder, files) && seen.insert(RealPath(candidate)).second)
+            if (Holds(candidate, windowsFolder, files) && seen.insert(RealPath(candidate)).second) {
                 search.holding.push_back(candidate);
+            }
         }
     }
-    if (search.holding.size() == 1) m_prefix = search.holding.front();
+    if (search.holding.size() == 1) {
+        m_prefix = search.holding.front();
+    }
     return search;
 }
 
 std::string WineDriveMap::PrefixFromEnvironment() {
-    if (const char* prefix = std::getenv("WINEPREFIX"); prefix && *prefix) return prefix;
+    if (const char* prefix = std::getenv("WINEPREFIX"); prefix && *prefix) {
+        return prefix;
+    }
     return HomeFolder() + "/.wine";
 }
 
@@ -166,25 +197,35 @@ std::string WineDriveMap::DriveRoot(const std::string& windowsPath) const {
 }
 
 std::string WineDriveMap::Resolve(const std::string& windowsPath) const {
-    if (!HasDrive(windowsPath)) return windowsPath;
+    if (!HasDrive(windowsPath)) {
+        return windowsPath;
+    }
     const std::string root = DriveRoot(windowsPath);
 
     // Components are resolved one by one below the drive root; ".." never climbs above it.
     std::vector<std::string> resolved;
     for (const std::string& component : SplitComponents(windowsPath.substr(3))) {
-        if (component == ".") continue;
+        if (component == ".") {
+            continue;
+        }
         if (component == "..") {
-            if (!resolved.empty()) resolved.pop_back();
+            if (!resolved.empty()) {
+                resolved.pop_back();
+            }
             continue;
         }
         std::string folder = root;
-        for (const std::string& part : resolved) folder += "/" + part;
+        for (const std::string& part : resolved) {
+            folder += "/" + part;
+        }
         std::string found;
         // A component that is not there is kept as written, so a file about to be created gets that name.
         resolved.push_back(FindEntry(folder, component, found) ? found : component);
     }
     std::string path = root;
-    for (const std::string& part : resolved) path += "/" + part;
+    for (const std::string& part : resolved) {
+        path += "/" + part;
+    }
     return path;
 }
 
@@ -192,7 +233,9 @@ MissingPart WineDriveMap::Explain(const std::string& windowsPath) const {
     MissingPart part;
     part.prefix = m_prefix;
     part.prefixFromEnvironment = m_prefixFromEnvironment;
-    if (!HasDrive(windowsPath)) return part;
+    if (!HasDrive(windowsPath)) {
+        return part;
+    }
     const std::string root = DriveRoot(windowsPath);
     if (!ExistsFollowed(m_prefix)) {
         part.where = MissingPart::Where::Prefix;
@@ -213,7 +256,9 @@ MissingPart WineDriveMap::Explain(const std::string& windowsPath) const {
             part.missing = upTo;
             return part;
         }
-        if (end == std::string::npos) break;
+        if (end == std::string::npos) {
+            break;
+        }
     }
     return part;
 }

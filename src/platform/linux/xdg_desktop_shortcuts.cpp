@@ -16,11 +16,17 @@ namespace {
 std::string WriteWhole(int fd, const std::string& contents) {
     for (size_t done = 0; done < contents.size();) {
         ssize_t n = write(fd, contents.data() + done, contents.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::strerror(errno);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return std::strerror(errno);
+        }
         done += static_cast<size_t>(n);
     }
-    if (fsync(fd) != 0) return std::strerror(errno);
+    if (fsync(fd) != 0) {
+        return std::strerror(errno);
+    }
     return {};
 }
 
@@ -29,7 +35,9 @@ std::string WriteWhole(int fd, const std::string& contents) {
 std::string XdgDesktopShortcuts::ProgramPath() const {
     char path[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return {};
+    if (length <= 0) {
+        return {};
+    }
     return std::string(path, static_cast<size_t>(length));
 }
 
@@ -42,7 +50,9 @@ ShortcutResult XdgDesktopShortcuts::Write(const std::string& fileName, const std
     }
     result.path = folder + "/" + fileName;
     result.reason = MakeFolders(folder);
-    if (!result.Ok()) return result;
+    if (!result.Ok()) {
+        return result;
+    }
     std::string temporary = folder + "/." + fileName + ".XXXXXX";
     int fd = mkstemp(temporary.data());
     if (fd < 0) {
@@ -50,10 +60,15 @@ ShortcutResult XdgDesktopShortcuts::Write(const std::string& fileName, const std
         return result;
     }
     result.reason = WriteWhole(fd, contents);
-    if (close(fd) != 0 && result.Ok()) result.reason = std::strerror(errno);
-    if (result.Ok() && rename(temporary.c_str(), result.path.c_str()) != 0)
+    if (close(fd) != 0 && result.Ok()) {
         result.reason = std::strerror(errno);
-    if (!result.Ok()) unlink(temporary.c_str());
+    }
+    if (result.Ok() && rename(temporary.c_str(), result.path.c_str()) != 0) {
+        result.reason = std::strerror(errno);
+    }
+    if (!result.Ok()) {
+        unlink(temporary.c_str());
+    }
     return result;
 }
 

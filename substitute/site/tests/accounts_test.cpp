@@ -32,8 +32,9 @@ TEST(AccountsTest, ReadsAccountsWithTheirCharacters) {
 
     EXPECT_EQ(accounts->Authenticate("alice", "pa ss"), alice);
     EXPECT_EQ(accounts->Authenticate("bob", ""), accounts->Find("bob"));
-    for (const char* wrong : {"pa s", "pa ss ", "PA SS", ""})
+    for (const char* wrong : {"pa s", "pa ss ", "PA SS", ""}) {
         EXPECT_EQ(accounts->Authenticate("alice", wrong), nullptr);
+    }
     EXPECT_EQ(accounts->Authenticate("nobody", ""), nullptr);
 }
 

@@ -10,7 +10,9 @@ const std::set<std::string> kVoidTags = {"area",  "base", "br",   "col",    "emb
 const std::set<std::string> kTextTags = {"script", "style", "title", "textarea"};
 
 std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
     return text;
 }
 
@@ -28,7 +30,9 @@ std::vector<HtmlElement> WalkHtml(const std::string& page) {
     while ((pos = page.find('<', pos)) != std::string::npos) {
         if (page.compare(pos, 4, "<!--") == 0) {
             pos = page.find("-->", pos);
-            if (pos == std::string::npos) break;
+            if (pos == std::string::npos) {
+                break;
+            }
             pos += 3;
             continue;
         }
@@ -37,7 +41,9 @@ std::vector<HtmlElement> WalkHtml(const std::string& page) {
             continue;
         }
         const size_t tagEnd = page.find('>', pos);
-        if (tagEnd == std::string::npos) break;
+        if (tagEnd == std::string::npos) {
+            break;
+        }
         if (page[pos + 1] == '/') {
             const std::string tag = Lower(page.substr(pos + 2, tagEnd - pos - 2));
             for (size_t i = open.size(); i-- > 0;) {
@@ -54,14 +60,18 @@ std::vector<HtmlElement> WalkHtml(const std::string& page) {
 
         HtmlElement element;
         size_t at = pos + 1;
-        while (at < tagEnd && !std::isspace(static_cast<unsigned char>(page[at])) && page[at] != '/') ++at;
+        while (at < tagEnd && !std::isspace(static_cast<unsigned char>(page[at])) && page[at] != '/') {
+            ++at;
+        }
         element.tag = Lower(page.substr(pos + 1, at - pos - 1));
         while (at < tagEnd) {
-            while (at < tagEnd && (std::isspace(static_cast<unsigned char>(page[at])) || page[at] == '/'))
+            while (at < tagEnd && (std::isspace(static_cast<unsigned char>(page[at])) || page[at] == '/')) {
                 ++at;
+            }
             const size_t nameStart = at;
-            while (at < tagEnd && page[at] != '=' && !std::isspace(static_cast<unsigned char>(page[at])))
+            while (at < tagEnd && page[at] != '=' && !std::isspace(static_cast<unsigned char>(page[at]))) {
                 ++at;
+            }
             const std::string name = Lower(page.substr(nameStart, at - nameStart));
             std::string value;
             if (at < tagEnd && page[at] == '=' && page[at + 1] == '"') {
@@ -69,11 +79,15 @@ std::vector<HtmlElement> WalkHtml(const std::string& page) {
                 value = page.substr(at + 2, close - at - 2);
                 at = close + 1;
             }
-            if (!name.empty()) element.attributes[name] = value;
+            if (!name.empty()) {
+                element.attributes[name] = value;
+            }
         }
         elements.push_back(element);
         pos = tagEnd + 1;
-        if (kVoidTags.count(element.tag)) continue;
+        if (kVoidTags.count(element.tag)) {
+            continue;
+        }
         if (kTextTags.count(element.tag)) {
             const size_t close = page.find("</" + element.tag, pos);
             elements.back().innerHtml = page.substr(pos, close - pos);
@@ -86,14 +100,20 @@ std::vector<HtmlElement> WalkHtml(const std::string& page) {
 }
 
 bool PrefixWildcardMatchNoCase(const std::string& pattern, const std::string& text) {
-    if (pattern.empty()) return true;
+    if (pattern.empty()) {
+        return true;
+    }
     if (pattern[0] == '*') {
         for (size_t skip = 0; skip <= text.size(); ++skip) {
-            if (PrefixWildcardMatchNoCase(pattern.substr(1), text.substr(skip))) return true;
+            if (PrefixWildcardMatchNoCase(pattern.substr(1), text.substr(skip))) {
+                return true;
+            }
         }
         return false;
     }
-    if (text.empty()) return false;
+    if (text.empty()) {
+        return false;
+    }
     const bool same = pattern[0] == '?' || std::toupper(static_cast<unsigned char>(pattern[0])) ==
                                                std::toupper(static_cast<unsigned char>(text[0]));
     return same && PrefixWildcardMatchNoCase(pattern.substr(1), text.substr(1));
@@ -101,7 +121,9 @@ bool PrefixWildcardMatchNoCase(const std::string& pattern, const std::string& te
 
 const HtmlElement* FirstByInnerHtml(const std::vector<HtmlElement>& elements, const std::string& pattern) {
     for (const HtmlElement& element : elements) {
-        if (PrefixWildcardMatchNoCase(Lower(pattern), Lower(element.innerHtml))) return &element;
+        if (PrefixWildcardMatchNoCase(Lower(pattern), Lower(element.innerHtml))) {
+            return &element;
+        }
     }
     return nullptr;
 }
@@ -109,11 +131,15 @@ const HtmlElement* FirstByInnerHtml(const std::vector<HtmlElement>& elements, co
 const HtmlElement* FirstInput(const std::vector<HtmlElement>& elements, const std::string& attribute,
                               const std::string& pattern) {
     for (const HtmlElement& element : elements) {
-        if (element.tag != "input") continue;
+        if (element.tag != "input") {
+            continue;
+        }
         // An input without a type attribute is a text input.
         const std::string value =
             attribute == "type" && !element.attributes.count("type") ? "text" : element.Attribute(attribute);
-        if (PrefixWildcardMatchNoCase(pattern, value)) return &element;
+        if (PrefixWildcardMatchNoCase(pattern, value)) {
+            return &element;
+        }
     }
     return nullptr;
 }

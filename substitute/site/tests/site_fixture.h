@@ -77,7 +77,9 @@ protected:
         WriteStandInClient(GameDir());
         options.port = 0;
         options.accountsFile = (m_dir.Path() / "accounts.txt").string();
-        if (options.gameDir == ".") options.gameDir = GameDir().string();
+        if (options.gameDir == ".") {
+            options.gameDir = GameDir().string();
+        }
         std::string error;
         auto accounts = site::Accounts::Load(options.accountsFile, error);
         ASSERT_TRUE(accounts) << error;

@@ -10,7 +10,9 @@ class SitePagesTest : public SiteFixture {};
 
 const HtmlElement* FormHolding(const std::vector<HtmlElement>& elements, const std::string& needle) {
     for (const HtmlElement& element : elements) {
-        if (element.tag == "form" && element.innerHtml.find(needle) != std::string::npos) return &element;
+        if (element.tag == "form" && element.innerHtml.find(needle) != std::string::npos) {
+            return &element;
+        }
     }
     return nullptr;
 }
@@ -83,7 +85,9 @@ TEST_F(SitePagesTest, CharacterSearchClicksTheCharactersOwnLink) {
         const auto elements = WalkHtml(res->body);
         // Only the links, one per character, in an order where a name that begins another comes first.
         std::vector<std::string> links;
-        for (const std::string& name : c.listed) links.push_back("<a>" + name);
+        for (const std::string& name : c.listed) {
+            links.push_back("<a>" + name);
+        }
         EXPECT_EQ(TextsThatCouldBeANameOn(res->body), links);
         for (const std::string& character : c.searches) {
             SCOPED_TRACE(character);
@@ -144,7 +148,9 @@ TEST_F(SitePagesTest, PagesWithoutASessionOfferNothingToFill) {
           Case{"no such page", "/nowhere", SessionCookie(login), 404}}) {
         SCOPED_TRACE(c.what);
         httplib::Headers headers;
-        if (!c.cookie.empty()) headers.emplace("Cookie", c.cookie);
+        if (!c.cookie.empty()) {
+            headers.emplace("Cookie", c.cookie);
+        }
         const auto res = Client().Get(c.path, headers);
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, c.status);
@@ -165,7 +171,9 @@ TEST_F(SitePagesTest, PaddedPagesStillLogIn) {
         // Where the login's search for it stops: it has passed every element before this one.
         auto searched = [&](const std::vector<HtmlElement>& elements, const HtmlElement* found) {
             EXPECT_TRUE(found);
-            if (!found) return false;
+            if (!found) {
+                return false;
+            }
             EXPECT_GE(found - elements.data(), padding) << "found <" << found->tag << "> too early";
             return true;
         };

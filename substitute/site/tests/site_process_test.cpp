@@ -17,7 +17,9 @@ struct Program {
 
 Program Spawn(const std::vector<std::string>& arguments) {
     int out[2];
-    if (pipe(out) != 0) return {};
+    if (pipe(out) != 0) {
+        return {};
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
@@ -26,10 +28,14 @@ Program Spawn(const std::vector<std::string>& arguments) {
     std::vector<std::string> all = {ORVELIN_SITE_EXECUTABLE};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (std::string& argument : all) argv.push_back(argument.data());
+    for (std::string& argument : all) {
+        argv.push_back(argument.data());
+    }
     argv.push_back(nullptr);
     Program program;
-    if (posix_spawn(&program.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) program.pid = -1;
+    if (posix_spawn(&program.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        program.pid = -1;
+    }
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     program.output = fdopen(out[0], "r");
@@ -40,7 +46,9 @@ Program Spawn(const std::vector<std::string>& arguments) {
 int AwaitExit(pid_t pid, int limitMs = 10000) {
     for (int i = 0; i < limitMs / 10; ++i) {
         int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     kill(pid, SIGKILL);
@@ -77,7 +85,9 @@ TEST(SiteProcessTest, ServesUntilASignalThenEndsCleanly) {
 std::string ReadAll(FILE* stream) {
     std::string text;
     char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, stream)) text.append(buffer, n);
+    while (size_t n = fread(buffer, 1, sizeof buffer, stream)) {
+        text.append(buffer, n);
+    }
     return text;
 }
 
