@@ -1,3 +1,6 @@
+// Longer than our other files: the main dialog's start and its account and character handlers; the
+// login, the game and the play commands are in login_dialog_login.cpp, _game.cpp and _play.cpp.
+
 #include "app/login_dialog.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Longer than our other files: one text file's life (open without following others' links, read by
+// lines with bounds, write beside and rename, give back on failure), whose steps share its state.
+
 #include "files/text_file.h"
 
 #include <fcntl.h>

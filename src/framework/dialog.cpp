@@ -1,3 +1,6 @@
+// Longer than our other files: the dialog's public operations and the Qt window that carries them
+// (Dialog::Impl, DialogWindow) are one piece, as the one depends on the other's every member.
+
 #include "framework/dialog.h"
 
 #include <QApplication>

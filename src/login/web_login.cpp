@@ -1,3 +1,6 @@
+// Longer than our other files: the web login is one sequence of steps with their pauses, retries and
+// polls, and reads best as one list (Run::Execute) with its helpers beside it.
+
 #include "login/web_login.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// Longer than our other files: every file of ORVELIN's folder (OV.ini, the last-used file, the
+// character lists, the templates) is read and written here, each a reader on lines and a writer, so
+// that they share one way of opening, of naming bad names and of telling a failed write.
+
 #include "store/store.h"
 
 #include <chrono>

@@ -1,3 +1,6 @@
+// Longer than our other files: Firefox's page over WebDriver BiDi, its events, scripts, navigation and
+// dialogs in one file, as the Chromium page has them in rooms; to be split the same way.
+
 #include "platform/firefox/firefox_page.h"
 
 #include <algorithm>
