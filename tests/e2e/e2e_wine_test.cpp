@@ -217,8 +217,9 @@ TEST_F(Wine, WebLoginSeesTheWineProcessThenClosesTheBrowserAndCaptures) {
     EXPECT_EQ(orvelin.status(), 0) << ReadBytes(root.path() / "orvelin.out");
 
     // The client the site started runs on under Wine (it stays 8 s), and the program's own process list
-    // names it as the game.
-    const std::string log = ReadBytes(game / "client.log");
+    // names it as the game. The program may see its process before Wine has brought the client as far as
+    // its first log line, so the line is waited for.
+    const std::string log = WaitForClientLog("started folder=", 20s);
     EXPECT_TRUE(Holds(log, std::string("started folder=\"") + kWindowsGameFolder +
                                "\" arguments=5 \"-launcher\" \"-account\" \"demo\" \"-character\" \"Hero\""))
         << log << ReadBytes(root.path() / "site.log");
