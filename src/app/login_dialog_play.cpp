@@ -67,24 +67,24 @@ void LoginDialog::OnMakeShortcut() {
     } else if (request.program.empty() || request.folder.empty()) {
         cannot = "the system does not tell where ORVELIN or its folder is";
     }
-    platform::ShortcutResult written;
+    std::string file;
     if (cannot.empty()) {
-        written = m_services.shortcuts.Write(ShortcutFileName(request.account, request.character),
-                                             ShortcutEntry(request));
-        cannot = written.reason;
+        const platform::ShortcutResult folder = m_services.shortcuts.Folder();
+        file = folder.path.empty() ? std::string()
+                                   : folder.path + "/" + ShortcutFileName(request.account, request.character);
+        cannot = folder.Ok() ? WriteShortcut(file, ShortcutEntry(request)) : folder.reason;
     }
     const std::string what =
         "the shortcut for " + Quoted(request.character) + " of " + Quoted(request.account);
     if (!cannot.empty()) {
         messageBox().Show("ORVELIN could not make " + what + ": " + cannot + "." +
-                              (written.path.empty() ? std::string()
-                                                    : "\n\nThe file was to be\n" + written.path +
-                                                          "\n\nCheck that you may write its folder, then try "
-                                                          "again."),
+                              (file.empty() ? std::string()
+                                            : "\n\nThe file was to be\n" + file +
+                                                  "\n\nCheck that you may write its folder, then try again."),
                           kCaption, platform::MessageIcon::Warning);
         return;
     }
-    messageBox().Show("ORVELIN made " + what + ":\n" + written.path + "\n\nIt is \"" + ShortcutName(request) +
+    messageBox().Show("ORVELIN made " + what + ":\n" + file + "\n\nIt is \"" + ShortcutName(request) +
                           "\" among the games of your desktop's menu (some desktops show it after the next "
                           "login). It starts the game at once when express login can (Enable Express Mode "
                           "in SETTINGS, a prefs template, and the password remembered), and otherwise opens "
