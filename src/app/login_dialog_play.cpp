@@ -64,8 +64,13 @@ void LoginDialog::OnMakeShortcut() {
         cannot =
             "the names of the account and the character are not UTF-8 text, which a desktop "
             "shortcut must be";
-    } else if (request.program.empty() || request.folder.empty()) {
-        cannot = "the system does not tell where ORVELIN or its folder is";
+    } else if (request.program.empty()) {
+        // A shortcut to a program file that is gone could never start.
+        cannot =
+            "the program file ORVELIN was started from is gone (removed, or replaced by an upgrade, since it "
+            "started) and there is no orvelin on PATH. Start ORVELIN again, then make the shortcut";
+    } else if (request.folder.empty()) {
+        cannot = "the system does not tell where ORVELIN's folder is";
     }
     std::string file;
     if (cannot.empty()) {

@@ -219,6 +219,16 @@ TEST_F(ShortcutDialogTest, WithoutAListedAccountAndCharacterOrWhereTheFileCannot
               std::string::npos)
         << LastShown();
     EXPECT_NE(LastShown().find(app::ShortcutFileName("guest", "Mira")), std::string::npos) << LastShown();
+
+    // No program that a shortcut could start.
+    fakes.shortcuts.reason.clear();
+    fakes.shortcuts.program.clear();
+    Make();
+    EXPECT_TRUE(Entries().empty());
+    EXPECT_NE(LastShown().find("the program file ORVELIN was started from is gone"), std::string::npos)
+        << LastShown();
+    EXPECT_NE(LastShown().find("Start ORVELIN again, then make the shortcut."), std::string::npos)
+        << LastShown();
 }
 
 // A shortcut is written as every file of the program is: not into a folder where others may put files,
