@@ -96,10 +96,31 @@ bool PasswordFromStdin(std::optional<std::string>& password) {
 
 std::vector<std::string> Arguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
 
+// What the toolkit is given: the program's name and the words before "--", since it takes its options
+// (-platform, -display, ...) from anywhere it is given, names included. It keeps argc and argv for its
+// whole life.
+struct ToolkitArguments {
+    ToolkitArguments(char** argv, size_t optionsEnd) : words(argv, argv + 1 + optionsEnd) {
+        words.push_back(nullptr);
+        argc = static_cast<int>(optionsEnd) + 1;
+    }
+    // Its leftovers, then "--" and the words after it, which it never saw.
+    std::vector<std::string> Remaining(const std::vector<std::string>& arguments, size_t optionsEnd) {
+        std::vector<std::string> remaining = Arguments(argc, words.data());
+        remaining.insert(remaining.end(), arguments.begin() + static_cast<std::ptrdiff_t>(optionsEnd),
+                         arguments.end());
+        return remaining;
+    }
+
+    std::vector<char*> words;
+    int argc = 0;
+};
+
 // The toolkit's own options have one dash (-platform, -display, ...); the program's have two.
-bool HasToolkitOption(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (argv[i][0] == '-' && argv[i][1] != '-' && argv[i][1] != '\0') {
+bool HasToolkitOption(const std::vector<std::string>& arguments, size_t optionsEnd) {
+    for (size_t i = 0; i < optionsEnd; ++i) {
+        const std::string& word = arguments[i];
+        if (word.size() > 1 && word[0] == '-' && word[1] != '-') {
             return true;
         }
     }
@@ -117,12 +138,15 @@ int main(int argc, char** argv) {
     // Help and version are answered before the toolkit starts, which would refuse to without a display.
     // Once started, it has taken its own options (-platform, -display, ...) off the command line.
     g_arguments = Arguments(argc, argv);
+    g_shortcuts.SetStartedAs(argc > 0 ? argv[0] : "");
     app::CommandLine options = app::ParseCommandLine(g_arguments);
+    const size_t optionsEnd = app::OptionsEnd(g_arguments);
+    ToolkitArguments toolkitArguments(argv, optionsEnd);
     std::unique_ptr<QApplication> toolkit;
     // A refusal is also told without a display, unless a toolkit option may be what was not understood;
     // with a display it is shown in a box too, for a shortcut started with no terminal.
     const bool refusedOutright =
-        options.action == app::CommandLine::Action::Refuse && !HasToolkitOption(argc, argv);
+        options.action == app::CommandLine::Action::Refuse && !HasToolkitOption(g_arguments, optionsEnd);
     const bool boxForRefusal = !isatty(STDERR_FILENO) && DisplayGiven();
     if (!options.PrintsOnly() && (!refusedOutright || boxForRefusal)) {
         // A QT_QPA_PLATFORM or -platform of the player's still wins.
@@ -130,8 +154,8 @@ int main(int argc, char** argv) {
         if (!platform.empty()) {
             setenv("QT_QPA_PLATFORM", platform.c_str(), 0);
         }
-        toolkit = std::make_unique<QApplication>(argc, argv);
-        options = app::ParseCommandLine(Arguments(argc, argv));
+        toolkit = std::make_unique<QApplication>(toolkitArguments.argc, toolkitArguments.words.data());
+        options = app::ParseCommandLine(toolkitArguments.Remaining(g_arguments, optionsEnd));
     }
     switch (options.action) {
         case Action::ShowHelp:
@@ -165,7 +189,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    const int status = theApp.Run(argc, argv);
+    const int status = theApp.Run(toolkitArguments.argc, toolkitArguments.words.data());
     if (!theApp.commandLineError().empty()) {
         return Refuse(theApp.commandLineError());
     }

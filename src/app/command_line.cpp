@@ -69,6 +69,13 @@ const std::array kOptions{
            "default), made on first start, instead of the current folder;\n"
            "the desktop menu starts ORVELIN so",
            [](CommandLine& line, const std::vector<std::string>&) { line.userFolder = true; }},
+    // Only listed: the parser takes "--" off before it looks for options.
+    Option{kEndOfOptions, "",
+           "end of the options: the words after it are names, even those that begin with\n"
+           "a dash (an account or a character named \"--help\" or \"-platform\"), and the\n"
+           "toolkit never sees them: --play -- ACCOUNT CHARACTER. A desktop shortcut\n"
+           "writes its names so",
+           [](CommandLine&, const std::vector<std::string>&) {}},
     Option{"--help", "", "show this help and end",
            [](CommandLine& line, const std::vector<std::string>&) {
                line.action = CommandLine::Action::ShowHelp;
@@ -106,28 +113,40 @@ CommandLine Refused(CommandLine line, std::string error) {
 
 }  // namespace
 
+size_t OptionsEnd(const std::vector<std::string>& arguments) {
+    return static_cast<size_t>(std::find(arguments.begin(), arguments.end(), kEndOfOptions) -
+                               arguments.begin());
+}
+
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
-    for (const std::string& argument : arguments) {
-        const Option* option = Find(argument);
+    const size_t optionsEnd = OptionsEnd(arguments);
+    for (size_t i = 0; i < optionsEnd; ++i) {
+        const Option* option = Find(arguments[i]);
         if (option && (option->name == "--help" || option->name == "--version")) {
             option->apply(line, {});
             return line;
         }
     }
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        const Option* option = Find(argument);
+    // The words without the "--": an option before it may take its values from after it.
+    std::vector<std::string> words = arguments;
+    if (optionsEnd < words.size()) {
+        words.erase(words.begin() + optionsEnd);
+    }
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& argument = words[i];
+        const Option* option = i < optionsEnd ? Find(argument) : nullptr;
         if (!option) {
-            return Refused(line, argument.rfind('-', 0) == 0 ? "unknown option '" + argument + "'"
-                                                             : "unexpected argument '" + argument +
-                                                                   "' (ORVELIN takes no file names)");
+            return Refused(line,
+                           i < optionsEnd && argument.rfind('-', 0) == 0
+                               ? "unknown option '" + argument + "'"
+                               : "unexpected argument '" + argument + "' (ORVELIN takes no file names)");
         }
         const size_t count = ValueCount(*option);
-        if (arguments.size() - i - 1 < count) {
+        if (words.size() - i - 1 < count) {
             return Refused(line, "option '" + argument + "' needs " + std::string(option->values));
         }
-        const std::vector<std::string> values(arguments.begin() + i + 1, arguments.begin() + i + 1 + count);
+        const std::vector<std::string> values(words.begin() + i + 1, words.begin() + i + 1 + count);
         i += count;
         option->apply(line, values);
         if (line.action == CommandLine::Action::Refuse) {

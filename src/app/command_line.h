@@ -6,7 +6,8 @@
 
 // The program's options. Started without any it shows its dialog in the current folder, as it always
 // did; the options are for the desktop menu, shortcuts, game libraries and scripts. The toolkit's own
-// options (-platform, -display, ...) are taken off before these are read.
+// options (-platform, -display, ...) are taken off before these are read, from the words before "--" only:
+// after it come names, which may begin with a dash too.
 namespace app {
 
 // A login asked for on the command line: the account and character chosen as in the dialog, then the
@@ -46,8 +47,16 @@ struct CommandLine {
 // there, or no password to be had. The same as a cancel: nothing was done.
 constexpr int kRefusedStatus = 2;
 
-// The arguments after the program's name. --help or --version anywhere wins over every other argument,
-// so that they are answered even while the toolkit's options are still on the command line.
+// Ends the options: every word after it is a value, such as an account or character named "--help".
+constexpr const char* kEndOfOptions = "--";
+
+// Where the options end: the index of the first "--", or the number of arguments when there is none. The
+// toolkit is given only the words before it.
+size_t OptionsEnd(const std::vector<std::string>& arguments);
+
+// The arguments after the program's name. --help or --version anywhere before "--" wins over every other
+// argument, so that they are answered even while the toolkit's options are still on the command line. An
+// option's values may stand after "--" (--play -- ACCOUNT CHARACTER), as a shortcut writes them.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The usage text printed by --help.

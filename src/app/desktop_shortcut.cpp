@@ -2,6 +2,9 @@
 
 #include <string_view>
 
+#include "app/command_line.h"
+#include "files/text_file.h"
+
 namespace app {
 namespace {
 
@@ -115,8 +118,9 @@ std::string ShortcutName(const ShortcutRequest& request) {
 
 std::string ShortcutEntry(const ShortcutRequest& request) {
     std::string exec;
-    for (const std::string& word : {request.program, std::string("--folder"), request.folder,
-                                    std::string("--play"), request.account, request.character}) {
+    for (const std::string& word :
+         {request.program, std::string("--folder"), request.folder, std::string("--play"),
+          std::string(kEndOfOptions), request.account, request.character}) {
         exec.append(exec.empty() ? "" : " ").append(DesktopExecWord(word));
     }
     return "[Desktop Entry]\n"
@@ -135,6 +139,20 @@ std::string ShortcutEntry(const ShortcutRequest& request) {
            "Icon=orvelin\n"
            "Terminal=false\n"
            "Categories=Game;\n";
+}
+
+std::string WriteShortcut(const std::string& path, const std::string& entry) {
+    files::TextFile file;
+    if (!file.Open(path, files::TextFile::Mode::Rewrite, files::TextFile::Access::OwnerOnly)) {
+        return file.OpenErrorText();
+    }
+    try {
+        file.WriteBytes(entry);
+        file.Close();
+    } catch (const files::FileError& error) {
+        return error.reason();
+    }
+    return {};
 }
 
 bool IsUtf8(const std::string& text) {

@@ -35,8 +35,14 @@ std::string ShortcutFileName(const std::string& account, const std::string& char
 // The name the desktop's menu shows for it.
 std::string ShortcutName(const ShortcutRequest& request);
 
-// The whole desktop entry.
+// The whole desktop entry. The names stand after "--", so that one that begins with a dash is never
+// taken for an option, by ORVELIN or by its toolkit.
 std::string ShortcutEntry(const ShortcutRequest& request);
+
+// Writes the entry to path as the program's other files are written: whole or not at all, readable by
+// the player only (it names an account), never through another user's link nor into a folder that
+// others may add files to. Empty when written, else why not, as a file's refusal is told.
+std::string WriteShortcut(const std::string& path, const std::string& entry);
 
 // Desktop entries are UTF-8; a name in another encoding cannot go into one.
 bool IsUtf8(const std::string& text);

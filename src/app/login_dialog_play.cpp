@@ -64,27 +64,32 @@ void LoginDialog::OnMakeShortcut() {
         cannot =
             "the names of the account and the character are not UTF-8 text, which a desktop "
             "shortcut must be";
-    } else if (request.program.empty() || request.folder.empty()) {
-        cannot = "the system does not tell where ORVELIN or its folder is";
+    } else if (request.program.empty()) {
+        // A shortcut to a program file that is gone could never start.
+        cannot =
+            "the program file ORVELIN was started from is gone (removed, or replaced by an upgrade, since it "
+            "started) and there is no orvelin on PATH. Start ORVELIN again, then make the shortcut";
+    } else if (request.folder.empty()) {
+        cannot = "the system does not tell where ORVELIN's folder is";
     }
-    platform::ShortcutResult written;
+    std::string file;
     if (cannot.empty()) {
-        written = m_services.shortcuts.Write(ShortcutFileName(request.account, request.character),
-                                             ShortcutEntry(request));
-        cannot = written.reason;
+        const platform::ShortcutResult folder = m_services.shortcuts.Folder();
+        file = folder.path.empty() ? std::string()
+                                   : folder.path + "/" + ShortcutFileName(request.account, request.character);
+        cannot = folder.Ok() ? WriteShortcut(file, ShortcutEntry(request)) : folder.reason;
     }
     const std::string what =
         "the shortcut for " + Quoted(request.character) + " of " + Quoted(request.account);
     if (!cannot.empty()) {
         messageBox().Show("ORVELIN could not make " + what + ": " + cannot + "." +
-                              (written.path.empty() ? std::string()
-                                                    : "\n\nThe file was to be\n" + written.path +
-                                                          "\n\nCheck that you may write its folder, then try "
-                                                          "again."),
+                              (file.empty() ? std::string()
+                                            : "\n\nThe file was to be\n" + file +
+                                                  "\n\nCheck that you may write its folder, then try again."),
                           kCaption, platform::MessageIcon::Warning);
         return;
     }
-    messageBox().Show("ORVELIN made " + what + ":\n" + written.path + "\n\nIt is \"" + ShortcutName(request) +
+    messageBox().Show("ORVELIN made " + what + ":\n" + file + "\n\nIt is \"" + ShortcutName(request) +
                           "\" among the games of your desktop's menu (some desktops show it after the next "
                           "login). It starts the game at once when express login can (Enable Express Mode "
                           "in SETTINGS, a prefs template, and the password remembered), and otherwise opens "

@@ -449,7 +449,19 @@ void TextFile::WriteString(std::string_view text) {
         }
         m_buffer.push_back(c);
     }
-    // An in-place rewrite keeps the whole content until Close(), so the old file stays whole till then.
+    FlushWhenFull();
+}
+
+void TextFile::WriteBytes(std::string_view bytes) {
+    if (!IsOpen() || m_mode == Mode::Read) {
+        return;
+    }
+    m_buffer.append(bytes);
+    FlushWhenFull();
+}
+
+// An in-place rewrite keeps the whole content until Close(), so the old file stays whole till then.
+void TextFile::FlushWhenFull() {
     if (m_buffer.size() >= kChunk && !m_inPlace) {
         Flush();
     }

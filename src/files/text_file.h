@@ -61,6 +61,9 @@ public:
     bool ReadLine(std::string& line);
     // Throws FileError on a write error.
     void WriteString(std::string_view text);
+    // The bytes as they are, for a file of another format (a desktop entry ends its lines with LF alone).
+    // Throws FileError on a write error.
+    void WriteBytes(std::string_view bytes);
     // Finishes the file; for a rewrite, puts the new content in place. Throws FileError on failure.
     void Close();
 
@@ -81,6 +84,7 @@ private:
     bool More();
     void EndAtCr();
     void Flush();
+    void FlushWhenFull();
     void WriteInPlace();
     void Abandon();
     void TakeBack();

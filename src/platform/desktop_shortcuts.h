@@ -4,23 +4,24 @@
 
 namespace platform {
 
-// Where a shortcut went, or why it did not.
+// Where shortcuts go, or why they cannot.
 struct ShortcutResult {
-    std::string path;    // the file as a full path; empty when not even the folder could be named
-    std::string reason;  // why it was not written, as the system puts it; empty when it was
+    std::string path;    // the folder as a full path; empty when not even its name could be told
+    std::string reason;  // why it cannot be written to, as the system puts it; empty when it can
     bool Ok() const { return reason.empty(); }
 };
 
 // The desktop's shortcuts to programs: desktop entry files in the player's applications folder, which
-// desktop menus, docks and game libraries read.
+// desktop menus, docks and game libraries read. The entries themselves are written as the program's
+// other files are, with the same checks of links and folders.
 class DesktopShortcuts {
 public:
     virtual ~DesktopShortcuts() = default;
-    // The running program as a full path, for a shortcut's command line; empty when it cannot be told.
+    // The program as installed, as a full path, for a shortcut's command line; empty when it cannot be
+    // told.
     virtual std::string ProgramPath() const = 0;
-    // Writes a desktop entry of that file name (no folder part) with those contents, replacing one of the
-    // same name whole; the folder is made when missing.
-    virtual ShortcutResult Write(const std::string& fileName, const std::string& contents) = 0;
+    // The folder of the player's own desktop entries, made when missing.
+    virtual ShortcutResult Folder() = 0;
 };
 
 // Where none is wired in (tools and benchmarks): nothing can be written.
@@ -31,9 +32,7 @@ public:
         return none;
     }
     std::string ProgramPath() const override { return {}; }
-    ShortcutResult Write(const std::string&, const std::string&) override {
-        return {{}, "no desktop shortcuts are wired in"};
-    }
+    ShortcutResult Folder() override { return {{}, "no desktop shortcuts are wired in"}; }
 };
 
 }  // namespace platform

@@ -27,6 +27,15 @@ TEST(CommandLine, ParsesEachOptionAndRefusesWhatItDoesNotKnow) {
         {{"-platform", "offscreen", "--help"}, Action::ShowHelp, false, ""},
         {{"--bogus", "--version"}, Action::ShowVersion, false, ""},
         {{"--user-folder", "--help"}, Action::ShowHelp, true, ""},
+        {{"--play", "demo", "--help"}, Action::ShowHelp, false, ""},
+        // After "--" only names: there help is no option, and neither is anything else.
+        {{"--play", "--", "demo", "--help"}, Action::RunDialog, false, ""},
+        {{"--play", "demo", "--", "--version"}, Action::RunDialog, false, ""},
+        {{"--", "--help"}, Action::Refuse, false, "unexpected argument '--help'"},
+        {{"--", "--user-folder"}, Action::Refuse, false, "unexpected argument '--user-folder'"},
+        {{"--play", "a", "b", "--", "extra"}, Action::Refuse, false, "unexpected argument 'extra'"},
+        {{"--express", "--"}, Action::Refuse, false, "option '--express' needs ACCOUNT CHARACTER"},
+        {{"--express", "a", "--"}, Action::Refuse, false, "option '--express' needs ACCOUNT CHARACTER"},
         {{"--bogus"}, Action::Refuse, false, "unknown option '--bogus'"},
         {{"--user-folder", "-x"}, Action::Refuse, true, "unknown option '-x'"},
         {{"--User-Folder"}, Action::Refuse, false, "unknown option '--User-Folder'"},
@@ -91,6 +100,18 @@ TEST(CommandLine, TakesTheAccountCharacterAndFolderOfALogin) {
          true,
          "/games/o"},
         {{"--login", "a", "b", "--password-stdin"}, Kind::Login, "a", "b", true, ""},
+        // Names that look like options stand after "--", as a shortcut writes them; an option before it
+        // takes its values from there, and a second "--" is a name.
+        {{"--play", "--", "demo", "--help"}, Kind::Play, "demo", "--help", false, ""},
+        {{"--play", "demo", "--", "-platform"}, Kind::Play, "demo", "-platform", false, ""},
+        {{"--play", "--", "-platform", "offscreen"}, Kind::Play, "-platform", "offscreen", false, ""},
+        {{"--folder", "/f", "--play", "--", "--version", "-platform offscreen"},
+         Kind::Play,
+         "--version",
+         "-platform offscreen",
+         false,
+         "/f"},
+        {{"--password-stdin", "--login", "--", "--", "-h"}, Kind::Login, "--", "-h", true, ""},
         {{"--folder", "/f", "--play", "Jo's", "Mira \"the\" Wise"},
          Kind::Play,
          "Jo's",
@@ -120,8 +141,10 @@ TEST(CommandLine, UsageNamesEveryOptionAndTheFolders) {
           "~/.local/share/orvelin", "\n  WINEPREFIX  ", "~/.wine",
           "c:\\Program Files\\Artifact Entertainment\\Horizons", "\n  --express ACCOUNT CHARACTER\n",
           "\n  --login ACCOUNT CHARACTER\n", "\n  --play ACCOUNT CHARACTER\n", "\n  --password-stdin  read",
-          "\n  --folder DIR      keep", "\nExit status:\n  0  the game was started",
-          "\n  2  cancelled, or refused: a wrong option", "\nEnvironment:\n"}) {
+          "\n  --folder DIR      keep",
+          "\n  --                end of the options: the words after it are names",
+          "\nExit status:\n  0  the game was started", "\n  2  cancelled, or refused: a wrong option",
+          "\nEnvironment:\n"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }
     size_t start = 0;
@@ -130,6 +153,9 @@ TEST(CommandLine, UsageNamesEveryOptionAndTheFolders) {
         EXPECT_LE(end - start, 100u) << usage.substr(start, end - start);
     }
     EXPECT_EQ(app::VersionText(), "ORVELIN 1.0.0.1\n");
+    // The toolkit is given the words before the first "--" only.
+    EXPECT_EQ(app::OptionsEnd({"-platform", "xcb", "--play", "--", "a", "--"}), 3u);
+    EXPECT_EQ(app::OptionsEnd({"--play", "a", "b"}), 3u);
 }
 
 // The box names the command line, so the player knows which shortcut spoke.

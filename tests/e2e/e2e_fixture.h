@@ -72,7 +72,8 @@ protected:
     }
 
     void StartOrvelin(const std::map<std::string, std::string>& extraEnvironment = {},
-                      const std::vector<std::string>& arguments = {}) {
+                      const std::vector<std::string>& arguments = {},
+                      const std::string& program = ORVELIN_PROGRAM) {
         std::map<std::string, std::string> environment = commonEnvironment;
         environment["WINEPREFIX"] = prefix.string();
         environment["QT_QPA_PLATFORM"] = "xcb";
@@ -80,8 +81,7 @@ protected:
         for (const auto& [name, value] : extraEnvironment) {
             environment[name] = value;
         }
-        orvelin = Program(ORVELIN_PROGRAM, arguments, launcher, environment,
-                          (root.path() / "orvelin.out").string());
+        orvelin = Program(program, arguments, launcher, environment, (root.path() / "orvelin.out").string());
     }
 
     // The program's browsers keep their profiles here, which tells them (and their keepers) from any other

@@ -51,6 +51,36 @@ protected:
 
     std::map<std::string, std::string> Environment() { return {{"XDG_DATA_HOME", xdgData.string()}}; }
 
+    // From the password box of a dialog ready for it: the password, then "Express  Login", which
+    // starts the game; true when the client accepted the login.
+    void PlayWithExpressLogin() {
+        Type(kPassword);
+        Keys({"Tab", "Tab", "Tab", "space"});  // past the character and SETTINGS to "Express  Login"
+        ASSERT_TRUE(orvelin.WaitForExit(20s));
+        ASSERT_TRUE(WaitUntil([&] { return Holds(ReadBytes(game / "client.log"), "login="); }, 10s));
+        const std::string clientLog = ReadBytes(game / "client.log");
+        EXPECT_TRUE(Holds(clientLog, "account=\"demo\" password=present login=accepted")) << clientLog;
+    }
+
+    // The shortcut the dialog's system menu makes for the character chosen: the file, after its box.
+    fs::path MakeShortcut(std::string& box) {
+        std::string main = MainWindow();
+        if (main.empty()) {
+            return {};
+        }
+        Keys({"alt+space", "s"});  // the system menu's "Make a desktop shortcut..."
+        box = ReadAndCloseBox(orvelin.pid(), main);
+        fs::path entry;
+        if (fs::exists(xdgData / "applications")) {
+            for (const auto& file : fs::directory_iterator(xdgData / "applications")) {
+                entry = file.path();
+            }
+        }
+        Focus(main);
+        Keys({"Escape"});
+        return entry;
+    }
+
     fs::path xdgData;
 };
 
@@ -88,20 +118,10 @@ TEST_F(Shortcuts, ACommandLineThatCannotPlayIsToldInABoxAndOnStandardError) {
 
 TEST_F(Shortcuts, TheShortcutMadeInTheDialogOpensItReadyForThePasswordAndTheGameStarts) {
     StartOrvelin(Environment());
-    std::string main = MainWindow();
-    ASSERT_FALSE(main.empty());
-    Keys({"alt+space", "s"});  // the system menu's "Make a desktop shortcut..."
-    const std::string text = ReadAndCloseBox(orvelin.pid(), main);
-    const fs::path folder = xdgData / "applications";
-    ASSERT_TRUE(fs::exists(folder)) << text;
-    fs::path entry;
-    for (const auto& file : fs::directory_iterator(folder)) {
-        entry = file.path();
-    }
+    std::string text;
+    const fs::path entry = MakeShortcut(text);
     ASSERT_EQ(entry.extension(), ".desktop") << text;
     EXPECT_TRUE(Holds(text, entry.string())) << text;
-    Focus(main);
-    Keys({"Escape"});
     ASSERT_TRUE(orvelin.WaitForExit(10s));
 
     // The format's own checker finds nothing to say of it.
@@ -122,11 +142,11 @@ TEST_F(Shortcuts, TheShortcutMadeInTheDialogOpensItReadyForThePasswordAndTheGame
                 (root.path() / "gio.out").string());
     ASSERT_TRUE(gio.WaitForExit(20s));
     EXPECT_EQ(gio.status(), 0) << ReadBytes(root.path() / "gio.out");
-    const std::string played = std::string("--play") + '\0' + kAccount + '\0' + kQuoted + '\0';
+    const std::string played = std::string("--play") + '\0' + "--" + '\0' + kAccount + '\0' + kQuoted + '\0';
     std::vector<pid_t> started;
     ASSERT_TRUE(WaitUntil([&] { return !(started = ProcessesWith(played)).empty(); }, 10s))
         << ReadBytes(root.path() / "gio.out");
-    main = MainWindow();
+    const std::string main = MainWindow();
     ASSERT_FALSE(main.empty());
     Type(kPassword);
     Keys({"Tab", "Tab", "Tab", "space"});  // past the character and SETTINGS to "Express  Login"
@@ -134,4 +154,51 @@ TEST_F(Shortcuts, TheShortcutMadeInTheDialogOpensItReadyForThePasswordAndTheGame
     ASSERT_TRUE(WaitUntil([&] { return Holds(ReadBytes(game / "client.log"), "login="); }, 10s));
     const std::string clientLog = ReadBytes(game / "client.log");
     EXPECT_TRUE(Holds(clientLog, "account=\"demo\" password=present login=accepted")) << clientLog;
+}
+
+// A character named as one of the toolkit's options plays: after "--" the toolkit never sees it, and
+// ORVELIN takes it as a name.
+TEST_F(Shortcuts, ACharacterNamedAsAToolkitOptionPlaysAfterTheEndOfOptions) {
+    const std::string named = "-platform";
+    WriteBytes(launcher / kAccount, named + "\r\n" + kQuoted + "\r\n");
+    WriteBytes(launcher / (named + ".def"), ReadBytes(launcher / (kQuoted + ".def")));
+    StartOrvelin(Environment(), {"--play", kAccount, "--", named});
+    ASSERT_FALSE(MainWindow().empty());
+    PlayWithExpressLogin();
+    EXPECT_EQ(orvelin.status(), 0) << ReadBytes(root.path() / "orvelin.out");
+}
+
+// A shortcut names the program by the path it was started by, which an upgrade fills with the new
+// program; when that path is gone, the package's program on PATH. Never the running file's link, which
+// says "(deleted)" once the file is replaced.
+TEST_F(Shortcuts, TheShortcutNamesTheProgramAsInstalledAfterItsFileWasReplacedOrRemoved) {
+    const fs::path onPath = root.path() / "path" / "orvelin";
+    fs::create_directories(onPath.parent_path());
+    fs::copy_file(ORVELIN_PROGRAM, onPath);
+    std::map<std::string, std::string> environment = Environment();
+    environment["PATH"] = onPath.parent_path().string() + ":" + std::getenv("PATH");
+    for (const bool replaced : {true, false}) {
+        const fs::path installed = root.path() / "installed" / "orvelin";
+        fs::remove_all(installed.parent_path());
+        fs::remove_all(xdgData);
+        fs::create_directories(installed.parent_path());
+        fs::copy_file(ORVELIN_PROGRAM, installed);
+        StartOrvelin(environment, {}, installed.string());
+        ASSERT_FALSE(MainWindow().empty());
+        if (replaced) {
+            fs::copy_file(ORVELIN_PROGRAM, installed.string() + ".new");
+            fs::rename(installed.string() + ".new", installed);
+        } else {
+            fs::remove(installed);
+        }
+        std::string text;
+        const fs::path entry = MakeShortcut(text);
+        ASSERT_FALSE(entry.empty()) << text << ReadBytes(root.path() / "orvelin.out");
+        ASSERT_TRUE(orvelin.WaitForExit(10s));
+        const std::string written = ReadBytes(entry);
+        const fs::path expected = replaced ? installed : onPath;
+        EXPECT_TRUE(Holds(written, "\nExec=" + expected.string() + " --folder ")) << replaced << "\n"
+                                                                                  << written;
+        EXPECT_FALSE(Holds(written, "deleted")) << written;
+    }
 }

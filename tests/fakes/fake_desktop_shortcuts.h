@@ -1,29 +1,21 @@
 #pragma once
 
-#include <map>
 #include <string>
 
 #include "platform/desktop_shortcuts.h"
 
 namespace fakes {
 
-// Shortcuts kept in memory by file name, in a made-up applications folder; with reason set every write
-// fails so.
+// A program path and an applications folder as a test sets them; with reason set the folder cannot be
+// had, for that reason. The shortcut itself is a real file in folder.
 class FakeDesktopShortcuts : public platform::DesktopShortcuts {
 public:
     std::string ProgramPath() const override { return program; }
-    platform::ShortcutResult Write(const std::string& fileName, const std::string& contents) override {
-        platform::ShortcutResult result{folder + "/" + fileName, reason};
-        if (result.Ok()) {
-            files[fileName] = contents;
-        }
-        return result;
-    }
+    platform::ShortcutResult Folder() override { return {folder, reason}; }
 
     std::string program = "/usr/bin/orvelin";
     std::string folder = "/home/player/.local/share/applications";
     std::string reason;
-    std::map<std::string, std::string> files;
 };
 
 }  // namespace fakes

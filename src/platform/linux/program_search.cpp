@@ -106,6 +106,11 @@ StartResult FindProgram(const std::string& folder, const std::string& file, Prog
     return result;
 }
 
+std::string FindCommand(const std::string& folder, const std::string& file) {
+    StartResult result = Search(folder, file, false, ProgramKinds::NativeOnly);
+    return result.Ok() ? result.program : std::string();
+}
+
 std::string CurrentFolder() {
     char* path = getcwd(nullptr, 0);
     if (!path) {

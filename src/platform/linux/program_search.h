@@ -16,6 +16,10 @@ enum class ProgramKinds { NativeOnly, WindowsToo };
 // wine that would run it. When there is none, the result says why.
 StartResult FindProgram(const std::string& folder, const std::string& file, ProgramKinds kinds);
 
+// The file a shell would run for a name: a name with a slash as it is, else the first along PATH alone;
+// relative names are taken from folder. Empty when there is none that may be run.
+std::string FindCommand(const std::string& folder, const std::string& file);
+
 // The process's current directory as a full path; empty when it cannot be told.
 std::string CurrentFolder();
 

@@ -1,74 +1,83 @@
 #include "platform/linux/xdg_desktop_shortcuts.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
-#include <cstring>
+#include <string_view>
 
+#include "platform/linux/program_search.h"
 #include "platform/linux/user_folder.h"
 
 namespace platform {
 namespace {
 
-std::string WriteWhole(int fd, const std::string& contents) {
-    for (size_t done = 0; done < contents.size();) {
-        ssize_t n = write(fd, contents.data() + done, contents.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
+// The command a package installs on every player's PATH.
+constexpr const char* kPackageProgram = "orvelin";
+// What the kernel adds to the link of a program whose file is gone.
+constexpr std::string_view kDeleted = " (deleted)";
+
+// A full path without its "." parts and doubled slashes, as a player would write it; ".." stays, since
+// a link before it decides where it leads.
+std::string Tidy(const std::string& path) {
+    std::string tidy;
+    size_t begin = 0;
+    while (begin < path.size()) {
+        size_t slash = path.find('/', begin);
+        if (slash == std::string::npos) {
+            slash = path.size();
         }
-        if (n < 0) {
-            return std::strerror(errno);
+        const std::string part = path.substr(begin, slash - begin);
+        if (!part.empty() && part != ".") {
+            tidy += "/" + part;
         }
-        done += static_cast<size_t>(n);
+        begin = slash + 1;
     }
-    if (fsync(fd) != 0) {
-        return std::strerror(errno);
-    }
-    return {};
+    return tidy.empty() ? "/" : tidy;
 }
 
-}  // namespace
+// The path when it is a program one may run now; else empty.
+std::string Runnable(const std::string& path) { return path.empty() ? path : FindCommand("/", path); }
 
-std::string XdgDesktopShortcuts::ProgramPath() const {
+std::string RunningFile() {
     char path[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     if (length <= 0) {
         return {};
     }
-    return std::string(path, static_cast<size_t>(length));
+    std::string file(path, static_cast<size_t>(length));
+    // A file of that name may have taken its place, as an upgrade puts the new program there.
+    if (file.size() > kDeleted.size() &&
+        file.compare(file.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0) {
+        file.resize(file.size() - kDeleted.size());
+    }
+    return file;
 }
 
-ShortcutResult XdgDesktopShortcuts::Write(const std::string& fileName, const std::string& contents) {
+}  // namespace
+
+void XdgDesktopShortcuts::SetStartedAs(const std::string& argv0) {
+    const std::string found = FindCommand(CurrentFolder(), argv0);
+    m_startedAs = !found.empty() && found[0] == '/' ? Tidy(found) : std::string();
+}
+
+std::string XdgDesktopShortcuts::ProgramPath() const {
+    for (const std::string& candidate : {m_startedAs, RunningFile()}) {
+        if (std::string program = Runnable(candidate); !program.empty()) {
+            return program;
+        }
+    }
+    const std::string onPath = FindCommand(CurrentFolder(), kPackageProgram);
+    return !onPath.empty() && onPath[0] == '/' ? Tidy(onPath) : std::string();
+}
+
+ShortcutResult XdgDesktopShortcuts::Folder() {
     ShortcutResult result;
-    const std::string folder = UserFolderPath("applications");
-    if (folder.empty()) {
+    result.path = UserFolderPath("applications");
+    if (result.path.empty()) {
         result.reason = "the home folder is not known (HOME is not set to a full path)";
         return result;
     }
-    result.path = folder + "/" + fileName;
-    result.reason = MakeFolders(folder);
-    if (!result.Ok()) {
-        return result;
-    }
-    std::string temporary = folder + "/." + fileName + ".XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        result.reason = std::strerror(errno);
-        return result;
-    }
-    result.reason = WriteWhole(fd, contents);
-    if (close(fd) != 0 && result.Ok()) {
-        result.reason = std::strerror(errno);
-    }
-    if (result.Ok() && rename(temporary.c_str(), result.path.c_str()) != 0) {
-        result.reason = std::strerror(errno);
-    }
-    if (!result.Ok()) {
-        unlink(temporary.c_str());
-    }
+    result.reason = MakeFolders(result.path);
     return result;
 }
 
