@@ -4,6 +4,8 @@
 #include "app/login_dialog.h"
 
 #include <algorithm>
+#include <map>
+#include <string_view>
 #include <vector>
 
 #include "app/about_dialog.h"
@@ -159,7 +161,8 @@ void LoginDialog::LoadSettings() {
                 "settings and no accounts, and writes nothing to OV.ini unless you press OK in SETTINGS, "
                 "which "
                 "replaces the file and the accounts in it.\n\nCheck that OV.ini is a plain file you may read "
-                "(its permissions, its owner and its size), then start ORVELIN again.",
+                "(its permissions, its owner, its size and the number of accounts in it), then start ORVELIN "
+                "again.",
             "ORVELIN", platform::MessageIcon::Warning);
         return;
     }
@@ -172,7 +175,7 @@ void LoginDialog::LoadSettings() {
     for (const std::string& account : accounts) {
         m_cbUsername.AddString(account);
     }
-    m_readAccounts = accounts;
+    m_readAccounts = std::move(accounts);
 }
 
 void LoginDialog::RunFirstTimeSetup() {
@@ -288,6 +291,20 @@ void LoginDialog::OnAdd() {
     bool alreadyListed = store::ReadCharacterList(m_username, characters) &&
                          std::find(characters.begin(), characters.end(), m_character) != characters.end();
     bool newAccount = FindExact(m_cbUsername, m_username) == framework::CB_ERR;
+    // OV.ini would not be read back with one more.
+    if (newAccount && static_cast<size_t>(m_cbUsername.GetCount()) >= store::kMaxNames) {
+        UpdateData(false);
+        messageBox().Show(
+            "ORVELIN cannot add the account " + Quoted(m_username) +
+                ": the Username list already "
+                "holds " +
+                store::MaxNamesText() +
+                " accounts, the most ORVELIN keeps.\n\nNothing was saved. Remove accounts you no "
+                "longer use (open the list, move to one and press Shift+Delete), then press ADD "
+                "again.",
+            kCaption, platform::MessageIcon::Warning);
+        return;
+    }
     // The account joins the list and OV.ini only once its character is saved, or it would come back empty.
     if (!alreadyListed) {
         if (store::WriteResult appended = store::AppendCharacter(m_username, m_character); !appended) {
@@ -424,18 +441,25 @@ store::SettingsSave LoginDialog::ListSave() {
     save.readAccounts = m_readAccounts;
     save.accounts = ListedAccounts();
     save.arrange = [this](const std::vector<std::string>& merged) {
-        // The list already holds this dialog's own changes; what differs is another ORVELIN's.
-        std::vector<std::string> left = merged;
+        // The list already holds this dialog's own changes; what differs is another ORVELIN's. Counted, so
+        // that a long list costs a lookup per name rather than a search.
+        std::map<std::string_view, int> left;
+        for (const std::string& account : merged) {
+            ++left[account];
+        }
         for (int i = m_cbUsername.GetCount() - 1; i >= 0; --i) {
-            auto found = std::find(left.begin(), left.end(), m_cbUsername.GetLBText(i));
-            if (found == left.end()) {
+            auto found = left.find(m_cbUsername.GetLBText(i));
+            if (found == left.end() || found->second == 0) {
                 m_cbUsername.DeleteString(i);
             } else {
-                left.erase(found);
+                --found->second;
             }
         }
-        for (const std::string& account : left) {
-            m_cbUsername.AddString(account);
+        for (const std::string& account : merged) {
+            if (int& count = left[account]; count > 0) {
+                --count;
+                m_cbUsername.AddString(account);
+            }
         }
         return ListedAccounts();
     };

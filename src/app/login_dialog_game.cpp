@@ -39,7 +39,8 @@ void LoginDialog::OnExpressLogin() {
         messageBox().Show(game::ExpressFailureText(launch), kExpressLogin, platform::MessageIcon::Error);
         return;
     }
-    RememberPassword(m_username, m_password);
+    // Nothing goes to the keyring: the game starts whatever the password, and only the account site's
+    // acceptance proves one.
     framework::Dialog::OnOK();
 }
 

@@ -84,7 +84,8 @@ void LoginDialog::OnOK() {
         LoginRunFeedback feedback(*this, m_services.clock);
         outcome = login::RunWebLogin(*m_loginBrowser, m_services.clock, request, &feedback);
     }
-    if (outcome.end == login::RunOutcome::End::GameStarted) {
+    // Only the site's acceptance proves a password: whatever failed after it, the password was right.
+    if (outcome.signInAccepted) {
         RememberPassword(m_lastUsername, m_lastPassword);
     }
     // Told once the run's hold on the dialog is gone, so the box takes the keyboard as usual.

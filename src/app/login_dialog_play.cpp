@@ -246,8 +246,9 @@ void LoginDialog::RunCommandLinePlay() {
             "no password for the account " + Quoted(accountName) +
             (m_rememberPasswords ? std::string(" in the desktop keyring")
                                  : std::string(": \"Remember passwords\" is off")) +
-            "; log in once from the dialog with \"Remember passwords\" on in its system menu, or give the "
-            "password with --password-stdin");
+            "; log in once with LOGIN ! with \"Remember passwords\" on in the dialog's system menu (the "
+            "password is kept once the account site accepts it), or give the password with "
+            "--password-stdin");
     }
     SetPasswordBox(*password);
     if (play.kind == PlayRequest::Kind::Login) {

@@ -84,6 +84,9 @@ public:
                       [&] { return Timed(characterTook, [&] { return ClickCharacter(); }); })) {
             return m_outcome;
         }
+        // A click on a page that refused the login (its heading began with the character's name) stays
+        // on that page, which still says so.
+        m_outcome.signInAccepted = !PageSaysLoginFailed();
         CheckReadiness(characterTook);
 
         // Nothing waits for the start page (the game polls look for the game, not the page), and nothing
@@ -254,9 +257,12 @@ private:
             return;
         }
         if (stage == Stage::Submit || stage == Stage::Character || stage == Stage::Start) {
-            m_outcome.loginRefused =
-                SaysLoginFailed(m_browser.GetLocationName()) || SaysLoginFailed(m_browser.GetHeadings());
+            m_outcome.loginRefused = PageSaysLoginFailed();
         }
+    }
+
+    bool PageSaysLoginFailed() {
+        return SaysLoginFailed(m_browser.GetLocationName()) || SaysLoginFailed(m_browser.GetHeadings());
     }
 
     // The account name and password go only into a page of the site; on another the input counts as

@@ -58,6 +58,10 @@ struct RunOutcome {
     platform::RequestFailure failure = platform::RequestFailure::None;
     std::string browserEnd;   // how the browser's program ended, when it did during the run
     bool pageDialog = false;  // the stage gave up while the page showed a dialog of its own
+    // The site took the account name and password: the character was found on the page after the login
+    // form, and that page did not say the login failed. The only proof of a password that ORVELIN gets
+    // (the game never tells it), and it holds however the run ends after it.
+    bool signInAccepted = false;
 
     bool Succeeded() const { return end == End::GameStarted || end == End::SequenceDone; }
 };

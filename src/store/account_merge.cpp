@@ -2,20 +2,24 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 
 namespace store {
 
 namespace {
 
-std::map<std::string, int> Counted(const std::vector<std::string>& names) {
-    std::map<std::string, int> counts;
+// Keyed by views of the callers' names, so that a long list is not copied three times over.
+using Counts = std::map<std::string_view, int>;
+
+Counts Counted(const std::vector<std::string>& names) {
+    Counts counts;
     for (const std::string& name : names) {
         ++counts[name];
     }
     return counts;
 }
 
-int CountOf(const std::map<std::string, int>& counts, const std::string& name) {
+int CountOf(const Counts& counts, std::string_view name) {
     auto found = counts.find(name);
     return found == counts.end() ? 0 : found->second;
 }
@@ -25,10 +29,9 @@ int CountOf(const std::map<std::string, int>& counts, const std::string& name) {
 std::vector<std::string> MergeAccounts(const std::vector<std::string>& read,
                                        const std::vector<std::string>& mine,
                                        const std::vector<std::string>& now) {
-    const std::map<std::string, int> readCounts = Counted(read), mineCounts = Counted(mine),
-                                     nowCounts = Counted(now);
+    const Counts readCounts = Counted(read), mineCounts = Counted(mine), nowCounts = Counted(now);
     // How many of each name the merged list holds: both changes applied, a change both made counted once.
-    std::map<std::string, int> left;
+    Counts left;
     for (const auto* counts : {&mineCounts, &nowCounts}) {
         for (const auto& [name, count] : *counts) {
             if (left.count(name)) {

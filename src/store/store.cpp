@@ -57,6 +57,44 @@ private:
     files::FolderLock m_lock;
 };
 
+// Said of a file with more names than the bound, in the words the text file uses for one too large.
+ReadResult BeyondTheBound(const char* names) {
+    return {ReadResult::Outcome::Unreadable,
+            "Lists more than " + MaxNamesText() + " " + names + ", far more than such a file ever holds"};
+}
+
+WriteResult BoundReached(const char* names, const char* where) {
+    return {false, "it would list more than " + MaxNamesText() + " " + names +
+                       ", the most ORVELIN keeps; remove some you no longer use (Shift+Delete in the " +
+                       where + " list)"};
+}
+
+// Takes names up to the bound; false at the first beyond it.
+bool ReadNames(const LineSource& lines, std::vector<std::string>& names) {
+    std::string line;
+    while (lines(line)) {
+        if (names.size() == kMaxNames) {
+            return false;
+        }
+        names.push_back(line);
+    }
+    return true;
+}
+
+// How many lines the file holds, up to one beyond the bound; false when it cannot be read.
+bool CountLines(const std::string& name, size_t& count) {
+    TextFile file;
+    if (!file.Open(name, TextFile::Mode::Read)) {
+        return false;
+    }
+    std::string line;
+    count = 0;
+    while (count <= kMaxNames && file.ReadLine(line)) {
+        ++count;
+    }
+    return true;
+}
+
 // Runs a write, turning a write error after the open into its WriteResult; the file keeps what it held.
 template <typename Write>
 WriteResult Written(Write write) {
@@ -68,6 +106,14 @@ WriteResult Written(Write write) {
 }
 
 }  // namespace
+
+std::string MaxNamesText() {
+    std::string digits = std::to_string(kMaxNames);
+    for (size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, ",");
+    }
+    return digits;
+}
 
 std::string WhyNotFileName(const std::string& name) {
     if (name.empty()) {
@@ -136,12 +182,18 @@ ReadResult ReadSettings(Settings& settings, std::vector<std::string>& accounts) 
     if (!read) {
         return read;
     }
-    ReadSettings(LinesOf(file), settings, accounts);
+    Settings held;
+    std::vector<std::string> listed;
+    if (!ReadSettings(LinesOf(file), held, listed)) {
+        return BeyondTheBound("accounts");
+    }
     file.Close();
+    settings = held;
+    accounts = std::move(listed);
     return read;
 }
 
-void ReadSettings(const LineSource& lines, Settings& settings, std::vector<std::string>& accounts) {
+bool ReadSettings(const LineSource& lines, Settings& settings, std::vector<std::string>& accounts) {
     std::string line;
     for (int32_t Settings::*value : kSettingsLines) {
         // A line that is not there reads as empty, which converts to 0.
@@ -151,12 +203,13 @@ void ReadSettings(const LineSource& lines, Settings& settings, std::vector<std::
         settings.*value = ParseSettingsNumber(line);
     }
     accounts.clear();
-    while (lines(line)) {
-        accounts.push_back(line);
-    }
+    return ReadNames(lines, accounts);
 }
 
 WriteResult WriteSettings(const Settings& settings, const std::vector<std::string>& accounts) {
+    if (accounts.size() > kMaxNames) {
+        return BoundReached("accounts", "Username");
+    }
     return Written([&]() -> WriteResult {
         TextFile file;
         // A file the player could not read back would stop the next start.
@@ -181,28 +234,31 @@ SettingsSaved SaveSettings(const SettingsSave& save) {
     }
     Settings settings = save.settings;
     Settings held;
-    std::vector<std::string> accounts = save.accounts, heldAccounts;
+    std::vector<std::string> heldAccounts;
     ReadResult now;
     try {
         now = ReadSettings(held, heldAccounts);
     } catch (const files::FileError& error) {
         now = {ReadResult::Outcome::Unreadable, error.reason()};
     }
-    if (now.Found()) {
-        if (save.keepFileNumbers) {
-            settings = held;
+    if (!now.Found()) {
+        if (now.outcome != ReadResult::Outcome::Missing && !save.replaceUnreadable) {
+            return {{false,
+                     "it could not be read again before saving, to keep what another ORVELIN saved in it: " +
+                         now.reason},
+                    save.accounts};
         }
-        accounts = MergeAccounts(save.readAccounts, save.accounts, heldAccounts);
-        if (save.arrange) {
-            accounts = save.arrange(accounts);
-        }
-    } else if (now.outcome != ReadResult::Outcome::Missing && !save.replaceUnreadable) {
-        return {
-            {false, "it could not be read again before saving, to keep what another ORVELIN saved in it: " +
-                        now.reason},
-            accounts};
+        return {WriteSettings(settings, save.accounts), save.accounts};
     }
-    return {WriteSettings(settings, accounts), accounts};
+    if (save.keepFileNumbers) {
+        settings = held;
+    }
+    std::vector<std::string> accounts = MergeAccounts(save.readAccounts, save.accounts, heldAccounts);
+    heldAccounts = {};
+    if (save.arrange) {
+        accounts = save.arrange(accounts);
+    }
+    return {WriteSettings(settings, accounts), std::move(accounts)};
 }
 
 ReadResult ReadLastUsed(std::string& username, std::string& character) {
@@ -249,17 +305,18 @@ ReadResult ReadCharacterList(const std::string& account, std::vector<std::string
     if (!read) {
         return read;
     }
-    ReadCharacterList(LinesOf(file), characters);
+    std::vector<std::string> listed;
+    if (!ReadCharacterList(LinesOf(file), listed)) {
+        return BeyondTheBound("characters");
+    }
     file.Close();
+    characters = std::move(listed);
     return read;
 }
 
-void ReadCharacterList(const LineSource& lines, std::vector<std::string>& characters) {
+bool ReadCharacterList(const LineSource& lines, std::vector<std::string>& characters) {
     characters.clear();
-    std::string line;
-    while (lines(line)) {
-        characters.push_back(line);
-    }
+    return ReadNames(lines, characters);
 }
 
 WriteResult AppendCharacter(const std::string& account, const std::string& character) {
@@ -271,6 +328,11 @@ WriteResult AppendCharacter(const std::string& account, const std::string& chara
         return SaveLock::Refusal();
     }
     return Written([&]() -> WriteResult {
+        // Counted under the lock, so that two ORVELINs adding at once cannot pass the bound together.
+        if (size_t held = 0; CountLines(account, held) && held >= kMaxNames) {
+            return held > kMaxNames ? WriteResult{false, BeyondTheBound("characters").reason}
+                                    : BoundReached("characters", "Character");
+        }
         TextFile file;
         if (!file.Open(account, TextFile::Mode::Append)) {
             return {false, file.OpenErrorText()};
@@ -295,9 +357,8 @@ WriteResult RemoveCharacter(const std::string& account, const std::string& chara
         if (!list.Open(account, TextFile::Mode::Read)) {
             return {false, list.OpenErrorText()};
         }
-        std::string line;
-        while (list.ReadLine(line)) {
-            lines.push_back(line);
+        if (!ReadNames(LinesOf(list), lines)) {
+            return {false, BeyondTheBound("characters").reason};
         }
         list.Close();
         TextFile file;

@@ -19,6 +19,13 @@ constexpr const char* kTemplateSuffix = ".def";
 // The last-used file holds two names; every other file is read up to the text file's own limit. A file
 // beyond its limit is unreadable, and is neither rewritten nor appended to.
 constexpr long long kLastUsedSizeLimit = 1LL << 20;
+// The most accounts OV.ini lists, and characters a character list holds: far above any player's (a
+// handful of accounts, a few characters each), and low enough that a list at the bound costs tens of MB
+// where millions of one-letter lines within the size limit cost more than a gigabyte and took seconds to
+// show. A file beyond it is unreadable, and is neither rewritten nor appended to, as one beyond its size.
+constexpr size_t kMaxNames = 10000;
+// kMaxNames as the player reads it: "10,000".
+std::string MaxNamesText();
 
 // How reading a stored file went. A file that is there but cannot be read is told apart from a missing
 // one, so that nothing writes over it as if it had never been there.
@@ -61,19 +68,21 @@ int32_t ParseSettingsNumber(const std::string& line);
 // that take no source read the file itself.
 using LineSource = std::function<bool(std::string& line)>;
 
-// The settings' five numbers (a missing line reads as 0), then one account per line.
-void ReadSettings(const LineSource& lines, Settings& settings, std::vector<std::string>& accounts);
+// The settings' five numbers (a missing line reads as 0), then one account per line. False when there are
+// more than kMaxNames accounts; the reading stops at the first beyond it.
+bool ReadSettings(const LineSource& lines, Settings& settings, std::vector<std::string>& accounts);
 // The user name and the character; a missing line reads as empty.
 void ReadLastUsed(const LineSource& lines, std::string& username, std::string& character);
-void ReadCharacterList(const LineSource& lines, std::vector<std::string>& characters);
+// False when there are more than kMaxNames characters; the reading stops at the first beyond it.
+bool ReadCharacterList(const LineSource& lines, std::vector<std::string>& characters);
 
 // Found, missing, or there but unreadable (a file the user may not read, a folder, a pipe, a device, a
-// file too large); what they read into is changed only when found. An account whose name cannot be a
-// file name has a missing list, and nothing is appended for it.
+// file too large or of more names than kMaxNames); what they read into is changed only when found. An account
+// whose name cannot be a file name has a missing list, and nothing is appended for it.
 ReadResult ReadSettings(Settings& settings, std::vector<std::string>& accounts);
 // Rewrites the settings file as it is told, leaving it readable and writable by its owner. No write
 // operation here throws: a file that could not be written whole is a WriteResult with the reason, and
-// keeps what it held.
+// keeps what it held. None writes a list of more names than kMaxNames, which would not read back.
 WriteResult WriteSettings(const Settings& settings, const std::vector<std::string>& accounts);
 
 // A save of the settings file by a program that read it earlier, while another ORVELIN on the folder may

@@ -7,6 +7,7 @@
 
 #include "app/express_captions.h"
 #include "login_dialog_fixture.h"
+#include "store/store.h"
 #include "support/child_process.h"
 
 namespace {
@@ -440,6 +441,38 @@ TEST_F(AccountsTest, NewAccountThatCannotBeSavedInTheSettingsFileIsTold) {
     });
     EXPECT_EQ(Read("OV.ini"), "1500\r\n30\r\n0\r\n0\r\n0\r\nalice\r\n");
     EXPECT_EQ(Read("newbie"), "Nova\r\n");
+}
+
+// With a list at the bound on its names, a new account or one more character is refused, saying what to
+// do, and nothing is written.
+TEST_F(AccountsTest, AddToAListAtTheBoundIsRefusedWithNothingWritten) {
+    std::string settings = "1500\r\n30\r\n0\r\n0\r\n0\r\n", list;
+    for (size_t i = 0; i < store::kMaxNames; ++i) {
+        settings += "a" + std::to_string(i) + "\r\n";
+        list += "c" + std::to_string(i) + "\r\n";
+    }
+    Write("OV.ini", settings);
+    Write("a0", list);
+    Open();
+    Add("newbie", "Nova");
+    ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
+    EXPECT_EQ(
+        fakes.messageBox.shown[0].text,
+        "ORVELIN cannot add the account \"newbie\": the Username list already holds 10,000 accounts, the "
+        "most ORVELIN keeps.\n\nNothing was saved. Remove accounts you no longer use (open the list, move "
+        "to one and press Shift+Delete), then press ADD again.");
+    EXPECT_EQ(dialog->m_cbUsername.GetCount(), static_cast<int>(store::kMaxNames));
+    EXPECT_FALSE(Exists("newbie"));
+
+    Add("a0", "Nova");
+    ASSERT_EQ(fakes.messageBox.shown.size(), 2u);
+    const std::string& told = fakes.messageBox.shown[1].text;
+    EXPECT_NE(told.find("could not be written: it would list more than 10,000 characters, the most ORVELIN "
+                        "keeps; remove some you no longer use (Shift+Delete in the Character list)."),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(Read("a0"), list);
+    EXPECT_EQ(Read("OV.ini"), settings);
 }
 
 }  // namespace

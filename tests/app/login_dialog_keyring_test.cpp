@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/login_app.h"
 #include "app/remembered_passwords.h"
@@ -112,8 +113,9 @@ TEST_F(KeyringDialogTest, TheMenuShowsTheEntryCheckableAndChoosingItTurnsTheOpti
     EXPECT_EQ(Read(app::kRememberFileName), "on\r\n");
 }
 
-// On: the start-up restore and each close-up fill the box; a started express login stores what was typed.
-TEST_F(KeyringDialogTest, OnTheBoxIsFilledForTheAccountChosenAndAStartedLoginStoresThePassword) {
+// On: the start-up restore and each close-up fill the box; an express login uses what was typed and
+// never stores it, as the game starting proves nothing of the password.
+TEST_F(KeyringDialogTest, OnTheBoxIsFilledForTheAccountChosenAndAnExpressLoginKeepsTheStoredPassword) {
     RememberOn();
     fakes.fakeKeyring.passwords["acc"] = "old";
     Open();
@@ -129,7 +131,8 @@ TEST_F(KeyringDialogTest, OnTheBoxIsFilledForTheAccountChosenAndAStartedLoginSto
     EXPECT_EQ(calls(), (std::vector<Call>{
                            {"lookup", "acc"}, {"lookup", "other"}, {"lookup", "other"}, {"lookup", "acc"}}));
 
-    // A start that fails stores nothing; the one that starts the game stores the typed password.
+    // Neither a start that fails nor one that starts the game with another password (a typo, maybe)
+    // replaces the stored one; the game gets what was typed.
     testsupport::TypeInto(*dialog, res::IDC_PASSWORD, "new");
     fakes.launcher.checkResult = fakes::FakeLauncher::Failure(platform::StartResult::Cause::NotFound);
     Click(res::IDC_EXPRESS);
@@ -137,9 +140,86 @@ TEST_F(KeyringDialogTest, OnTheBoxIsFilledForTheAccountChosenAndAStartedLoginSto
     fakes.launcher.checkResult = {};
     Click(res::IDC_EXPRESS);
     EXPECT_EQ(dialog->ModalResult(), framework::IDOK);
-    EXPECT_EQ(calls().back(), (Call{"store", "acc"}));
-    EXPECT_EQ(fakes.fakeKeyring.passwords.at("acc"), "new");
     EXPECT_EQ(testsupport::ReadBytes(prefsFile), "\tstring password = \"new\"\r\n");
+    EXPECT_EQ(fakes.fakeKeyring.passwords.at("acc"), "old");
+    // Nor is a first one stored for an account without one: it would be as unproven.
+    Choose(1);
+    testsupport::TypeInto(*dialog, res::IDC_PASSWORD, "first");
+    Click(res::IDC_EXPRESS);
+    EXPECT_EQ(testsupport::ReadBytes(prefsFile), "\tstring password = \"first\"\r\n");
+    EXPECT_EQ(fakes.fakeKeyring.passwords.count("other"), 0u);
+    for (const Call& call : calls()) {
+        EXPECT_NE(call.what, "store") << call.account;
+    }
+}
+
+// LOGIN ! against the fake site: the login form, then the page the site answers it with.
+class WebLoginKeyringTest : public KeyringDialogTest {
+protected:
+    WebLoginKeyringTest() : webServices(WithSite()) {}
+    platform::Services WithSite() {
+        fakes.automation = &fakes.browsers;
+        return fakes.services();
+    }
+    void Open() {
+        dialog = std::make_unique<app::LoginDialog>(nullptr, webServices);
+        ASSERT_TRUE(dialog->Create());
+        testsupport::Activate(*dialog);
+    }
+    void TearDown() override { dialog.reset(); }  // the browser object goes before the fake world
+
+    platform::Services webServices;
+};
+
+// The typed password is kept once the site took it (its character page followed the form), however the
+// run ends after that; a sign-in the site refused keeps the stored one.
+TEST_F(WebLoginKeyringTest, ThePasswordIsKeptOnceTheSiteTookTheSignInHoweverTheRunEnds) {
+    using fakes::Input;
+    using fakes::Tag;
+    RememberOn();
+    struct Case {
+        const char* what;
+        std::vector<fakes::FakeNode> answer;  // what the site shows once the form is sent
+        const char* kept;
+        int exitStatus;
+    };
+    const Case cases[] = {
+        {"the site refused the sign-in", {Tag("H2").Text("Login failed")}, "old", 1},
+        {"a refusal whose heading begins with the character's name",
+         {Tag("H2").Text("Hero? Wrong password"), Input("text", "user"), Input("password", "pass"),
+          Input("button", "btnStart")},
+         "old",
+         0},
+        {"the character page, then no start page", {Tag("DIV").Text("Hero")}, "new", 1},
+        {"the whole way",
+         {Tag("DIV").Text("Hero"), Input("text", "user"), Input("password", "pass"),
+          Input("button", "btnStart")},
+         "new",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakes.fakeKeyring.passwords = {{"acc", "old"}};
+        fakes.browsers.actions.clear();
+        fakes.messageBox.shown.clear();
+        Open();
+        ASSERT_EQ(PasswordBox(), "old");
+        testsupport::TypeInto(*dialog, res::IDC_PASSWORD, "new");
+        auto form =
+            fakes::MakePage({Input("text", "user").Label("user"), Input("password", "pass").Label("pass"),
+                             Input("submit", "go").Label("go")});
+        auto answer = fakes::MakePage(c.answer);
+        fakes.clock.onSleep = [&](uint32_t) {
+            const std::vector<std::string>& done = fakes.browsers.actions;
+            const bool sent = std::find(done.begin(), done.end(), "Click go") != done.end();
+            fakes.browsers.LastWindow()->page = sent ? answer : form;
+        };
+        testsupport::PressKey(*dialog, Qt::Key_Return);
+        EXPECT_EQ(dialog->ModalResult(), framework::IDOK);
+        EXPECT_EQ(dialog->m_exitStatus, c.exitStatus);
+        EXPECT_EQ(fakes.fakeKeyring.passwords.at("acc"), c.kept);
+        EXPECT_EQ(fakes.messageBox.shown.size(), c.exitStatus == 0 ? 0u : 1u);
+    }
 }
 
 // What was filled and then changed, or typed over it, was meant for the account it was filled for.
@@ -324,10 +404,10 @@ TEST_F(CommandLineRunTest, ExpressLoginStartsTheGameWithThePasswordOfTheKeyringO
     ASSERT_EQ(fakes.launcher.calls.size(), 2u);
     EXPECT_EQ(fakes.launcher.calls[1].what, "spawn");
 
-    // Standard input wins over the keyring, and a started login stores what it used.
+    // Standard input wins over the keyring, which keeps its own: the game starting proves nothing.
     EXPECT_EQ(Run(Express("other", "Zed", "piped")), 0);
     EXPECT_EQ(testsupport::ReadBytes(prefsFile), "\tstring password = \"piped\"\r\n");
-    EXPECT_EQ(fakes.fakeKeyring.passwords.at("other"), "piped");
+    EXPECT_EQ(fakes.fakeKeyring.passwords.at("other"), "from keyring");
 }
 
 // --express that cannot start the game says why and what to do, and ends; --play then opens the dialog on

@@ -5,6 +5,7 @@
 
 #include "app/express_captions.h"
 #include "login_dialog_fixture.h"
+#include "store/store.h"
 #include "support/child_process.h"
 
 namespace {
@@ -228,6 +229,15 @@ TEST_F(LoginDialogTest, SettingsFileThatCannotBeReadIsReportedAndNeverWrittenOve
         {"a link to /dev/zero",
          [](const std::filesystem::path& file) { std::filesystem::create_symlink("/dev/zero", file); },
          "Not a regular file", false},
+        {"more accounts than ORVELIN keeps",
+         [](const std::filesystem::path& file) {
+             std::string text = "1500\r\n30\r\n0\r\n0\r\n0\r\n";
+             for (size_t i = 0; i <= store::kMaxNames; ++i) {
+                 text += "a\r\n";
+             }
+             testsupport::WriteBytes(file, text);
+         },
+         "Lists more than 10,000 accounts, far more than such a file ever holds", false},
         {"a folder", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); },
          "Is a directory", false},
     };

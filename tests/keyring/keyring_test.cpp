@@ -150,8 +150,10 @@ TEST_F(PrivateKeyring, StoresLooksUpAndForgetsUnderTheProgramsOwnAttributes) {
     EXPECT_EQ(keyring.Lookup("jones").status, Status::NotFound);
 }
 
-// The whole way to one click: off, nothing is kept; on once, a login keeps the password; from then on
-// the command line logs in with nothing typed; turned off, the keyring forgets.
+// The whole way to one click: off, nothing is kept; on, an express login keeps nothing either, as the
+// game starting proves nothing of the password; a password the site accepted (kept here as LOGIN ! keeps
+// it) is not replaced by a mistyped one, whose game refuses it; from then on the command line logs in
+// with nothing typed; turned off, the keyring forgets.
 TEST_F(PrivateKeyring, OnceOnTheCommandLineLogsInWithNoTypingAndTheGameReadsThePassword) {
     EXPECT_EQ(RunProgram("--express smith Dagna --password-stdin", password + "\n"), 0) << standardError;
     EXPECT_EQ(keyring.Lookup("smith").status, Status::NotFound);
@@ -159,13 +161,17 @@ TEST_F(PrivateKeyring, OnceOnTheCommandLineLogsInWithNoTypingAndTheGameReadsTheP
 
     RememberPasswords(true);
     EXPECT_EQ(RunProgram("--express smith Dagna --password-stdin", password + "\n"), 0) << standardError;
+    EXPECT_EQ(keyring.Lookup("smith").status, Status::NotFound);
+    ASSERT_TRUE(keyring.Store("smith", password).Ok());
+    EXPECT_EQ(RunProgram("--express smith Dagna --password-stdin", "typo\n"), 0) << standardError;
+    EXPECT_NE(WaitForLogins(3).find("login=rejected"), std::string::npos);
     platform::KeyringResult stored = keyring.Lookup("smith");
     ASSERT_TRUE(stored.Ok()) << stored.reason;
     EXPECT_EQ(stored.password, password);
 
     // Nothing on standard input, nothing typed: the keyring gives it and the client accepts it.
     EXPECT_EQ(RunProgram("--express smith Dagna", ""), 0) << standardError;
-    const std::string log = WaitForLogins(3);
+    const std::string log = WaitForLogins(4);
     size_t accepted = 0;
     for (size_t at = log.find("login=accepted"); at != std::string::npos;
          at = log.find("login=accepted", at + 1)) {

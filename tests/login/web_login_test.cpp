@@ -711,3 +711,60 @@ TEST_F(WebLoginTest, APageThatSaysTheLoginFailedIsToldDuringTheRunAndAtItsEnd) {
     site.page = [] { return MakePage({Tag("H1").Text("Access denied")}, "Access denied"); };
     EXPECT_FALSE(Run().loginRefused);  // nothing was sent yet
 }
+
+// The site took the sign-in once the character is found on the page that answers the form, however the
+// run ends after that; never on a page that says the login failed, even where the character's name
+// begins one of its headings.
+TEST_F(WebLoginTest, TheSignInCountsAsAcceptedOnceTheCharacterPageAnswersTheForm) {
+    using End = login::RunOutcome::End;
+    request.retries = 1;
+    const std::vector<FakeNode> startPage = {Input("text", "user").Label("user"),
+                                             Input("password", "pass").Label("pass"),
+                                             Input("button", "btnStart").Label("start")};
+    struct Case {
+        const char* what;
+        std::vector<FakeNode> answer;
+        End end;
+        login::Stage stage;
+        bool accepted;
+    };
+    auto with = [](std::vector<FakeNode> nodes, const std::vector<FakeNode>& more) {
+        nodes.insert(nodes.end(), more.begin(), more.end());
+        return nodes;
+    };
+    const Case cases[] = {
+        {"the site refused it",
+         {Tag("H2").Text("Login failed")},
+         End::StageGaveUp,
+         login::Stage::Character,
+         false},
+        {"a refusal that begins with the character's name",
+         with({Tag("H2").Text("Hero: wrong password")}, startPage), End::GameStarted, login::Stage::GameWait,
+         false},
+        {"the character page, and no start page",
+         {Character("Hero")},
+         End::StageGaveUp,
+         login::Stage::Start,
+         true},
+        {"the whole way", with({Character("Hero")}, startPage), End::GameStarted, login::Stage::GameWait,
+         true},
+    };
+    for (const Case& c : cases) {
+        site.page = [&] {
+            if (!Clicked("go")) {
+                return MakePage({Input("text", "user").Label("user"), Input("password", "pass").Label("pass"),
+                                 Input("submit", "go").Label("go")});
+            }
+            return MakePage(c.answer);
+        };
+        world().actions.clear();
+        login::RunOutcome outcome = Run();
+        EXPECT_EQ(outcome.end, c.end) << c.what;
+        EXPECT_EQ(outcome.stage, c.stage) << c.what;
+        EXPECT_EQ(outcome.signInAccepted, c.accepted) << c.what;
+    }
+    // Cancelled before the character page: nothing was accepted.
+    site.page = WholeSite;
+    observer.cancelAt = 2;
+    EXPECT_FALSE(Run().signInAccepted);
+}

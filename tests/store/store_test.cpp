@@ -357,3 +357,85 @@ TEST(StoredFiles, FilesBeyondTheirLimitAreToldAsTooLargeAndNeverWritten) {
     }
     EXPECT_EQ(std::filesystem::file_size(store::kLastUsedFileName), (1u << 20) + 1);
 }
+
+namespace {
+
+std::string NameLines(size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        text += "n" + std::to_string(i) + "\r\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+// The accounts of OV.ini and the characters of a list are read up to the bound on their number; one name
+// more and the file is told as unreadable, as one beyond its size is, and nothing writes over it, adds to
+// it or writes a list that would not read back. At the bound everything works as usual.
+TEST(StoredFiles, ListsBeyondTheBoundOnTheirNamesAreToldAsUnreadableAndNeverWritten) {
+    testsupport::ScopedTempDir dir;
+    const std::string settingsLines = "1500\r\n30\r\n0\r\n0\r\n0\r\n";
+    struct Case {
+        size_t names;
+        bool readable;
+    };
+    for (const Case& c : {Case{store::kMaxNames, true}, Case{store::kMaxNames + 1, false}}) {
+        SCOPED_TRACE(c.names);
+        const std::string settingsFile = settingsLines + NameLines(c.names), list = NameLines(c.names);
+        WriteBytes(store::kSettingsFileName, settingsFile);
+        WriteBytes("acc", list);
+
+        store::Settings settings{1, 2, 3, 4, 5};
+        std::vector<std::string> accounts{"kept"}, characters{"kept"};
+        store::ReadResult read = store::ReadSettings(settings, accounts);
+        store::ReadResult readList = store::ReadCharacterList("acc", characters);
+        store::SettingsSave save;
+        save.accounts = {"mine"};
+        store::SettingsSaved saved = store::SaveSettings(save);
+        store::WriteResult appended = store::AppendCharacter("acc", "Zed");
+        if (c.readable) {
+            ASSERT_TRUE(read.Found()) << read.reason;
+            EXPECT_EQ(accounts.size(), store::kMaxNames);
+            EXPECT_EQ(accounts.back(), "n9999");
+            EXPECT_EQ(settings.timingDelay, 1500);
+            ASSERT_TRUE(readList.Found()) << readList.reason;
+            EXPECT_EQ(characters.size(), store::kMaxNames);
+            // One more account or character would pass the bound: refused, saying what to do.
+            EXPECT_EQ(saved.write.reason,
+                      "it would list more than 10,000 accounts, the most ORVELIN keeps; remove some you no "
+                      "longer use (Shift+Delete in the Username list)");
+            EXPECT_EQ(appended.reason,
+                      "it would list more than 10,000 characters, the most ORVELIN keeps; remove some you no "
+                      "longer use (Shift+Delete in the Character list)");
+            // A save that does not grow the list, and a removal, are written.
+            save.readAccounts = accounts;
+            save.accounts = accounts;
+            save.accounts.back() = "renamed";
+            store::SettingsSaved resaved = store::SaveSettings(save);
+            EXPECT_TRUE(resaved.write) << resaved.write.reason;
+            EXPECT_TRUE(store::RemoveCharacter("acc", "n0"));
+            ASSERT_TRUE(store::ReadCharacterList("acc", characters));
+            EXPECT_EQ(characters.size(), store::kMaxNames - 1);
+            EXPECT_TRUE(store::AppendCharacter("acc", "Zed"));
+            continue;
+        }
+        EXPECT_TRUE(read.Unreadable());
+        EXPECT_EQ(read.reason, "Lists more than 10,000 accounts, far more than such a file ever holds");
+        EXPECT_EQ(settings.timingDelay, 1);
+        EXPECT_EQ(accounts, std::vector<std::string>{"kept"});
+        EXPECT_TRUE(readList.Unreadable());
+        EXPECT_EQ(readList.reason, "Lists more than 10,000 characters, far more than such a file ever holds");
+        EXPECT_EQ(characters, std::vector<std::string>{"kept"});
+        EXPECT_NE(saved.write.reason.find("Lists more than 10,000 accounts"), std::string::npos)
+            << saved.write.reason;
+        EXPECT_EQ(appended.reason, readList.reason);
+        EXPECT_EQ(store::RemoveCharacter("acc", "n0").reason, readList.reason);
+        EXPECT_EQ(ReadBytes(store::kSettingsFileName), settingsFile);
+        EXPECT_EQ(ReadBytes("acc"), list);
+        // The player's own OK in SETTINGS replaces it, as it replaces any settings file it could not read.
+        save.replaceUnreadable = true;
+        EXPECT_TRUE(store::SaveSettings(save).write);
+        EXPECT_EQ(ReadBytes(store::kSettingsFileName), settingsLines + "mine\r\n");
+    }
+}
