@@ -10,7 +10,14 @@
 namespace app {
 
 bool LoginDialog::IsGameRunning() {
-    return game::IsGameRunning(m_services.processes, m_settings.closeBrowser);
+    return game::IsGameRunning(m_services.processes, m_settings.closeBrowser, m_gamesBefore);
+}
+
+// Nothing waits for the game with close browser off, so nothing needs to be told from it then.
+int LoginDialog::NoteGamesBeforeStart() {
+    m_gamesBefore =
+        m_settings.closeBrowser != 0 ? game::GamesBefore::Now(m_services.processes) : game::GamesBefore();
+    return static_cast<int>(m_gamesBefore.Count());
 }
 
 void LoginDialog::CaptureCharacterPrefs() {

@@ -226,10 +226,12 @@ TEST_F(Wine, WebLoginSeesTheWineProcessThenClosesTheBrowserAndCaptures) {
     EXPECT_FALSE(Holds(log, "ended")) << "the program had to see the client while it ran";
     const std::string clients = DescribeClients();
     EXPECT_TRUE(Holds(clients, "comm=horizons.exe exe-name=wine")) << clients;  // the Wine loader
-    std::vector<std::string> names;
+    std::vector<platform::RunningProcess> running;
     platform::ProcFsProcessList processes;
-    ASSERT_TRUE(processes.Snapshot(names));
-    EXPECT_NE(std::find(names.begin(), names.end(), "horizons.exe"), names.end()) << clients;
+    ASSERT_TRUE(processes.Snapshot(running));
+    EXPECT_TRUE(std::any_of(running.begin(), running.end(), [](const platform::RunningProcess& process) {
+        return process.executableName == "horizons.exe";
+    })) << clients;
 
     EXPECT_TRUE(WaitUntil([&] { return OurBrowsers().empty(); }, 5s));
     const std::string capturedTemplate = ReadBytes(launcher / "Hero.def");
