@@ -98,6 +98,9 @@ private:
     void TellAccountNameRefused(const std::string& why);
 
     int NoteGamesBeforeStart();
+    // With a game client running from the installation express login writes to, whether the player
+    // wants it to go on; true when none runs.
+    bool GoOnWhileGameRuns(const std::vector<platform::RunningProcess>& games);
 
     void AddRememberPasswordsToMenu();
     // The keyring is used while the option is on and it has not failed this run.

@@ -40,14 +40,26 @@ void LoginDialog::OnExpressLogin() {
     }
     m_btnExpress.SetWindowText(kExpressLogin);
 
+    game::RunningGameCheck check;
+    check.processes = &m_services.processes;
+    check.goOn = [this](const std::vector<platform::RunningProcess>& games) {
+        return GoOnWhileGameRuns(games);
+    };
     game::ExpressLaunchResult launch =
-        game::LaunchExpress(m_services.drives, m_services.launcher, m_work, m_password);
+        game::LaunchExpress(m_services.drives, m_services.launcher, m_work, m_password, check);
+    if (launch.outcome == game::ExpressLaunchResult::Outcome::Declined) {
+        return;
+    }
     if (!launch.Started()) {
         messageBox().Show(game::ExpressFailureText(launch), kExpressLogin, platform::MessageIcon::Error);
         return;
     }
     RememberPassword(m_username, m_password);
     framework::Dialog::OnOK();
+}
+
+bool LoginDialog::GoOnWhileGameRuns(const std::vector<platform::RunningProcess>& games) {
+    return messageBox().Ask(game::GameRunsQuestion(games), kExpressLogin);
 }
 
 }  // namespace app

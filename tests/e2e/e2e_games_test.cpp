@@ -46,3 +46,34 @@ TEST_F(TwoGames, AGameRunningBeforeTheStartButtonDoesNotFinishTheWebLogin) {
     EXPECT_FALSE(OurBrowsers().empty());
     EXPECT_TRUE(otherGame.Running());
 }
+
+// Express login with a game of the same folder running asks before it writes the preference file: No
+// leaves it as it was and the dialog open; Yes writes it and starts the game.
+TEST_F(TwoGames, ExpressLoginWhileTheGameRunsAsksBeforeItWritesThePreferenceFile) {
+    Settings("1500\r\n30\r\n0\r\n1\r\n1\r\n");
+    WriteBytes(launcher / "Hero.def",
+               " \tstring userName = \"demo\"\r\n\tstring password = \"\"\r\n"
+               "\tbool requireCommandLineParams = false\r\n");
+    StartOtherGame();
+    const std::string prefsBefore = ReadBytes(game / "ClientPrefs.def");
+    Open();
+    Keys({"Tab", "Tab", "space"});  // past SETTINGS to "Express  Login"
+    const std::string question = ReadAndCloseBox(15s);  // Enter answers No
+    EXPECT_TRUE(Holds(question, "The game is running already")) << question;
+    EXPECT_TRUE(Holds(question, "process " + std::to_string(otherGame.pid()) + ")")) << question;
+    EXPECT_FALSE(Holds(question, kPassword));
+    ASSERT_TRUE(orvelin.Running());
+    EXPECT_EQ(ReadBytes(game / "ClientPrefs.def"), prefsBefore);
+    EXPECT_FALSE(Holds(ReadBytes(game / "client.log"), "login="));
+
+    Focus(main);
+    Keys({"space"});  // the express button still has the focus
+    const std::string box = WaitForOtherWindow(orvelin.pid(), main, 15s);
+    ASSERT_FALSE(box.empty());
+    Focus(box);
+    Keys({"alt+y"});
+    ExpectEndWithStatus(0);
+    EXPECT_TRUE(WaitUntil([&] { return Holds(ReadBytes(game / "client.log"), "login="); }, 10s));
+    EXPECT_TRUE(Holds(ReadBytes(game / "client.log"), "login=accepted")) << ReadBytes(game / "client.log");
+    EXPECT_TRUE(otherGame.Running());
+}
