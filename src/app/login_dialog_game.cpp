@@ -32,10 +32,22 @@ void LoginDialog::OnExpressLogin() {
     UpdateData(true);
     m_work = m_character;
     UpdateData(false);
-    // A press that cannot start the game says why at once, below the button.
-    if (m_settings.expressMode == 0 || !store::TemplateExists(m_work)) {
-        m_btnExpress.SetWindowText(ExpressRefusalCaption(m_settings.expressMode != 0));
+    // A press that cannot start the game says why at once: below the button, or in a box for a template
+    // that is there but cannot be used.
+    if (m_settings.expressMode == 0) {
+        m_btnExpress.SetWindowText(ExpressRefusalCaption(false));
         m_btnExpress.ShowToolTip();
+        return;
+    }
+    const store::ReadResult prefsTemplate = store::ReadTemplateState(m_work);
+    if (!prefsTemplate.Found()) {
+        m_btnExpress.SetWindowText(ExpressRefusalCaption(true));
+        if (prefsTemplate.Unreadable()) {
+            messageBox().Show(game::TemplateUnreadableText(store::TemplateName(m_work), prefsTemplate.reason),
+                              kExpressLogin, platform::MessageIcon::Error);
+        } else {
+            m_btnExpress.ShowToolTip();
+        }
         return;
     }
     m_btnExpress.SetWindowText(kExpressLogin);

@@ -269,7 +269,7 @@ std::string ExpressFailureText(const ExpressLaunchResult& result) {
         case ExpressLaunchResult::Outcome::SeveralPrefixes:
             return SeveralPrefixesText(result.prefixes) + "\n\n" + PrefsText(result);
         case ExpressLaunchResult::Outcome::TemplateNotReadable:
-            return "The character prefs template cannot be read:\n" + result.fileName + "\n" + result.reason;
+            return TemplateUnreadableText(result.fileName, result.reason);
         case ExpressLaunchResult::Outcome::Declined:
             return "The game was not started, as you chose.\n\n" + PrefsText(result);
         case ExpressLaunchResult::Outcome::PrefsNotWritable:
@@ -283,6 +283,13 @@ std::string ExpressFailureText(const ExpressLaunchResult& result) {
         text += "\n\n" + missing;
     }
     return text;
+}
+
+std::string TemplateUnreadableText(const std::string& fileName, const std::string& reason) {
+    return "The character prefs template cannot be read:\n" + fileName + "\n" + reason +
+           "\n\nExpress login starts the game from it. Check that it is a file you may read; or remove it "
+           "and "
+           "log in once with LOGIN ! and \"Close IE on Launch\" on, which saves it anew.";
 }
 
 std::string GameRunsQuestion(const std::vector<platform::RunningProcess>& games) {

@@ -76,6 +76,10 @@ ExpressLaunchResult LaunchExpress(platform::DriveMap& drives, platform::Launcher
 // no Wine prefix, or the game not installed in it.
 std::string ExpressFailureText(const ExpressLaunchResult& result);
 
+// The box for a template that is there but cannot be read (one the player may not read, or too large):
+// the file, the system's reason, and what to do.
+std::string TemplateUnreadableText(const std::string& fileName, const std::string& reason);
+
 // The question before express login writes the preference file of an installation whose game runs.
 std::string GameRunsQuestion(const std::vector<platform::RunningProcess>& games);
 
