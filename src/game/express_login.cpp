@@ -288,8 +288,7 @@ std::string ExpressFailureText(const ExpressLaunchResult& result) {
 std::string TemplateUnreadableText(const std::string& fileName, const std::string& reason) {
     return "The character prefs template cannot be read:\n" + fileName + "\n" + reason +
            "\n\nExpress login starts the game from it. Check that it is a file you may read; or remove it "
-           "and "
-           "log in once with LOGIN ! and \"Close IE on Launch\" on, which saves it anew.";
+           "and log in once with LOGIN ! and \"Close IE on Launch\" on, which saves it anew.";
 }
 
 std::string GameRunsQuestion(const std::vector<platform::RunningProcess>& games) {
@@ -297,9 +296,11 @@ std::string GameRunsQuestion(const std::vector<platform::RunningProcess>& games)
     for (const platform::RunningProcess& game : games) {
         ids += (ids.empty() ? "" : ", ") + std::to_string(game.id);
     }
-    return std::string(games.size() == 1 ? "The game is running already"
-                                         : "The game is running already twice") +
-           " from the installation that express login is about to use, its Wine prefix or game folder (" +
+    const std::string clients =
+        games.size() == 1 ? std::string("The game runs") : std::to_string(games.size()) + " game clients run";
+    return clients +
+           " already from the installation that express login is about to use, its Wine prefix or "
+           "game folder (" +
            kGameExecutable + ", process " + ids +
            ").\n\nExpress login would now rewrite the preference file that the running game reads and may "
            "write itself, and start another game client beside it. Close the running game first, or go on if "

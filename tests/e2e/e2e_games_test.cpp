@@ -16,8 +16,9 @@ protected:
     // Another account's game, started from the game folder as the site starts one; it runs until the test
     // ends it.
     void StartOtherGame() {
-        otherGame = Program((game / "horizons.exe").string(), {"-launcher", "-account", "other", "--stay-seconds=600"},
-                            game.string(), commonEnvironment, (root.path() / "other-game.out").string());
+        otherGame = Program((game / "horizons.exe").string(),
+                            {"-launcher", "-account", "other", "--stay-seconds=600"}, game.string(),
+                            commonEnvironment, (root.path() / "other-game.out").string());
         ASSERT_TRUE(WaitUntil([&] { return Holds(ReadBytes(game / "client.log"), " started "); }, 10s))
             << ReadBytes(game / "client.log");
     }
@@ -36,8 +37,9 @@ TEST_F(TwoGames, AGameRunningBeforeTheStartButtonDoesNotFinishTheWebLogin) {
     Open();
     Keys({"Return"});
     const std::string text = ReadAndCloseBox(60s);
-    EXPECT_TRUE(Opens(text, "waiting for the game: the game client (horizons.exe) was not seen running after 3 "
-                            "checks."))
+    EXPECT_TRUE(Opens(text,
+                      "waiting for the game: the game client (horizons.exe) was not seen running after 3 "
+                      "checks."))
         << text;
     EXPECT_TRUE(Holds(text, "A game client was already running when the start button was pressed")) << text;
     EXPECT_TRUE(Holds(text, "left open")) << text;
@@ -57,9 +59,9 @@ TEST_F(TwoGames, ExpressLoginWhileTheGameRunsAsksBeforeItWritesThePreferenceFile
     StartOtherGame();
     const std::string prefsBefore = ReadBytes(game / "ClientPrefs.def");
     Open();
-    Keys({"Tab", "Tab", "space"});  // past SETTINGS to "Express  Login"
+    Keys({"Tab", "Tab", "space"});                      // past SETTINGS to "Express  Login"
     const std::string question = ReadAndCloseBox(15s);  // Enter answers No
-    EXPECT_TRUE(Holds(question, "The game is running already")) << question;
+    EXPECT_TRUE(Opens(question, "The game runs already from the installation")) << question;
     EXPECT_TRUE(Holds(question, "process " + std::to_string(otherGame.pid()) + ")")) << question;
     EXPECT_FALSE(Holds(question, kPassword));
     ASSERT_TRUE(orvelin.Running());
