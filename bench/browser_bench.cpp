@@ -58,7 +58,11 @@ public:
 
 class NoProcesses : public platform::ProcessList {
 public:
-    bool Snapshot(std::vector<std::string>&) override { return true; }
+    bool Snapshot(std::vector<platform::RunningProcess>&) override { return true; }
+    platform::ProcessInstall InstallOf(const platform::RunningProcess&, const std::string&,
+                                       const std::string&) override {
+        return platform::ProcessInstall::Other;
+    }
 };
 
 class NoLauncher : public platform::Launcher {

@@ -335,10 +335,11 @@ std::string SitePort() {
 }
 
 bool GameRunning(platform::ProcessList& processes) {
-    std::vector<std::string> names;
-    processes.Snapshot(names);
-    return std::any_of(names.begin(), names.end(),
-                       [](const std::string& name) { return name.find("horizons") != std::string::npos; });
+    std::vector<platform::RunningProcess> running;
+    processes.Snapshot(running);
+    return std::any_of(running.begin(), running.end(), [](const platform::RunningProcess& process) {
+        return process.executableName.find("horizons") != std::string::npos;
+    });
 }
 
 struct RunFigures {

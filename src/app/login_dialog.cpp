@@ -259,8 +259,8 @@ void LoginDialog::OnAccountCloseUp() {
     FillPasswordFromKeyring(m_lastUsername);
 }
 
-// The caption tells whether the character chosen, however it was chosen, has a template; the tooltip
-// tells the rest.
+// The caption tells whether the character chosen, however it was chosen, has a template that express
+// login can use; the tooltip tells the rest.
 void LoginDialog::ShowExpressCaptionFor(const std::string& character) {
     m_btnExpress.SetWindowText(ExpressCaption(store::TemplateExists(character)));
 }

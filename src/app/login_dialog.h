@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "framework/controls.h"
 #include "framework/dialog.h"
+#include "game/game_process.h"
 #include "platform/services.h"
 #include "store/settings.h"
 
@@ -33,6 +34,7 @@ public:
     void OnSysCommand(uint32_t id, intptr_t param) override;
     void OnPaint() override;
     framework::IconHandle OnQueryDragIcon() override;
+    // Whether a game client runs that did not yet when the start button was pressed.
     virtual bool IsGameRunning();
     virtual void CaptureCharacterPrefs();
 
@@ -95,6 +97,11 @@ private:
     store::SettingsSave ListSave();
     void TellAccountNameRefused(const std::string& why);
 
+    int NoteGamesBeforeStart();
+    // With a game client running from the installation express login writes to, whether the player
+    // wants it to go on; true when none runs.
+    bool GoOnWhileGameRuns(const std::vector<platform::RunningProcess>& games);
+
     void AddRememberPasswordsToMenu();
     // The keyring is used while the option is on and it has not failed this run.
     bool KeyringInUse() const { return m_rememberPasswords && !m_keyringTold; }
@@ -112,6 +119,8 @@ private:
     // The account list as OV.ini held it when this dialog last read or wrote it, against which another
     // ORVELIN's changes to the file are told from this one's.
     std::vector<std::string> m_readAccounts;
+    // The game clients that ran when the web login pressed the start button, none of which is its game.
+    game::GamesBefore m_gamesBefore;
     // What the player is told of a prefs capture that wrote nothing; empty when it wrote its template.
     std::string m_captureFailure;
     // The account whose character list file the character list was last filled from; empty when none.

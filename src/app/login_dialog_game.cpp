@@ -10,7 +10,14 @@
 namespace app {
 
 bool LoginDialog::IsGameRunning() {
-    return game::IsGameRunning(m_services.processes, m_settings.closeBrowser);
+    return game::IsGameRunning(m_services.processes, m_settings.closeBrowser, m_gamesBefore);
+}
+
+// Nothing waits for the game with close browser off, so nothing needs to be told from it then.
+int LoginDialog::NoteGamesBeforeStart() {
+    m_gamesBefore =
+        m_settings.closeBrowser != 0 ? game::GamesBefore::Now(m_services.processes) : game::GamesBefore();
+    return static_cast<int>(m_gamesBefore.Count());
 }
 
 void LoginDialog::CaptureCharacterPrefs() {
@@ -25,16 +32,36 @@ void LoginDialog::OnExpressLogin() {
     UpdateData(true);
     m_work = m_character;
     UpdateData(false);
-    // A press that cannot start the game says why at once, below the button.
-    if (m_settings.expressMode == 0 || !store::TemplateExists(m_work)) {
-        m_btnExpress.SetWindowText(ExpressRefusalCaption(m_settings.expressMode != 0));
+    // A press that cannot start the game says why at once: below the button, or in a box for a template
+    // that is there but cannot be used.
+    if (m_settings.expressMode == 0) {
+        m_btnExpress.SetWindowText(ExpressRefusalCaption(false));
         m_btnExpress.ShowToolTip();
+        return;
+    }
+    const store::ReadResult prefsTemplate = store::ReadTemplateState(m_work);
+    if (!prefsTemplate.Found()) {
+        m_btnExpress.SetWindowText(ExpressRefusalCaption(true));
+        if (prefsTemplate.Unreadable()) {
+            messageBox().Show(game::TemplateUnreadableText(store::TemplateName(m_work), prefsTemplate.reason),
+                              kExpressLogin, platform::MessageIcon::Error);
+        } else {
+            m_btnExpress.ShowToolTip();
+        }
         return;
     }
     m_btnExpress.SetWindowText(kExpressLogin);
 
+    game::RunningGameCheck check;
+    check.processes = &m_services.processes;
+    check.goOn = [this](const std::vector<platform::RunningProcess>& games) {
+        return GoOnWhileGameRuns(games);
+    };
     game::ExpressLaunchResult launch =
-        game::LaunchExpress(m_services.drives, m_services.launcher, m_work, m_password);
+        game::LaunchExpress(m_services.drives, m_services.launcher, m_work, m_password, check);
+    if (launch.outcome == game::ExpressLaunchResult::Outcome::Declined) {
+        return;
+    }
     if (!launch.Started()) {
         messageBox().Show(game::ExpressFailureText(launch), kExpressLogin, platform::MessageIcon::Error);
         return;
@@ -42,6 +69,10 @@ void LoginDialog::OnExpressLogin() {
     // Nothing goes to the keyring: the game starts whatever the password, and only the account site's
     // acceptance proves one.
     framework::Dialog::OnOK();
+}
+
+bool LoginDialog::GoOnWhileGameRuns(const std::vector<platform::RunningProcess>& games) {
+    return messageBox().Ask(game::GameRunsQuestion(games), kExpressLogin);
 }
 
 }  // namespace app

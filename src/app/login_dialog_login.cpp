@@ -67,6 +67,7 @@ void LoginDialog::OnOK() {
     // The login goes on whatever becomes of it: the file only chooses the account at the next start.
     store::WriteResult lastUsed = store::WriteLastUsed(m_lastUsername, m_lastCharacter);
     m_captureFailure.clear();
+    m_gamesBefore = {};
 
     login::WebLoginRequest request;
     request.siteAddress = ORVELIN_SITE_ADDRESS;
@@ -77,6 +78,7 @@ void LoginDialog::OnOK() {
     request.retries = m_settings.retries;
     request.closeBrowser = m_settings.closeBrowser;
     request.extraCredentialOrigins = SplitList(ORVELIN_EXTRA_SITE_ORIGINS);
+    request.noteGamesBeforeStart = [this] { return NoteGamesBeforeStart(); };
     request.isGameRunning = [this] { return IsGameRunning(); };
     request.captureCharacterPrefs = [this] { CaptureCharacterPrefs(); };
     login::RunOutcome outcome;

@@ -3,6 +3,7 @@
 #include "files/text_file.h"
 #include "game/game_client.h"
 #include "game/game_prefix.h"
+#include "game/game_process.h"
 #include "game/previous_prefs.h"
 #include "store/store.h"
 
@@ -44,7 +45,8 @@ std::vector<std::string> ExpressLines(const std::vector<std::string>& templateLi
 }
 
 ExpressLaunchResult LaunchExpress(platform::DriveMap& drives, platform::Launcher& launcher,
-                                  const std::string& character, const std::string& password) {
+                                  const std::string& character, const std::string& password,
+                                  const RunningGameCheck& check) {
     using files::TextFile;
     using Outcome = ExpressLaunchResult::Outcome;
     ExpressLaunchResult result;
@@ -82,6 +84,15 @@ ExpressLaunchResult LaunchExpress(platform::DriveMap& drives, platform::Launcher
             result.missing = drives.Explain(kGameFolder);
         }
         return result;
+    }
+
+    if (check.processes && check.goOn) {
+        const std::vector<platform::RunningProcess> games =
+            GamesOfInstall(*check.processes, drives.Prefix(), result.gameFolder);
+        if (!games.empty() && !check.goOn(games)) {
+            result.outcome = Outcome::Declined;
+            return result;
+        }
     }
 
     const std::string prefsName = drives.Resolve(kPrefsPath);
@@ -252,23 +263,48 @@ std::string PrefsText(const ExpressLaunchResult& result) {
 }  // namespace
 
 std::string ExpressFailureText(const ExpressLaunchResult& result) {
-    if (result.outcome == ExpressLaunchResult::Outcome::GameNotStarted) {
-        return StartFailureText(result) + "\n\n" + PrefsText(result);
+    switch (result.outcome) {
+        case ExpressLaunchResult::Outcome::GameNotStarted:
+            return StartFailureText(result) + "\n\n" + PrefsText(result);
+        case ExpressLaunchResult::Outcome::SeveralPrefixes:
+            return SeveralPrefixesText(result.prefixes) + "\n\n" + PrefsText(result);
+        case ExpressLaunchResult::Outcome::TemplateNotReadable:
+            return TemplateUnreadableText(result.fileName, result.reason);
+        case ExpressLaunchResult::Outcome::Declined:
+            return "The game was not started, as you chose.\n\n" + PrefsText(result);
+        case ExpressLaunchResult::Outcome::PrefsNotWritable:
+        case ExpressLaunchResult::Outcome::Started:
+            break;
     }
-    if (result.outcome == ExpressLaunchResult::Outcome::SeveralPrefixes) {
-        return SeveralPrefixesText(result.prefixes) + "\n\n" + PrefsText(result);
-    }
-    const char* what = result.outcome == ExpressLaunchResult::Outcome::PrefsNotWritable
-                           ? "The game preference file cannot be written:"
-                           : "The character prefs template cannot be read:";
-    std::string text = std::string(what) + "\n" + result.fileName + "\n" + result.reason;
-    if (result.outcome == ExpressLaunchResult::Outcome::PrefsNotWritable) {
-        const std::string missing = MissingText(result);
-        if (!missing.empty()) {
-            text += "\n\n" + missing;
-        }
+    std::string text =
+        "The game preference file cannot be written:\n" + result.fileName + "\n" + result.reason;
+    const std::string missing = MissingText(result);
+    if (!missing.empty()) {
+        text += "\n\n" + missing;
     }
     return text;
+}
+
+std::string TemplateUnreadableText(const std::string& fileName, const std::string& reason) {
+    return "The character prefs template cannot be read:\n" + fileName + "\n" + reason +
+           "\n\nExpress login starts the game from it. Check that it is a file you may read; or remove it "
+           "and log in once with LOGIN ! and \"Close IE on Launch\" on, which saves it anew.";
+}
+
+std::string GameRunsQuestion(const std::vector<platform::RunningProcess>& games) {
+    std::string ids;
+    for (const platform::RunningProcess& game : games) {
+        ids += (ids.empty() ? "" : ", ") + std::to_string(game.id);
+    }
+    const std::string clients =
+        games.size() == 1 ? std::string("The game runs") : std::to_string(games.size()) + " game clients run";
+    return clients +
+           " already from the installation that express login is about to use, its Wine prefix or "
+           "game folder (" +
+           kGameExecutable + ", process " + ids +
+           ").\n\nExpress login would now rewrite the preference file that the running game reads and may "
+           "write itself, and start another game client beside it. Close the running game first, or go on if "
+           "you mean to play both.\n\nRewrite the preference file and start the game now?";
 }
 
 }  // namespace game

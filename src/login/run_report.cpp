@@ -250,6 +250,12 @@ std::string GameNotSeenText(const RunOutcome& outcome) {
                        std::to_string(outcome.attempts) +
                        " checks.\n\nThe site was asked to start it. Check that the game is installed and "
                        "starts, then try again.";
+    if (outcome.gamesBeforeStart > 0) {
+        text += std::string(
+            "\n\nA game client was already running when the start button was pressed (another "
+            "account's, or one started by hand). It is not this login's game, so ORVELIN "
+            "saved no prefs template from it.");
+    }
     if (!outcome.browserEnd.empty()) {
         return text + "\n\nMeanwhile " + BrowserEndedText(outcome.browserEnd, "the site's page is gone too.");
     }

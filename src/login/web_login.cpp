@@ -96,6 +96,9 @@ public:
             return m_outcome;
         }
         FillCredential("pass", m_request.password);
+        if (m_request.noteGamesBeforeStart) {
+            m_outcome.gamesBeforeStart = m_request.noteGamesBeforeStart();
+        }
         SetInputByName("btnStart", "");
 
         WaitForGame();

@@ -56,8 +56,9 @@ struct RunOutcome {
     bool browserAnswering = true;  // false: the stage gave up because the browser no longer answered
     // Why the browser's requests failed when the stage gave up, as far as the browser could tell.
     platform::RequestFailure failure = platform::RequestFailure::None;
-    std::string browserEnd;   // how the browser's program ended, when it did during the run
-    bool pageDialog = false;  // the stage gave up while the page showed a dialog of its own
+    std::string browserEnd;    // how the browser's program ended, when it did during the run
+    bool pageDialog = false;   // the stage gave up while the page showed a dialog of its own
+    int gamesBeforeStart = 0;  // game clients that already ran when the start button was pressed
     // The site took the account name and password: the character was found on the page after the login
     // form, and that page did not say the login failed. The only proof of a password that ORVELIN gets
     // (the game never tells it), and it holds however the run ends after it.
@@ -77,6 +78,9 @@ struct WebLoginRequest {
     int32_t timingDelay = 0;
     int32_t retries = 0;
     int32_t closeBrowser = 0;
+    // Called just before the start button is pressed, so that the game wait can tell the clients that
+    // ran before it from the one the site starts; gives how many of them run.
+    std::function<int()> noteGamesBeforeStart;
     std::function<bool()> isGameRunning;
     std::function<void()> captureCharacterPrefs;
 };

@@ -377,25 +377,15 @@ WriteResult RemoveCharacter(const std::string& account, const std::string& chara
 
 std::string TemplateName(const std::string& character) { return character + kTemplateSuffix; }
 
-bool TemplateExists(const std::string& character) {
-    const std::string name = TemplateName(character);
-    if (!CanBeFileName(name)) {
-        return false;
-    }
-    TextFile file;
-    // One too large to be read is there all the same, so that express login tells why it cannot use it.
-    return file.Open(name, TextFile::Mode::Read) || file.OpenFoundTooLarge();
-}
+// One that is there but cannot be read, too large ones too, is of no use to express login.
+bool TemplateExists(const std::string& character) { return ReadTemplateState(character).Found(); }
 
 ReadResult ReadTemplateState(const std::string& character) {
-    TextFile file;
-    if (OpenToRead(file, TemplateName(character))) {
-        return {ReadResult::Outcome::Found, {}};
-    }
-    if (!CanBeFileName(TemplateName(character)) || file.OpenFoundNoFile()) {
+    if (!CanBeFileName(TemplateName(character))) {
         return {};
     }
-    return {ReadResult::Outcome::Unreadable, file.OpenErrorText()};
+    TextFile file;
+    return OpenToRead(file, TemplateName(character));
 }
 
 }  // namespace store

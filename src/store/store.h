@@ -125,6 +125,7 @@ WriteResult AppendCharacter(const std::string& account, const std::string& chara
 WriteResult RemoveCharacter(const std::string& account, const std::string& character);
 
 std::string TemplateName(const std::string& character);
+// Whether the character's prefs template opens for reading.
 bool TemplateExists(const std::string& character);
 // Whether the character's prefs template can be read: found, missing, or there but unreadable.
 ReadResult ReadTemplateState(const std::string& character);

@@ -97,6 +97,58 @@ TEST_F(CloseUpTest, TheExpressTooltipSaysWhatAPressWouldDoAndWhy) {
     EXPECT_EQ(QToolTip::text().toStdString(), noTemplate);
 }
 
+// A template that is there but cannot be used, too large or unreadable, is no template to the caption,
+// and a press tells why in one box; a missing one is told below the button. Only a usable one is used.
+TEST_F(CloseUpTest, ATemplateThatCannotBeUsedGivesTheSameCaptionAndBox) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path& file);
+        const char* caption;
+        std::string box;  // how the box after a press begins; empty: none
+    };
+    const std::string cannotBeRead = "The character prefs template cannot be read:\nanna.def\n";
+    const Case cases[] = {
+        {"present", [](const fs::path& file) { testsupport::WriteBytes(file, "x\r\n"); }, app::kExpressLogin,
+         "The game preference file cannot be written:"},
+        {"missing", [](const fs::path&) {}, app::kExpressUnavailable, ""},
+        {"too large",
+         [](const fs::path& file) {
+             testsupport::WriteBytes(file, "x\r\n");
+             fs::resize_file(file, 1ULL << 30);
+         },
+         app::kExpressUnavailable,
+         cannotBeRead +
+             "Larger than 16 MiB, far more than such a file ever holds\n\nExpress login starts the game"},
+        {"unreadable", [](const fs::path& file) { fs::create_directory(file); }, app::kExpressUnavailable,
+         cannotBeRead + "Is a directory\n\nExpress login starts the game"},
+    };
+    PickAccount(1);  // alice: anna, Zara
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir.path() / "anna.def");
+        c.make(dir.path() / "anna.def");
+        fakes.messageBox.shown.clear();
+        dialog->m_btnExpress.SetWindowText("");
+        testsupport::TypeInto(*dialog, res::IDC_CHARACTER, "anna");
+        EXPECT_EQ(dialog->m_btnExpress.GetWindowText(), c.caption);
+
+        Click(res::IDC_EXPRESS);
+        EXPECT_EQ(dialog->m_btnExpress.GetWindowText(), c.caption);
+        if (c.box.empty()) {
+            EXPECT_TRUE(fakes.messageBox.shown.empty());
+            EXPECT_EQ(
+                QToolTip::text().toStdString(),
+                "No prefs template for anna yet: log in once with LOGIN ! and \"Close IE on Launch\" on");
+        } else {
+            ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
+            EXPECT_EQ(fakes.messageBox.shown[0].text.rfind(c.box, 0), 0u) << fakes.messageBox.shown[0].text;
+        }
+        EXPECT_EQ(dialog->ModalResult(), 0);
+    }
+    fs::remove_all(dir.path() / "anna.def");
+}
+
 TEST_F(CloseUpTest, AccountWithoutCharacterListKeepsThePreviousCharacters) {
     PickAccount(1);                                              // alice
     testsupport::TypeInto(*dialog, res::IDC_CHARACTER, "Zara");  // one of the list: judged, no template

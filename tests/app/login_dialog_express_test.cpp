@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/express_login.h"
 #include "login_dialog_fixture.h"
 
 namespace {
@@ -65,6 +66,27 @@ TEST_F(ExpressStartTest, FailedStartIsToldAndTheDialogStaysUntilAStartWorks) {
     fakes.launcher.spawnResult = {};
     Press();
     EXPECT_EQ(fakes.messageBox.shown.size(), 2u);
+    EXPECT_EQ(testsupport::ReadBytes(prefsFile), "\tstring password = \"secret\"\r\n");
+    EXPECT_EQ(dialog->ModalResult(), framework::IDOK);
+}
+
+// Another account's game runs from the same installation: the player is asked before the preference
+// file is written; No keeps it and the dialog, with no box after; Yes plays.
+TEST_F(ExpressStartTest, AGameRunningFromTheInstallationIsAskedAboutFirst) {
+    const platform::RunningProcess running = fakes.processes.Start("horizons.exe");
+    Open();
+    fakes.messageBox.answer = false;
+    Press();
+    ASSERT_EQ(fakes.messageBox.asked.size(), 1u);
+    EXPECT_EQ(fakes.messageBox.asked[0].caption, "Express  Login");
+    EXPECT_EQ(fakes.messageBox.asked[0].text, game::GameRunsQuestion({running}));
+    EXPECT_TRUE(fakes.messageBox.shown.empty());
+    EXPECT_TRUE(fakes.launcher.calls.empty());
+    ExpectStillOpen();
+
+    fakes.messageBox.answer = true;
+    Press();
+    EXPECT_EQ(fakes.messageBox.asked.size(), 2u);
     EXPECT_EQ(testsupport::ReadBytes(prefsFile), "\tstring password = \"secret\"\r\n");
     EXPECT_EQ(dialog->ModalResult(), framework::IDOK);
 }

@@ -68,8 +68,9 @@ TEST_F(LoginCommandTest, RecordsTheAttemptBeforeTheBrowserOpensAndAlwaysEndsTheD
     EXPECT_TRUE(fakes.fakeKeyring.passwords.empty());
 }
 
-// The whole run from the dialog: the typed account goes to the page, the game is found because "Close
-// IE on Launch" is on, the browser is closed and the template is written with the discovery mode.
+// The whole run from the dialog: the typed account goes to the page, the game the start button starts
+// is found because "Close IE on Launch" is on (another account's game, running before, is not it), the
+// browser is closed and the template is written with the discovery mode.
 TEST_F(LoginCommandTest, FoundGameClosesTheBrowserAndCapturesTheTemplate) {
     Write("OV.ini", "0\r\n2\r\n1\r\n0\r\n1\r\n");
     fakes.drives.root = (dir.path() / "drive_c").string();
@@ -79,7 +80,13 @@ TEST_F(LoginCommandTest, FoundGameClosesTheBrowserAndCapturesTheTemplate) {
     testsupport::WriteBytes(game / "ClientPrefs.def",
                             " \tstring userName = \"old\"\r\n\tstring password = \"old\"\r\n"
                             "\tbool requireCommandLineParams = true\r\n\tbool netEnabled = true\r\n");
-    fakes.processes.names = {"init", "horizons.exe"};
+    fakes.processes.Start("init");
+    fakes.processes.Start("horizons.exe");
+    fakes.browsers.onAction = [&](const std::string& action) {
+        if (action == "Click start") {
+            fakes.processes.Start("horizons.exe");
+        }
+    };
     Write("OVremember.ini", "on\r\n");
     Open();
     TypeLogin();
@@ -115,7 +122,11 @@ TEST_F(LoginCommandTest, TemplateThatCannotBeWrittenIsToldAndTheRunEndsWithStatu
         dir.path() / "drive_c" / "Program Files" / "Artifact Entertainment" / "horizons";
     std::filesystem::create_directories(game);
     testsupport::WriteBytes(game / "ClientPrefs.def", "\tbool netEnabled = true\r\n");
-    fakes.processes.names = {"horizons.exe"};
+    fakes.browsers.onAction = [&](const std::string& action) {
+        if (action == "Click start") {
+            fakes.processes.Start("horizons.exe");
+        }
+    };
     for (const std::string& character : {std::string(300, 'H'), std::string("Hero")}) {
         fakes.messageBox.shown.clear();
         Open();
@@ -127,7 +138,7 @@ TEST_F(LoginCommandTest, TemplateThatCannotBeWrittenIsToldAndTheRunEndsWithStatu
         dialog->m_cbCharacter.SetWindowText(character);
         std::shared_ptr<fakes::FakePage> page = fakes::MakePage(
             {fakes::Input("text", "user"), fakes::Input("password", "pass"), fakes::Input("submit", "go"),
-             fakes::Tag("DIV").Text(character), fakes::Input("button", "btnStart")});
+             fakes::Tag("DIV").Text(character), fakes::Input("button", "btnStart").Label("start")});
         fakes.clock.onSleep = [&](uint32_t) { fakes.browsers.LastWindow()->page = page; };
         testsupport::PressKey(*dialog, Qt::Key_Return);
         EXPECT_EQ(dialog->ModalResult(), framework::IDOK);
@@ -153,6 +164,39 @@ TEST_F(LoginCommandTest, TemplateThatCannotBeWrittenIsToldAndTheRunEndsWithStatu
             << told;
         EXPECT_EQ(fakes.messageBox.shown[0].icon, platform::MessageIcon::Warning);
     }
+}
+
+// One account's game runs and the site starts none for the next: the run waits out its polls, ends
+// as a run that never saw its game, leaves the browser open, writes no template and says why.
+TEST_F(LoginCommandTest, AGameRunningBeforeTheStartButtonIsNotTheOneItStarted) {
+    Write("OV.ini", "0\r\n2\r\n0\r\n0\r\n1\r\n");
+    fakes.drives.root = (dir.path() / "drive_c").string();
+    const std::filesystem::path game =
+        dir.path() / "drive_c" / "Program Files" / "Artifact Entertainment" / "horizons";
+    std::filesystem::create_directories(game);
+    testsupport::WriteBytes(game / "ClientPrefs.def", "\tbool netEnabled = true\r\n");
+    fakes.processes.Start("horizons.exe");
+    Open();
+    TypeLogin();
+    std::shared_ptr<fakes::FakePage> page = fakes::MakePage(
+        {fakes::Input("text", "user"), fakes::Input("password", "pass"), fakes::Input("submit", "go"),
+         fakes::Tag("DIV").Text("Hero"), fakes::Input("button", "btnStart").Label("start")});
+    fakes.clock.onSleep = [&](uint32_t) { fakes.browsers.LastWindow()->page = page; };
+    testsupport::PressKey(*dialog, Qt::Key_Return);
+
+    EXPECT_EQ(fakes.browsers.actions.back(), "Click start");
+    EXPECT_EQ(fakes.browsers.windows.at(0)->quits, 0);
+    EXPECT_FALSE(Exists("Hero.def"));
+    EXPECT_EQ(dialog->m_exitStatus, 1);
+    ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
+    const std::string& told = fakes.messageBox.shown[0].text;
+    EXPECT_EQ(told.find("waiting for the game: the game client (horizons.exe) was not seen running after 3 "
+                        "checks."),
+              0u)
+        << told;
+    EXPECT_NE(told.find("A game client was already running when the start button was pressed"),
+              std::string::npos)
+        << told;
 }
 
 TEST_F(LoginCommandTest, CaptionShowsTheAttemptAndEscapeEndsTheRunAtOnce) {

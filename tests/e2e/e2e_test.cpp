@@ -1,4 +1,6 @@
 #include "e2e/e2e_fixture.h"
+#include "game/game_process.h"
+#include "platform/linux/proc_fs_process_list.h"
 
 using namespace e2e;
 
@@ -26,7 +28,10 @@ TEST_F(EndToEnd, WebLoginCapturesTheTemplateThenExpressLoginStartsTheGame) {
     EXPECT_TRUE(WaitUntil([&] { return OurBrowsers().empty(); }, 5s));
     EXPECT_EQ(ReadBytes(root.path() / "site.log").find(kPassword), std::string::npos);
 
-    // A later start: express mode on, then "Express  Login" for the same character.
+    // A later start: express mode on, then "Express  Login" for the same character. The game the site
+    // started has ended by then, or express login would first ask whether to write under it.
+    platform::ProcFsProcessList processes;
+    ASSERT_TRUE(WaitUntil([&] { return !game::IsGameRunning(processes, 1); }, 20s));
     fs::remove(game / "client.log");
     StartOrvelin();
     main = MainWindow();

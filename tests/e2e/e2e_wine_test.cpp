@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "e2e/e2e_fixture.h"
+#include "e2e/message_box_reader.h"
 #include "platform/linux/proc_fs_process_list.h"
 
 using namespace e2e;
@@ -226,10 +227,12 @@ TEST_F(Wine, WebLoginSeesTheWineProcessThenClosesTheBrowserAndCaptures) {
     EXPECT_FALSE(Holds(log, "ended")) << "the program had to see the client while it ran";
     const std::string clients = DescribeClients();
     EXPECT_TRUE(Holds(clients, "comm=horizons.exe exe-name=wine")) << clients;  // the Wine loader
-    std::vector<std::string> names;
+    std::vector<platform::RunningProcess> running;
     platform::ProcFsProcessList processes;
-    ASSERT_TRUE(processes.Snapshot(names));
-    EXPECT_NE(std::find(names.begin(), names.end(), "horizons.exe"), names.end()) << clients;
+    ASSERT_TRUE(processes.Snapshot(running));
+    EXPECT_TRUE(std::any_of(running.begin(), running.end(), [](const platform::RunningProcess& process) {
+        return process.executableName == "horizons.exe";
+    })) << clients;
 
     EXPECT_TRUE(WaitUntil([&] { return OurBrowsers().empty(); }, 5s));
     const std::string capturedTemplate = ReadBytes(launcher / "Hero.def");
@@ -263,4 +266,30 @@ TEST_F(Wine, ExpressLoginFindsTheGameInALutrisPrefix) {
         << log;
     EXPECT_TRUE(Holds(log, "login=accepted")) << log;
     EXPECT_FALSE(fs::exists(home / ".wine"));
+}
+
+// Another account's Windows client runs in the prefix under Wine, from the same game folder: express
+// login asks before it writes the preference file, and No leaves the file as it was.
+TEST_F(Wine, ExpressLoginAsksFirstWhileTheWindowsClientRunsInThePrefix) {
+    ExpressReady();
+    Program client(wine, {(game / "horizons.exe").string(), "-launcher", "--stay-seconds=600"}, game.string(),
+                   commonEnvironment, (root.path() / "running-client.out").string());
+    ASSERT_TRUE(Holds(WaitForClientLog(" started ", 30s), " started "))
+        << ReadBytes(root.path() / "running-client.out");
+    const std::string prefsBefore = ReadBytes(game / "ClientPrefs.def");
+    Open();
+    Keys({"Tab", "Tab", "space"});  // past SETTINGS to "Express  Login"
+    const std::string box = WaitForOtherWindow(orvelin.pid(), main, 15s);
+    ASSERT_FALSE(box.empty()) << ReadBytes(root.path() / "orvelin.out");
+    const std::string question = MessageBoxText(box);
+    EXPECT_TRUE(Holds(question, "The game runs already from the installation")) << question;
+    Focus(box);
+    Keys({"Return"});  // No
+    EXPECT_TRUE(WaitUntil([&] { return WaitForOtherWindow(orvelin.pid(), main, 100ms).empty(); }, 10s));
+    Focus(main);
+    Keys({"Escape"});
+    ASSERT_TRUE(orvelin.WaitForExit(10s));
+    EXPECT_EQ(orvelin.status(), 2);
+    EXPECT_EQ(ReadBytes(game / "ClientPrefs.def"), prefsBefore);
+    EXPECT_FALSE(Holds(ReadBytes(game / "client.log"), "login="));
 }

@@ -8,6 +8,7 @@
 
 #include "fakes/fake_drive_map.h"
 #include "fakes/fake_launcher.h"
+#include "fakes/fake_process_list.h"
 #include "game/previous_prefs.h"
 #include "platform/linux/posix_launcher.h"
 #include "support/temp_dir.h"
@@ -94,6 +95,55 @@ TEST_F(LaunchExpressTest, UnwritablePreferenceFileStartsNothing) {
     EXPECT_NE(text.find(prefsFile.string()), std::string::npos);
     EXPECT_NE(text.find(result.reason), std::string::npos);
     EXPECT_EQ(text.find("secret"), std::string::npos);
+}
+
+// A game running from the installation is asked about once the start is known to be possible and
+// before anything is written, with the prefix and game folder of the start; No leaves the preference
+// file and the directory as they were. Games of other installations are not asked about.
+TEST_F(LaunchExpressTest, AGameOfTheInstallationRunningIsAskedAboutBeforeTheFileIsWritten) {
+    using Install = platform::ProcessInstall;
+    testsupport::WriteBytes("Aldric.def", "\tstring password = \"\"\r\n");
+    testsupport::WriteBytes(prefsFile, "the previous preferences\r\n");
+    drives.prefix = "/home/p/.wine";
+    fakes::FakeProcessList processes;
+    processes.Start("horizons.exe", Install::Other);
+    processes.Start("bash");
+    std::vector<std::vector<platform::RunningProcess>> asked;
+    bool answer = false;
+    game::RunningGameCheck check;
+    check.processes = &processes;
+    check.goOn = [&](const std::vector<platform::RunningProcess>& games) {
+        asked.push_back(games);
+        EXPECT_EQ(launcher.checks.size(), 1u);  // the start is known to be possible
+        EXPECT_EQ(testsupport::ReadBytes(prefsFile), "the previous preferences\r\n");
+        return answer;
+    };
+    const std::string folder = drives.root + "/Program Files/Artifact Entertainment/Horizons";
+
+    // Only another installation's game: nothing to ask.
+    EXPECT_TRUE(game::LaunchExpress(drives, launcher, "Aldric", "secret", check).Started());
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(processes.installsAsked, std::vector<std::string>{"/home/p/.wine|" + folder});
+
+    testsupport::WriteBytes(prefsFile, "the previous preferences\r\n");
+    launcher = {};
+    const platform::RunningProcess running = processes.Start("horizons.exe", Install::Same);
+    game::ExpressLaunchResult result = game::LaunchExpress(drives, launcher, "Aldric", "secret", check);
+    EXPECT_EQ(result.outcome, game::ExpressLaunchResult::Outcome::Declined);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], std::vector<platform::RunningProcess>{running});
+    EXPECT_TRUE(launcher.calls.empty());
+    EXPECT_EQ(testsupport::ReadBytes(prefsFile), "the previous preferences\r\n");
+    EXPECT_EQ(game::ExpressFailureText(result).find("secret"), std::string::npos);
+
+    answer = true;
+    launcher = {};
+    EXPECT_TRUE(game::LaunchExpress(drives, launcher, "Aldric", "secret", check).Started());
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(testsupport::ReadBytes(prefsFile), "\tstring password = \"secret\"\r\n");
+
+    const std::string question = game::GameRunsQuestion({running, {7, 1, "horizons.exe"}});
+    EXPECT_NE(question.find("(horizons.exe, process 102, 7)"), std::string::npos) << question;
 }
 
 TEST_F(LaunchExpressTest, UnreadableTemplateLeavesThePreferenceFileAsItWas) {

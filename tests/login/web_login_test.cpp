@@ -164,7 +164,18 @@ protected:
 }  // namespace
 
 TEST_F(WebLoginTest, EveryStageAtOnceThenTheGameIsFound) {
-    Run();
+    // The games already running are noted once, after the last credential and before the start button.
+    Strings notedAfter;
+    int pollsWhenNoted = -1;
+    request.noteGamesBeforeStart = [&] {
+        notedAfter.push_back(world().actions.back());
+        pollsWhenNoted = gamePolls;
+        return 2;
+    };
+    const login::RunOutcome outcome = Run();
+    EXPECT_EQ(notedAfter, Strings{"Click pass"});
+    EXPECT_EQ(pollsWhenNoted, 0);
+    EXPECT_EQ(outcome.gamesBeforeStart, 2);
     const auto& window = world().windows.at(0);
     ASSERT_EQ(window->navigations.size(), 1u);
     EXPECT_EQ(window->navigations[0].url, "accounts.example:8642");

@@ -22,15 +22,34 @@ using namespace std::string_literals;
 
 constexpr uid_t kPlayer = 1000;
 
+std::vector<std::string> Names(platform::ProcessList& processes) {
+    std::vector<platform::RunningProcess> running;
+    EXPECT_TRUE(processes.Snapshot(running));
+    std::vector<std::string> names;
+    for (const platform::RunningProcess& process : running) {
+        names.push_back(process.executableName);
+    }
+    return names;
+}
+
 std::string Status(const std::string& state, const std::string& uids) {
     return "Name:\tx\nUmask:\t0022\nState:\t" + state + "\nTgid:\t7\nUid:\t" + uids +
            "\nGid:\t100\t100\t100\t100\n";
+}
+
+// /proc/PID/stat up to its field 22, the start time; the short name in parentheses may hold both.
+std::string Stat(const std::string& pid, const std::string& comm, const std::string& startTime) {
+    return pid + " (" + comm + ") S 1 1 1 0 -1 4194560 100 0 0 0 1 2 0 0 20 0 1 0 " + startTime +
+           " 12345 67 18446744073709551615\n";
 }
 
 void AddProcess(const fs::path& root, const std::string& pid, const std::string& comm, const std::string& exe,
                 const std::string& cmdline,
                 const std::string& status = Status("S (sleeping)", "1000\t1000\t1000\t1000")) {
     fs::create_directories(root / pid);
+    if (!status.empty()) {
+        testsupport::WriteBytes(root / pid / "stat", Stat(pid, comm, "5" + pid));
+    }
     if (!comm.empty()) {
         testsupport::WriteBytes(root / pid / "comm", comm + "\n");
     }
@@ -80,18 +99,88 @@ TEST(ProcFsProcessList, NamesEachOfThePlayersProcessesByTheFileNameOfWhatItRuns)
     fs::create_symlink("1", root / "self");
 
     platform::ProcFsProcessList processes(root.string(), kPlayer);
-    std::vector<std::string> names{"stale"};
-    ASSERT_TRUE(processes.Snapshot(names));
-    const std::vector<std::string> expected{"horizons.exe", "horizons.exe",   "start-horizons.sh",
-                                            "pool/2",       "sshd",           "horizons.exe",
-                                            "launcher",     "winedevice.exe", "setup.exe"};
-    EXPECT_EQ(names, expected);
+    EXPECT_EQ(Names(processes),
+              (std::vector<std::string>{"horizons.exe", "horizons.exe", "start-horizons.sh", "pool/2", "sshd",
+                                        "horizons.exe", "launcher", "winedevice.exe", "setup.exe"}));
 }
 
 TEST(ProcFsProcessList, NoSnapshotWithoutTheFolder) {
     platform::ProcFsProcessList processes("/nonexistent/proc", kPlayer);
-    std::vector<std::string> names;
-    EXPECT_FALSE(processes.Snapshot(names));
+    std::vector<platform::RunningProcess> running;
+    EXPECT_FALSE(processes.Snapshot(running));
+}
+
+// A process is its id and its start time, read past a short name that holds blanks and parentheses; a
+// stat without its start time is of a process gone.
+TEST(ProcFsProcessList, TellsEachProcessByItsIdAndStartTime) {
+    testsupport::ScopedTempDir temp;
+    const fs::path root = temp.path() / "proc";
+    AddProcess(root, "42", "horizons.exe", "/games/horizons.exe", "");
+    AddProcess(root, "43", "a) b (c", "/bin/a) b (c", "");
+    testsupport::WriteBytes(root / "43" / "stat", Stat("43", "a) b (c", "987654321012"));
+    AddProcess(root, "44", "cut", "/bin/cut", "");
+    testsupport::WriteBytes(root / "44" / "stat", "44 (cut) S 1 1 1 0\n");
+    platform::ProcFsProcessList processes(root.string(), kPlayer);
+    std::vector<platform::RunningProcess> running;
+    ASSERT_TRUE(processes.Snapshot(running));
+    EXPECT_EQ(running, (std::vector<platform::RunningProcess>{{42, 542, "horizons.exe"},
+                                                              {43, 987654321012, "a) b (c"}}));
+}
+
+// Which installation a game runs from: a Wine process by the prefix its environment names (or ~/.wine
+// of its HOME), any other by its executable's folder, each however the path is spelt. A process whose
+// id now belongs to a later one runs from nothing.
+TEST(ProcFsProcessList, TellsTheInstallationAProcessRunsFrom) {
+    testsupport::ScopedTempDir temp;
+    const fs::path root = temp.path() / "proc";
+    const fs::path prefix = temp.path() / "wine";
+    const fs::path game = prefix / "drive_c" / "Horizons";
+    const fs::path other = temp.path() / "other" / "drive_c" / "Horizons";
+    fs::create_directories(game);
+    fs::create_directories(other);
+    fs::create_directories(temp.path() / "home" / ".wine");
+    fs::create_directory_symlink(prefix, temp.path() / "linked");
+    const std::string wine = "/usr/lib/wine/wine64-preloader";
+    struct Case {
+        const char* name;
+        std::string exe;
+        std::string environ;
+        platform::ProcessInstall install;
+    };
+    using Install = platform::ProcessInstall;
+    const Case cases[] = {
+        {"native in the folder", (game / "horizons.exe").string(), "", Install::Same},
+        {"native through a link", (temp.path() / "linked" / "drive_c" / "Horizons" / "horizons.exe").string(),
+         "", Install::Same},
+        {"native elsewhere", (other / "horizons.exe").string(), "WINEPREFIX=" + prefix.string() + "\0"s,
+         Install::Other},
+        {"wine in the prefix", wine, "HOME=/h\0WINEPREFIX="s + prefix.string() + "\0"s, Install::Same},
+        {"wine in the prefix, spelt another way", wine, "WINEPREFIX=" + prefix.string() + "/drive_c/..\0"s,
+         Install::Same},
+        {"wine in another prefix", "/usr/bin/wine", "WINEPREFIX=" + (other / "..").string() + "\0"s,
+         Install::Other},
+        {"wine in the default prefix", wine, "HOME=" + (temp.path() / "home").string() + "\0"s,
+         Install::Other},
+        {"wine with nothing to tell", wine, "", Install::Unknown},
+        {"no executable", "", "", Install::Unknown},
+    };
+    int pid = 200;
+    for (const Case& c : cases) {
+        const std::string id = std::to_string(++pid);
+        AddProcess(root, id, "horizons.exe", c.exe, "C:\\Horizons\\horizons.exe\0"s);
+        testsupport::WriteBytes(root / id / "environ", c.environ);
+        platform::ProcFsProcessList processes(root.string(), kPlayer);
+        const platform::RunningProcess process{pid, std::stoull("5" + id), "horizons.exe"};
+        EXPECT_EQ(processes.InstallOf(process, prefix.string(), game.string()), c.install) << c.name;
+        platform::RunningProcess reused = process;
+        ++reused.startTime;
+        EXPECT_EQ(processes.InstallOf(reused, prefix.string(), game.string()), Install::Other) << c.name;
+    }
+    platform::ProcFsProcessList processes(root.string(), kPlayer);
+    const platform::RunningProcess asDefault{207, 5207, "horizons.exe"};
+    EXPECT_EQ(processes.InstallOf(asDefault, (temp.path() / "home" / ".wine").string(), game.string()),
+              Install::Same);
+    EXPECT_EQ(processes.InstallOf({999, 1, "horizons.exe"}, prefix.string(), game.string()), Install::Other);
 }
 
 // Real processes, seen through a folder that links to their /proc entries only, so that whatever else
@@ -141,7 +230,7 @@ protected:
             if (i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
-            EXPECT_TRUE(processes.Snapshot(names));
+            names = Names(processes);
             if (names == expected) {
                 break;
             }
@@ -160,8 +249,20 @@ TEST_F(RealProcesses, SeesTheGameClientUntilItEnds) {
     EXPECT_EQ(SnapshotWhen(getuid(), {"horizons.exe"}), std::vector<std::string>{"horizons.exe"});
     platform::ProcFsProcessList processes(m_proc.string(), getuid());
     EXPECT_TRUE(game::IsGameRunning(processes, 1));
+    // Running before, it is not a game started after; it runs from its own folder.
+    const game::GamesBefore before = game::GamesBefore::Now(processes);
+    EXPECT_FALSE(game::IsGameRunning(processes, 1, before));
+    std::vector<platform::RunningProcess> running;
+    ASSERT_TRUE(processes.Snapshot(running));
+    ASSERT_EQ(running.size(), 1u);
+    EXPECT_EQ(running[0].id, client);
+    EXPECT_EQ(processes.InstallOf(running[0], "", (m_temp.path() / "Horizons").string()),
+              platform::ProcessInstall::Same);
+    EXPECT_EQ(processes.InstallOf(running[0], "", m_temp.path().string()), platform::ProcessInstall::Other);
 
     End(client);
+    EXPECT_EQ(processes.InstallOf(running[0], "", (m_temp.path() / "Horizons").string()),
+              platform::ProcessInstall::Other);
     EXPECT_EQ(SnapshotWhen(getuid(), {}), std::vector<std::string>{});
     EXPECT_FALSE(game::IsGameRunning(processes, 1));
 }

@@ -317,7 +317,7 @@ TEST(StoredFiles, CrOnlyAndMixedLineEndsLoseNothingWhenSaved) {
 
 // A stored file far larger than any of the program's (a sparse 1 GB one, or a last-used file of more
 // than 1 MiB) is told as unreadable at once, with the reason, and nothing writes over it or adds to it.
-// A template that large is there, so that express login tells why it cannot use it.
+// A template that large is of no use to express login, which tells why from the reason.
 TEST(StoredFiles, FilesBeyondTheirLimitAreToldAsTooLargeAndNeverWritten) {
     testsupport::ScopedTempDir dir;
     for (const char* name : {store::kSettingsFileName, "acc", "Hero.def"}) {
@@ -349,7 +349,10 @@ TEST(StoredFiles, FilesBeyondTheirLimitAreToldAsTooLargeAndNeverWritten) {
         EXPECT_EQ(user + character, "xy");
         EXPECT_FALSE(store::WriteLastUsed("acc", "Hero"));
 
-        EXPECT_TRUE(store::TemplateExists("Hero"));
+        EXPECT_FALSE(store::TemplateExists("Hero"));
+        read = store::ReadTemplateState("Hero");
+        EXPECT_TRUE(read.Unreadable());
+        EXPECT_EQ(read.reason, tooLarge);
     });
     for (const char* name : {store::kSettingsFileName, "acc", "Hero.def"}) {
         EXPECT_EQ(std::filesystem::file_size(name), 1ull << 30) << name;

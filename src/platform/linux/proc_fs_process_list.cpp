@@ -1,6 +1,7 @@
 #include "platform/linux/proc_fs_process_list.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -113,6 +114,73 @@ std::string StatusField(const std::string& status, const std::string& key) {
     return {};
 }
 
+// Field 22 of /proc/PID/stat, the clock tick since boot at which the process started. The short name in
+// field 2 stands in parentheses and may hold blanks and parentheses itself, so the fields are counted
+// from the last ')'. False when the file is gone or has no such field.
+bool StartTime(const std::string& folder, uint64_t& startTime) {
+    const std::string stat = ReadWhole(folder + "/stat");
+    size_t position = stat.rfind(')');
+    if (position == std::string::npos) {
+        return false;
+    }
+    constexpr int kFieldsAfterName = 20;  // fields 3 to 22
+    std::string field;
+    for (int index = 0; index < kFieldsAfterName; ++index) {
+        size_t begin = stat.find_first_not_of(' ', position + 1);
+        if (begin == std::string::npos) {
+            return false;
+        }
+        position = std::min(stat.find(' ', begin), stat.size());
+        field = stat.substr(begin, position - begin);
+    }
+    if (field.empty() || field.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    startTime = std::strtoull(field.c_str(), nullptr, 10);
+    return true;
+}
+
+// The value of one variable in /proc/PID/environ; false when the process has none or it cannot be read.
+bool EnvironmentValue(const std::string& folder, const std::string& name, std::string& value) {
+    const std::string environment = ReadWhole(folder + "/environ");
+    const std::string prefix = name + "=";
+    for (size_t start = 0; start < environment.size();) {
+        size_t end = std::min(environment.find('\0', start), environment.size());
+        if (environment.compare(start, prefix.size(), prefix) == 0 && end - start >= prefix.size()) {
+            value = environment.substr(start + prefix.size(), end - start - prefix.size());
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+// Wine's loader, whichever of its builds: wine, wine64, wine-preloader, wine64-preloader.
+bool IsWineLoader(const std::string& executable) { return BaseName(executable).starts_with("wine"); }
+
+// The prefix a Wine process runs in, as Wine itself chooses it: WINEPREFIX, else ~/.wine of the
+// process's own HOME. Empty when its environment cannot be read or names no absolute folder.
+std::string WinePrefixOf(const std::string& folder) {
+    std::string prefix;
+    if (!EnvironmentValue(folder, "WINEPREFIX", prefix) || prefix.empty()) {
+        std::string home;
+        if (!EnvironmentValue(folder, "HOME", home) || home.empty()) {
+            return {};
+        }
+        prefix = home + "/.wine";
+    }
+    return prefix.starts_with("/") ? prefix : std::string();
+}
+
+// One folder however it is spelt: through links, with "..", in another letter case on a file system
+// that ignores it.
+bool SameFolder(const std::string& first, const std::string& second) {
+    struct stat a {};
+    struct stat b {};
+    return !first.empty() && !second.empty() && stat(first.c_str(), &a) == 0 &&
+           stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // The real user id is whom the process runs for; the effective one changes with a set-user-id program
 // or privileges dropped for a while, and says nothing of who started it. A process that has ended
 // (unreadable, or a zombie not yet reaped) runs nothing.
@@ -135,12 +203,12 @@ bool IsPlayersLiveProcess(const std::string& folder, uid_t player) {
 
 ProcFsProcessList::ProcFsProcessList() : m_player(getuid()) {}
 
-bool ProcFsProcessList::Snapshot(std::vector<std::string>& executableNames) {
+bool ProcFsProcessList::Snapshot(std::vector<RunningProcess>& processes) {
     DIR* dir = opendir(m_procRoot.c_str());
     if (!dir) {
         return false;
     }
-    std::vector<std::pair<long, std::string>> processes;
+    std::vector<RunningProcess> found;
     while (const dirent* entry = readdir(dir)) {
         if (!IsProcessId(entry->d_name)) {
             continue;
@@ -149,19 +217,43 @@ bool ProcFsProcessList::Snapshot(std::vector<std::string>& executableNames) {
         if (!IsPlayersLiveProcess(folder, m_player)) {
             continue;
         }
-        std::string name = ProcessName(folder);
+        RunningProcess process;
+        process.id = std::strtoll(entry->d_name, nullptr, 10);
+        process.executableName = ProcessName(folder);
         // A process that ended while we looked has nothing left to read.
-        if (!name.empty()) {
-            processes.emplace_back(std::strtol(entry->d_name, nullptr, 10), std::move(name));
+        if (!process.executableName.empty() && StartTime(folder, process.startTime)) {
+            found.push_back(std::move(process));
         }
     }
     closedir(dir);
-    std::sort(processes.begin(), processes.end());
-    executableNames.clear();
-    for (auto& process : processes) {
-        executableNames.push_back(std::move(process.second));
-    }
+    std::sort(found.begin(), found.end(),
+              [](const RunningProcess& a, const RunningProcess& b) { return a.id < b.id; });
+    processes = std::move(found);
     return true;
+}
+
+ProcessInstall ProcFsProcessList::InstallOf(const RunningProcess& process, const std::string& winePrefix,
+                                            const std::string& folder) {
+    const std::string processFolder = m_procRoot + "/" + std::to_string(process.id);
+    uint64_t startTime = 0;
+    // Its id may be another's by now, which is not the process asked about.
+    if (!StartTime(processFolder, startTime) || startTime != process.startTime) {
+        return ProcessInstall::Other;
+    }
+    const std::string executable = ReadLink(processFolder + "/exe");
+    if (executable.empty()) {
+        return ProcessInstall::Unknown;
+    }
+    if (IsWineLoader(executable)) {
+        const std::string prefix = WinePrefixOf(processFolder);
+        if (prefix.empty()) {
+            return ProcessInstall::Unknown;
+        }
+        return SameFolder(prefix, winePrefix) ? ProcessInstall::Same : ProcessInstall::Other;
+    }
+    const size_t slash = executable.rfind('/');
+    const std::string executableFolder = slash == 0 ? "/" : executable.substr(0, slash);
+    return SameFolder(executableFolder, folder) ? ProcessInstall::Same : ProcessInstall::Other;
 }
 
 }  // namespace platform
