@@ -3,6 +3,7 @@
 // itself when its pipe closes) and drains what the browser still writes; when the browser ends it ends
 // the helpers the browser left and removes the profile folder. See keeper_messages.h for how it is
 // started and what it reports.
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -70,7 +71,9 @@ bool ReapAll(pid_t browser, int& browserStatus, int* stopSignal = nullptr) {
 }
 
 // The browser in a process group of its own, with its stdout and stderr on our pipe and its DevTools
-// pipe on fds 3 and 4.
+// pipe on fds 3 and 4. It holds the profile's lock with us, so that the profile stays in use as long as
+// the browser runs, should we be killed first. Chromium passes it to none of its helpers; Firefox's crash
+// helper keeps it, and is ended with the others before the profile goes.
 platform::StartedProgram StartBrowser(char** argv, int stderrWrite) {
     platform::ProgramStart start{
         .file = argv[0],
@@ -80,6 +83,9 @@ platform::StartedProgram StartBrowser(char** argv, int stderrWrite) {
                         {kKeeperFromBrowserWrite, kKeeperFromBrowserWrite}},
         .group = platform::ProgramStart::Group::Own,
     };
+    if (::fcntl(kKeeperProfileLock, F_GETFD) >= 0) {
+        start.descriptors.push_back({kKeeperProfileLock, kKeeperProfileLock});
+    }
     for (char** argument = argv; *argument != nullptr; ++argument) {
         start.arguments.push_back(*argument);
     }
