@@ -308,9 +308,15 @@ INSTANTIATE_TEST_SUITE_P(
                       "the browser was stopped (signal SIGSTOP) and did not answer within"},
         SilentBrowser{"writes_garbage", "printf 'garbage\\0' >&4; exec sleep 1000",
                       "not the DevTools protocol"},
-        // A real browser, stopped a quarter of a second after it was started.
-        SilentBrowser{"real_one_stopped", "(sleep 0.25; kill -STOP $$) & exec REAL \"$@\"",
-                      "the browser was stopped (signal SIGSTOP)"}),
+        // A real browser, stopped once it has taken its profile. It reads its requests from a fifo that
+        // nobody writes, not from its pipe (which the helper holds open), so the stop comes before any
+        // answer on a machine of any speed.
+        SilentBrowser{
+            "real_one_stopped",
+            "gate=\"$(dirname \"$0\")/gate\"; mkfifo \"$gate\"\n"
+            "(while [ ! -L \"$p/SingletonLock\" ]; do sleep 0.01; done; kill -STOP $$; exec sleep 1000) &\n"
+            "exec REAL \"$@\" 3<>\"$gate\"",
+            "the browser was stopped (signal SIGSTOP)"}),
     [](const testing::TestParamInfo<SilentBrowser>& info) { return info.param.name; });
 
 // A profile whose keeper was killed stays behind; the next browser start removes it, but not the profile
