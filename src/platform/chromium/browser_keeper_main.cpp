@@ -1,8 +1,8 @@
 // The browser keeper: a small program of its own that starts the browser and outlives the program that
 // asked for it. Once the program lets go of the DevTools pipe it holds the pipe open (the browser closes
 // itself when its pipe closes) and drains what the browser still writes; when the browser ends it ends
-// the helpers the browser left and removes the profile folder. See keeper_messages.h for how it is
-// started and what it reports.
+// the helpers the browser left and removes the profile folder. Neither it nor the browser dumps a core.
+// See keeper_messages.h for how it is started and what it reports.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -19,6 +19,7 @@
 #include "platform/chromium/keeper_messages.h"
 #include "platform/chromium/process_stat.h"
 #include "platform/chromium/profile_owner.h"
+#include "platform/linux/core_dumps.h"
 #include "platform/linux/program_start.h"
 
 namespace {
@@ -262,5 +263,7 @@ int main(int argc, char** argv) {
     Ignore(SIGQUIT);
     // The browser's own helpers are reparented to us when it ends, so we can see them gone.
     ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+    // A core of the browser would hold the password typed into its page. Lowering a limit never fails.
+    platform::ForbidCoreDumps();
     return Keep(argv[1], argv[2], argv + 3);
 }
