@@ -1,9 +1,9 @@
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -13,49 +13,29 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "browser_processes.h"
 #include "platform/chromium/browser_discovery.h"
 #include "platform/chromium/chromium_automation.h"
 #include "platform/chromium/chromium_process.h"
 #include "platform/chromium/chromium_web_browser.h"
 #include "platform/chromium/page_session.h"
+#include "platform/chromium/profile_owner.h"
 #include "platform/chromium/request_limits.h"
+#include "platform/chromium/temporary_profile.h"
 #include "test_site.h"
 
 namespace {
 
+using chromium_test::Ended;
+using chromium_test::ProcessesUsing;
 using chromium_test::TestSite;
 using chromium_test::WaitComplete;
 using namespace std::chrono_literals;
 
-// A process that has ended; a zombie counts, as reaping it is its parent's business.
-bool Ended(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) {
-        return true;
-    }
-    std::size_t close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-}
-
-// Live processes whose command line names the profile folder: the browser and its helpers.
-int ProcessesUsing(const std::string& profile) {
-    int count = 0;
-    DIR* proc = opendir("/proc");
-    while (dirent* entry = readdir(proc)) {
-        if (entry->d_name[0] < '0' || entry->d_name[0] > '9') {
-            continue;
-        }
-        std::ifstream file(std::string("/proc/") + entry->d_name + "/cmdline");
-        std::string commandLine((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        if (commandLine.find(profile) != std::string::npos && !Ended(std::stoi(entry->d_name))) {
-            ++count;
-        }
-    }
-    closedir(proc);
-    return count;
-}
+// The processes counted whose command line names the profile folder.
+int CountUsing(const std::string& profile) { return static_cast<int>(ProcessesUsing(profile).size()); }
 
 // Everything the browser left: its processes, its keeper, its profile folder. Waits for them to go.
 ::testing::AssertionResult GoneWithin(pid_t browser, pid_t keeper, const std::string& profile,
@@ -63,14 +43,14 @@ int ProcessesUsing(const std::string& profile) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         if (Ended(browser) && Ended(keeper) && !std::filesystem::exists(profile) &&
-            ProcessesUsing(profile) == 0) {
+            CountUsing(profile) == 0) {
             return ::testing::AssertionSuccess();
         }
         std::this_thread::sleep_for(50ms);
     }
     return ::testing::AssertionFailure()
            << "browser ended " << Ended(browser) << ", keeper ended " << Ended(keeper) << ", profile there "
-           << std::filesystem::exists(profile) << ", processes " << ProcessesUsing(profile);
+           << std::filesystem::exists(profile) << ", processes " << CountUsing(profile);
 }
 
 // True when the pipe reaches its end (every writer has closed it) within the limit.
@@ -95,7 +75,7 @@ TEST(BrowserLifetime, QuitClosesTheBrowserAndNothingIsLeft) {
     pid_t keeper = process->KeeperPid();
     std::string profile = process->Profile();
     EXPECT_TRUE(std::filesystem::exists(profile));
-    EXPECT_GT(ProcessesUsing(profile), 0);
+    EXPECT_GT(CountUsing(profile), 0);
     ASSERT_TRUE(browser->Quit());
     EXPECT_TRUE(GoneWithin(pid, keeper, profile, 10s));
     int32_t state = 0;
@@ -328,9 +308,15 @@ INSTANTIATE_TEST_SUITE_P(
                       "the browser was stopped (signal SIGSTOP) and did not answer within"},
         SilentBrowser{"writes_garbage", "printf 'garbage\\0' >&4; exec sleep 1000",
                       "not the DevTools protocol"},
-        // A real browser, stopped a quarter of a second after it was started.
-        SilentBrowser{"real_one_stopped", "(sleep 0.25; kill -STOP $$) & exec REAL \"$@\"",
-                      "the browser was stopped (signal SIGSTOP)"}),
+        // A real browser, stopped once it has taken its profile. It reads its requests from a fifo that
+        // nobody writes, not from its pipe (which the helper holds open), so the stop comes before any
+        // answer on a machine of any speed.
+        SilentBrowser{
+            "real_one_stopped",
+            "gate=\"$(dirname \"$0\")/gate\"; mkfifo \"$gate\"\n"
+            "(while [ ! -L \"$p/SingletonLock\" ]; do sleep 0.01; done; kill -STOP $$; exec sleep 1000) &\n"
+            "exec REAL \"$@\" 3<>\"$gate\"",
+            "the browser was stopped (signal SIGSTOP)"}),
     [](const testing::TestParamInfo<SilentBrowser>& info) { return info.param.name; });
 
 // A profile whose keeper was killed stays behind; the next browser start removes it, but not the profile
@@ -385,6 +371,83 @@ TEST(BrowserLifetime, AProfileLeftByAKilledKeeperGoesAtTheNextStart) {
     for (auto* browser : {&live, &next, &last}) {
         (*browser)->Quit();
     }
+}
+
+// Waits for each process to end; false when one still runs after the limit.
+bool AllEndWithin(const std::vector<pid_t>& pids, std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    auto allEnded = [&] { return std::all_of(pids.begin(), pids.end(), Ended); };
+    while (!allEnded() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(50ms);
+    }
+    return allEnded();
+}
+
+// A start in another process namespace that shares the temporary folder, as a container or a sandbox
+// does, sees none of our processes: the profile's lock tells it which profiles are still in use, and it
+// removes only the one that no process holds any more.
+TEST(BrowserLifetime, AStartInAnotherProcessNamespaceRemovesOnlyTheProfilesNoOneHolds) {
+    TestSite site;
+    chromium::ChromiumAutomation automation;
+    std::unique_ptr<platform::WebBrowser> live;
+    std::unique_ptr<platform::WebBrowser> orphaned;
+    std::unique_ptr<platform::WebBrowser> dead;
+    ASSERT_TRUE(automation.CreateBrowser(live));
+    ASSERT_TRUE(automation.CreateBrowser(orphaned));
+    ASSERT_TRUE(automation.CreateBrowser(dead));
+    auto processes = automation.Browsers();
+    ASSERT_EQ(processes.size(), 3u);
+    auto liveProcess = processes[0];
+    auto orphanedProcess = processes[1];
+    auto deadProcess = processes[2];
+    // The lock is held by the keeper and the browser alone: none of the browser's helpers has it, nor
+    // anything they start.
+    std::vector<pid_t> holders = chromium_test::ProcessesWithOpen(liveProcess->Profile() + "/orvelin-lock");
+    std::sort(holders.begin(), holders.end());
+    std::vector<pid_t> expected = {liveProcess->Pid(), liveProcess->KeeperPid()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(holders, expected);
+
+    // The orphaned browser runs on without its keeper; the dead one has gone with its keeper.
+    kill(orphanedProcess->KeeperPid(), SIGKILL);
+    kill(deadProcess->KeeperPid(), SIGKILL);
+    kill(-deadProcess->Pid(), SIGKILL);
+    ASSERT_TRUE(
+        AllEndWithin({orphanedProcess->KeeperPid(), deadProcess->KeeperPid(), deadProcess->Pid()}, 10s));
+
+    // The other namespace's program starts a browser and exits; its namespace ends with it, its browser
+    // and keeper too, killed at once, which leaves their profile behind with no one holding it.
+    const char* map = geteuid() == 0 ? "" : "--user --map-root-user ";
+    FILE* other = popen(("unshare " + std::string(map) + "--pid --fork --mount-proc " + OPEN_AND_EXIT_PATH +
+                         " " + site.Address("/form"))
+                            .c_str(),
+                        "r");
+    ASSERT_NE(other, nullptr);
+    int otherPid = 0;
+    int otherKeeper = 0;
+    char otherProfile[4096] = {};
+    int read = std::fscanf(other, "%d %d %4095s", &otherPid, &otherKeeper, otherProfile);
+    ASSERT_EQ(pclose(other), 0);
+    ASSERT_EQ(read, 3);
+    EXPECT_FALSE(std::filesystem::exists(deadProcess->Profile()));
+    EXPECT_TRUE(std::filesystem::exists(liveProcess->Profile()));
+    EXPECT_TRUE(std::filesystem::exists(orphanedProcess->Profile()));
+    EXPECT_TRUE(WaitComplete(*orphaned));
+    ASSERT_TRUE(std::filesystem::exists(otherProfile));
+
+    // And the other way round: its profile goes here, ours stay.
+    chromium::RemoveStaleProfiles(chromium::TemporaryFolder());
+    EXPECT_FALSE(std::filesystem::exists(otherProfile));
+    EXPECT_TRUE(std::filesystem::exists(liveProcess->Profile()));
+    EXPECT_TRUE(std::filesystem::exists(orphanedProcess->Profile()));
+
+    // Once the orphaned browser has ended, so has the last hold on its profile.
+    std::string orphanedProfile = orphanedProcess->Profile();
+    kill(-orphanedProcess->Pid(), SIGKILL);
+    ASSERT_TRUE(AllEndWithin({orphanedProcess->Pid()}, 10s));
+    chromium::RemoveStaleProfiles(chromium::TemporaryFolder());
+    EXPECT_FALSE(std::filesystem::exists(orphanedProfile));
+    live->Quit();
 }
 
 }  // namespace

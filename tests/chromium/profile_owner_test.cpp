@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/chromium/profile_lock.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -85,14 +87,40 @@ TEST_F(StaleProfiles, OnlyOurOwnProfilesWhoseProcessesHaveAllEndedGo) {
         ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
     }
 
+    // With a lock file, its lock tells first: held, the profile is in use whatever its record says, as
+    // the processes it names may be in another process namespace; free, it goes unless its record names
+    // a process that runs here, and even without a record.
+    std::string locked = Profile("locked");
+    chromium::UniqueFd held = chromium::LockProfile(locked);
+    ASSERT_TRUE(held.Valid());
+    ASSERT_TRUE(chromium::WriteProfileOwner(locked, ended, ended));
+    std::string lockedUnrecorded = Profile("lockur");
+    chromium::UniqueFd heldToo = chromium::LockProfile(lockedUnrecorded);
+    ASSERT_TRUE(heldToo.Valid());
+    std::string freed = Profile("freed1");
+    ASSERT_TRUE(chromium::LockProfile(freed).Valid());
+    ASSERT_TRUE(chromium::WriteProfileOwner(freed, ended, ended));
+    std::string freedUnrecorded = Profile("freeur");
+    ASSERT_TRUE(chromium::LockProfile(freedUnrecorded).Valid());
+    std::string freedRunning = Profile("freern");
+    ASSERT_TRUE(chromium::LockProfile(freedRunning).Valid());
+    ASSERT_TRUE(chromium::WriteProfileOwner(freedRunning, ended, getpid()));
+    // A link in the lock file's place is no free lock.
+    std::string linkedLock = Profile("lnklck");
+    ASSERT_TRUE(chromium::WriteProfileOwner(linkedLock, ended, ended));
+    fs::create_symlink(freed + "/orvelin-lock", linkedLock + "/orvelin-lock");
+
     chromium::RemoveStaleProfiles(m_folder);
 
     EXPECT_FALSE(fs::exists(dead));
     EXPECT_FALSE(fs::exists(socketFolder));
     EXPECT_FALSE(fs::exists(reused));
     EXPECT_FALSE(fs::exists(pointing));
-    for (const std::string& kept : {orphan, keeperRuns, unrecorded, garbled, otherName, longer, elsewhere,
-                                    elsewhere + "/orvelin-owner"}) {
+    EXPECT_FALSE(fs::exists(freed));
+    EXPECT_FALSE(fs::exists(freedUnrecorded));
+    for (const std::string& kept :
+         {orphan, keeperRuns, unrecorded, garbled, otherName, longer, elsewhere, elsewhere + "/orvelin-owner",
+          locked, lockedUnrecorded, freedRunning, linkedLock}) {
         EXPECT_TRUE(fs::exists(kept)) << kept;
     }
     EXPECT_TRUE(fs::is_symlink(link));

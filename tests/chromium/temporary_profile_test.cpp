@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/chromium/profile_lock.h"
 #include "platform/chromium/profile_owner.h"
 
 namespace {
@@ -43,6 +44,21 @@ TEST_F(TemporaryProfileTest, RemovesItselfUnlessHandedOver) {
     }
     EXPECT_TRUE(std::filesystem::is_directory(kept));
     EXPECT_FALSE(std::filesystem::exists(dropped));
+}
+
+// In use from the moment it is made: a start beside it, which judges by the lock, never takes it for
+// abandoned; once handed over, the lock is the keeper's, and no longer ours to hold.
+TEST_F(TemporaryProfileTest, IsLockedFromItsMakingUntilHandedOver) {
+    chromium::TemporaryProfile profile;
+    std::string error;
+    ASSERT_TRUE(profile.Make(m_folder, error)) << error;
+    chromium::UniqueFd taken;
+    EXPECT_EQ(chromium::TakeProfileLock(profile.Path(), taken), chromium::ProfileLock::Held);
+    chromium::RemoveStaleProfiles(m_folder);
+    EXPECT_TRUE(std::filesystem::is_directory(profile.Path()));
+    profile.HandOver();
+    EXPECT_EQ(chromium::TakeProfileLock(profile.Path(), taken), chromium::ProfileLock::Free);
+    EXPECT_TRUE(taken.Valid());
 }
 
 TEST_F(TemporaryProfileTest, AFolderThatCannotBeMadeIsNamed) {

@@ -1,8 +1,9 @@
 // The browser keeper: a small program of its own that starts the browser and outlives the program that
 // asked for it. Once the program lets go of the DevTools pipe it holds the pipe open (the browser closes
 // itself when its pipe closes) and drains what the browser still writes; when the browser ends it ends
-// the helpers the browser left and removes the profile folder. See keeper_messages.h for how it is
-// started and what it reports.
+// the helpers the browser left and removes the profile folder. Neither it nor the browser dumps a core.
+// See keeper_messages.h for how it is started and what it reports.
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include "platform/chromium/keeper_messages.h"
 #include "platform/chromium/process_stat.h"
 #include "platform/chromium/profile_owner.h"
+#include "platform/linux/core_dumps.h"
 #include "platform/linux/program_start.h"
 
 namespace {
@@ -70,7 +72,9 @@ bool ReapAll(pid_t browser, int& browserStatus, int* stopSignal = nullptr) {
 }
 
 // The browser in a process group of its own, with its stdout and stderr on our pipe and its DevTools
-// pipe on fds 3 and 4.
+// pipe on fds 3 and 4. It holds the profile's lock with us, so that the profile stays in use as long as
+// the browser runs, should we be killed first. Chromium passes it to none of its helpers; Firefox's crash
+// helper keeps it, and is ended with the others before the profile goes.
 platform::StartedProgram StartBrowser(char** argv, int stderrWrite) {
     platform::ProgramStart start{
         .file = argv[0],
@@ -80,6 +84,9 @@ platform::StartedProgram StartBrowser(char** argv, int stderrWrite) {
                         {kKeeperFromBrowserWrite, kKeeperFromBrowserWrite}},
         .group = platform::ProgramStart::Group::Own,
     };
+    if (::fcntl(kKeeperProfileLock, F_GETFD) >= 0) {
+        start.descriptors.push_back({kKeeperProfileLock, kKeeperProfileLock});
+    }
     for (char** argument = argv; *argument != nullptr; ++argument) {
         start.arguments.push_back(*argument);
     }
@@ -256,5 +263,7 @@ int main(int argc, char** argv) {
     Ignore(SIGQUIT);
     // The browser's own helpers are reparented to us when it ends, so we can see them gone.
     ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+    // A core of the browser would hold the password typed into its page. Lowering a limit never fails.
+    platform::ForbidCoreDumps();
     return Keep(argv[1], argv[2], argv + 3);
 }

@@ -36,8 +36,9 @@ struct BrowserPipes {
 
 // Starts the keeper with its descriptors in their places (keeper_messages.h), in a session of its own
 // and nobody's child, so that it outlives us; false with the reason in error.
-bool StartKeeper(const std::vector<std::string>& arguments, const BrowserPipes& pipes, std::string& error) {
-    platform::StartedProgram started = platform::StartProgram({
+bool StartKeeper(const std::vector<std::string>& arguments, const BrowserPipes& pipes, int profileLock,
+                 std::string& error) {
+    platform::ProgramStart start{
         .file = arguments[0],
         .arguments = arguments,
         .descriptors = {{pipes.toBrowserRead.Get(), kKeeperToBrowserRead},
@@ -48,7 +49,11 @@ bool StartKeeper(const std::vector<std::string>& arguments, const BrowserPipes& 
                         {pipes.toBrowserWrite.Get(), kKeeperToBrowserWrite}},
         .group = platform::ProgramStart::Group::Session,
         .parent = platform::ProgramStart::Parent::Nobody,
-    });
+    };
+    if (profileLock >= 0) {
+        start.descriptors.push_back({profileLock, kKeeperProfileLock});
+    }
+    platform::StartedProgram started = platform::StartProgram(start);
     if (!started.result.Ok()) {
         error = "cannot start the browser keeper " + arguments[0] + ": " +
                 platform::StartFailureReason(started.result);
@@ -119,7 +124,7 @@ bool LaunchBrowser(const BrowserCommand& command, LaunchedBrowser& launched, std
     for (std::string& argument : command.arguments(profile.Path())) {
         arguments.push_back(std::move(argument));
     }
-    if (!StartKeeper(arguments, pipes, error)) {
+    if (!StartKeeper(arguments, pipes, profile.Lock(), error)) {
         return false;
     }
     // The keeper removes the profile from now on, whatever happens to the browser.

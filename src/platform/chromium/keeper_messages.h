@@ -26,7 +26,10 @@ enum KeeperFd : int {
     kKeeperStatusWrite = 6,
     kKeeperFromBrowserRead = 7,  // drained once the program has let go
     kKeeperToBrowserWrite = 8,   // held open once the program has let go: the browser closes with its pipe
-    kKeeperFdCount = 6,
+    // The profile's lock (profile_lock.h), when the program could take it; the browser gets it too, as its
+    // profile is in use while it runs, should the keeper end first.
+    kKeeperProfileLock = 9,
+    kKeeperFdCount = 7,
 };
 
 std::string StartedMessage(pid_t browser, pid_t keeper);

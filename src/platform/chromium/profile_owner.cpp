@@ -9,9 +9,12 @@
 #include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <utility>
 #include <vector>
 
+#include "platform/chromium/descriptors.h"
 #include "platform/chromium/process_stat.h"
+#include "platform/chromium/profile_lock.h"
 
 namespace chromium {
 
@@ -84,11 +87,18 @@ std::string SingletonFolder(const std::string& profile, const std::string& tempo
     return temporaryFolder + "/" + name;
 }
 
-// True when the profile's record names a keeper and a browser that have both ended.
-bool Abandoned(const std::string& profile) {
+enum class Record {
+    Missing,  // a profile being made, or a record we cannot read
+    Garbled,
+    Running,  // its keeper or its browser still runs
+    Ended,
+};
+
+// What the profile's record says of the keeper and the browser it names.
+Record ReadRecord(const std::string& profile) {
     std::string text;
     if (!ReadSmallFile(profile + "/" + kOwnerFile, text)) {
-        return false;  // a profile being made, or not ours to judge
+        return Record::Missing;
     }
     std::istringstream record(text);
     long keeper = 0;
@@ -96,10 +106,27 @@ bool Abandoned(const std::string& profile) {
     unsigned long long keeperStart = 0;
     unsigned long long browserStart = 0;
     if (!(record >> keeper >> keeperStart >> browser >> browserStart) || keeper <= 0 || browser <= 0) {
-        return false;
+        return Record::Garbled;
     }
-    return !StillRuns(static_cast<pid_t>(keeper), keeperStart) &&
-           !StillRuns(static_cast<pid_t>(browser), browserStart);
+    return StillRuns(static_cast<pid_t>(keeper), keeperStart) ||
+                   StillRuns(static_cast<pid_t>(browser), browserStart)
+               ? Record::Running
+               : Record::Ended;
+}
+
+// True when no one uses the profile any more; its lock is then held through holder. The lock is what
+// tells, as a program in another process namespace sees none of the processes the record names; the
+// record stays a second condition, and is the only one for a profile without a lock file.
+bool Abandoned(const std::string& profile, UniqueFd& holder) {
+    switch (TakeProfileLock(profile, holder)) {
+        case ProfileLock::Held:
+            return false;
+        case ProfileLock::Free:
+            return ReadRecord(profile) != Record::Running;
+        case ProfileLock::None:
+            break;
+    }
+    return ReadRecord(profile) == Record::Ended;
 }
 
 }  // namespace
@@ -122,7 +149,8 @@ void RemoveStaleProfiles(const std::string& temporaryFolder) {
         return;
     }
     const std::size_t prefixLength = std::strlen(kProfilePrefix);
-    std::vector<std::string> stale;
+    // Each held until it has gone, so that no start takes it meanwhile.
+    std::vector<std::pair<std::string, UniqueFd>> stale;
     while (dirent* entry = ::readdir(folder)) {
         std::string name = entry->d_name;
         if (name.size() != prefixLength + kUniqueLength ||
@@ -130,12 +158,13 @@ void RemoveStaleProfiles(const std::string& temporaryFolder) {
             continue;
         }
         std::string profile = temporaryFolder + "/" + name;
-        if (OwnFolder(profile) && Abandoned(profile)) {
-            stale.push_back(profile);
+        UniqueFd lock;
+        if (OwnFolder(profile) && Abandoned(profile, lock)) {
+            stale.emplace_back(profile, std::move(lock));
         }
     }
     ::closedir(folder);
-    for (const std::string& profile : stale) {
+    for (const auto& [profile, lock] : stale) {
         RemoveProfile(profile, temporaryFolder);
     }
 }

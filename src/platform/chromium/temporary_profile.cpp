@@ -9,6 +9,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/chromium/profile_lock.h"
 #include "platform/chromium/profile_owner.h"
 
 namespace chromium {
@@ -53,11 +54,13 @@ bool TemporaryProfile::Make(const std::string& temporaryFolder, std::string& err
         return false;
     }
     m_path = folder.data();
+    m_lock = LockProfile(m_path);
     if (!(writeSettings != nullptr ? writeSettings : WritePreferences)(m_path)) {
         error = "cannot write the browser profile's preferences in " + m_path;
         std::error_code ignored;
         std::filesystem::remove_all(m_path, ignored);
         m_path.clear();
+        m_lock.Reset();
         return false;
     }
     return true;

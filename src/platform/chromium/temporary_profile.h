@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "platform/chromium/descriptors.h"
+
 // The fresh profile folder each browser we start gets, with the settings that keep it from offering to save
-// passwords or translate. It removes itself when destroyed unless handed over to the keeper, which
-// removes it once the browser has ended.
+// passwords or translate, and locked as in use (profile_lock.h) from the moment it is made. It removes
+// itself when destroyed unless handed over to the keeper, which removes it once the browser has ended.
 namespace chromium {
 
 // TMPDIR, or /tmp when it is unset or empty.
@@ -24,12 +26,19 @@ public:
     // are given; false with error saying why, leaving nothing behind. Without its preferences the browser
     // would offer to save the typed password.
     bool Make(const std::string& temporaryFolder, std::string& error, SettingsWriter writeSettings = nullptr);
-    // From now on the folder is the keeper's to remove.
-    void HandOver() { m_handedOver = true; }
+    // From now on the folder is the keeper's to remove, and the lock the keeper's and the browser's to hold.
+    void HandOver() {
+        m_handedOver = true;
+        m_lock.Reset();
+    }
     const std::string& Path() const { return m_path; }
+    // The descriptor that holds the profile's lock, for the keeper; -1 when the lock could not be taken, and
+    // the profile is then told in use by its record alone.
+    int Lock() const { return m_lock.Get(); }
 
 private:
     std::string m_path;
+    UniqueFd m_lock;
     bool m_handedOver = false;
 };
 
