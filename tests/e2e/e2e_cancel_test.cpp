@@ -37,8 +37,8 @@ TEST_P(CancelDuringTheFollow, EscapeEndsTheRunWhileTheSiteStillHoldsItsAnswer) {
     Settings("5000\r\n30\r\n0\r\n0\r\n1\r\n");
     Open();
     Keys({"Return"});
-    ASSERT_TRUE(WaitUntil(
-        [&] { return Holds(ReadBytes(root.path() / "site.log"), "holding GET /characters"); }, 60s))
+    ASSERT_TRUE(
+        WaitUntil([&] { return Holds(ReadBytes(root.path() / "site.log"), "holding GET /characters"); }, 60s))
         << ReadBytes(root.path() / "site.log");
     Focus(main);
     Keys({"Escape"});
@@ -55,6 +55,7 @@ TEST_P(CancelDuringTheFollow, EscapeEndsTheRunWhileTheSiteStillHoldsItsAnswer) {
 INSTANTIATE_TEST_SUITE_P(
     Browsers, CancelDuringTheFollow,
     ::testing::Values(Browser{"Chromium", {}, nullptr},
-                      Browser{"Firefox", {{"CHROME_PATH", ""}, {"FIREFOX_PATH", "/usr/bin/firefox-esr"}},
+                      Browser{"Firefox",
+                              {{"CHROME_PATH", ""}, {"FIREFOX_PATH", "/usr/bin/firefox-esr"}},
                               "/usr/bin/firefox-esr"}),
     [](const ::testing::TestParamInfo<Browser>& info) { return std::string(info.param.name); });
