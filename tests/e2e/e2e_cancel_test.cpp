@@ -1,6 +1,7 @@
-// Cancel while the run waits on the browser: the site holds its answer to the character page's submit,
-// so the click's follow (the timing delay plus 4 s) is certainly under way when Escape comes, and the
-// program must end as a cancel long before the follow would.
+// Cancel while the run waits on the browser, at a moment the test holds: the site keeps its answer to the
+// character page's submit, so the click's follow (the timing delay plus 4 s) is under way when Escape
+// comes; or the browser never answers its start. Either way the program must end as a cancel long before
+// the wait would.
 
 #include "e2e/failures_fixture.h"
 
@@ -12,11 +13,12 @@ struct Browser {
     const char* name;
     std::map<std::string, std::string> environment;  // empty: the one the program chooses
     const char* needs;                               // a program that must be there, or nothing
+    const char* pathVariable;                        // names the browser's program
 };
 
 void PrintTo(const Browser& browser, std::ostream* out) { *out << browser.name; }
 
-class CancelDuringTheFollow : public Failures, public ::testing::WithParamInterface<Browser> {
+class CancelDuringTheRun : public Failures, public ::testing::WithParamInterface<Browser> {
 protected:
     void SetUp() override {
         Failures::SetUp();
@@ -32,7 +34,7 @@ protected:
 
 }  // namespace
 
-TEST_P(CancelDuringTheFollow, EscapeEndsTheRunWhileTheSiteStillHoldsItsAnswer) {
+TEST_P(CancelDuringTheRun, EscapeEndsTheRunWhileTheSiteStillHoldsItsAnswer) {
     StartSite({"--hold-path", "/characters"});
     Settings("5000\r\n30\r\n0\r\n0\r\n1\r\n");
     Open();
@@ -52,10 +54,32 @@ TEST_P(CancelDuringTheFollow, EscapeEndsTheRunWhileTheSiteStillHoldsItsAnswer) {
     EXPECT_FALSE(fs::exists(launcher / (character + ".def")));
 }
 
+TEST_P(CancelDuringTheRun, EscapeWhileTheBrowserStartsEndsTheRunAsACancel) {
+    StartSite();
+    Settings(kDefaults);
+    // A browser that says nothing: its start would wait until the start's limit, or fail after 3 s of
+    // no life for Chromium, telling a failure instead of the cancel.
+    const fs::path fake = root.path() / "silent-browser";
+    const fs::path started = root.path() / "started";
+    WriteBytes(fake, "#!/bin/sh\ntouch '" + started.string() + "'\nexec sleep 60\n");
+    fs::permissions(fake, fs::perms::owner_all);
+    Open({{GetParam().pathVariable, fake.string()}});
+    Keys({"Return"});
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(started); }, 20s))
+        << ReadBytes(root.path() / "orvelin.out");
+    Focus(main);
+    Keys({"Escape"});
+    ASSERT_TRUE(orvelin.WaitForExit(2s)) << ReadBytes(root.path() / "orvelin.out");
+    EXPECT_EQ(orvelin.status(), 2);
+    // Nothing was shown to keep: the browser that was starting is ended with its keeper.
+    EXPECT_TRUE(WaitUntil([&] { return OurBrowsers().empty(); }, 5s));
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Browsers, CancelDuringTheFollow,
-    ::testing::Values(Browser{"Chromium", {}, nullptr},
+    Browsers, CancelDuringTheRun,
+    ::testing::Values(Browser{"Chromium", {}, nullptr, "CHROME_PATH"},
                       Browser{"Firefox",
                               {{"CHROME_PATH", ""}, {"FIREFOX_PATH", "/usr/bin/firefox-esr"}},
-                              "/usr/bin/firefox-esr"}),
+                              "/usr/bin/firefox-esr",
+                              "FIREFOX_PATH"}),
     [](const ::testing::TestParamInfo<Browser>& info) { return std::string(info.param.name); });
