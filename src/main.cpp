@@ -32,7 +32,8 @@ framework::EventLoopClock g_clock;
 platform::ProcFsProcessList g_processes;
 platform::PosixLauncher g_launcher;
 platform::WineDriveMap g_drives;
-platform::ChosenBrowserAutomation g_automation;
+// Its waits on the browser keep the dialog painting and take its cancel, as the clock's pauses do.
+platform::ChosenBrowserAutomation g_automation{&g_clock};
 framework::QtMessageBox g_messageBox;
 platform::SecretKeyring g_keyring;
 platform::XdgDesktopShortcuts g_shortcuts;

@@ -198,8 +198,10 @@ std::string UsageText() {
         "A refusal is also shown in a message box when standard error is not a terminal, as from a desktop\n"
         "shortcut.\n\n"
         "Environment:\n"
-        "  WINEPREFIX        the Wine prefix the game is looked for in (by default ~/.wine), in\n"
-        "                    c:\\Program Files\\Artifact Entertainment\\Horizons\n";
+        "  WINEPREFIX        the Wine prefix that holds the game, in its\n"
+        "                    c:\\Program Files\\Artifact Entertainment\\Horizons; when it is not set,\n"
+        "                    ORVELIN looks in ~/.wine and, when that does not hold the game, in the\n"
+        "                    prefixes of Lutris (~/Games), Bottles and PlayOnLinux\n";
     return text;
 }
 

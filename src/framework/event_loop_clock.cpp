@@ -33,4 +33,11 @@ void EventLoopClock::Sleep(uint32_t milliseconds) {
     }
 }
 
+void EventLoopClock::WhileWaiting() {
+    // Only what is there already: the slice's own wait is on the browser.
+    if (QCoreApplication::instance()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
 }  // namespace framework

@@ -149,32 +149,46 @@ namespace {
 using Cause = platform::StartResult::Cause;
 using Where = platform::MissingPart::Where;
 
-// Why the game's folder is not there and what to do, or empty when nothing on its way is missing.
-std::string MissingInPrefixText(const platform::MissingPart& missing) {
+// Why the game's folder is not there, and what to do about it, told after where else was looked.
+struct MissingWords {
+    std::string why;
+    std::string toDo;
+};
+
+MissingWords MissingInPrefix(const platform::MissingPart& missing) {
     const std::string& prefix = missing.prefix;
     switch (missing.where) {
         case Where::Prefix:
             if (!missing.prefixFromEnvironment) {
-                return "There is no Wine prefix: WINEPREFIX is not set and ~/.wine does not exist (" +
-                       prefix +
-                       ").\n\nInstall Wine, then install the game by running its installer with wine "
-                       "(which makes ~/.wine), or set WINEPREFIX to the Wine prefix the game is installed "
-                       "in before you start ORVELIN.";
+                // Said first where ORVELIN looks: the reader may have Wine and the game elsewhere, or
+                // neither of them yet.
+                return {
+                    "ORVELIN looks for the game in the Wine prefix that WINEPREFIX names; when it is not "
+                    "set, in ~/.wine and then in the Wine prefixes of Lutris (~/Games), Bottles and "
+                    "PlayOnLinux.\n\nThere is no Wine prefix: WINEPREFIX is not set and ~/.wine does "
+                    "not exist (" +
+                        prefix + ").",
+                    "If the game is installed in a Wine prefix of your own, set WINEPREFIX to it before "
+                    "you start ORVELIN. If Wine and the game are not installed yet, install Wine (the "
+                    "Debian package wine), then install the game by running its installer with wine, "
+                    "which makes ~/.wine."};
             }
-            return "There is no Wine prefix at\n" + prefix +
-                   "\nwhich WINEPREFIX names.\n\nSet WINEPREFIX to the Wine prefix the game is installed "
-                   "in, or install the game into that prefix.";
+            return {"There is no Wine prefix at\n" + prefix +
+                        "\nwhich WINEPREFIX names; with WINEPREFIX set, ORVELIN looks for the game there "
+                        "only.",
+                    "Set WINEPREFIX to the Wine prefix the game is installed in, or install the game into "
+                    "that prefix."};
         case Where::Drive:
-            return "The folder\n" + prefix + "\nis not a Wine prefix: it has no " +
-                   missing.missing.substr(missing.missing.rfind('/') + 1) +
-                   ".\n\nSet WINEPREFIX to the Wine prefix the game is installed in, or install the "
-                   "game into that folder with Wine.";
+            return {"The folder\n" + prefix + "\nis not a Wine prefix: it has no " +
+                        missing.missing.substr(missing.missing.rfind('/') + 1) + ".",
+                    "Set WINEPREFIX to the Wine prefix the game is installed in, or install the game into "
+                    "that folder with Wine."};
         case Where::Below:
-            return "The game is not installed in the Wine prefix\n" + prefix + "\n(" + missing.missing +
-                   " does not exist).\n\nInstall the game into that prefix, so that its folder is\n" +
-                   kGameFolder +
-                   "\n(letter case does not matter), or set WINEPREFIX to the Wine prefix the game is "
-                   "installed in.";
+            return {"The game is not installed in the Wine prefix\n" + prefix + "\n(" + missing.missing +
+                        " does not exist).",
+                    "Install the game into that prefix, so that its folder is\n" + std::string(kGameFolder) +
+                        "\n(letter case does not matter), or set WINEPREFIX to the Wine prefix the game is "
+                        "installed in."};
         case Where::Nothing:
             break;
     }
@@ -182,11 +196,15 @@ std::string MissingInPrefixText(const platform::MissingPart& missing) {
 }
 
 std::string MissingText(const ExpressLaunchResult& result) {
-    std::string text = MissingInPrefixText(result.missing);
-    if (!text.empty() && result.prefixes.searched && result.prefixes.holding.empty()) {
+    const MissingWords words = MissingInPrefix(result.missing);
+    if (words.why.empty()) {
+        return {};
+    }
+    std::string text = words.why;
+    if (result.prefixes.searched && result.prefixes.holding.empty()) {
         text += "\n\nNor is the game in a Wine prefix of Lutris (~/Games), Bottles or PlayOnLinux.";
     }
-    return text;
+    return text + "\n\n" + words.toDo;
 }
 
 std::string SeveralPrefixesText(const platform::PrefixSearch& prefixes) {

@@ -42,6 +42,10 @@ public:
 
     RunOutcome Execute() {
         if (!m_browser.OpenBrowser()) {
+            // A start the player cancelled failed for that alone.
+            if (Cancelled()) {
+                return Ended(RunOutcome::End::Cancelled);
+            }
             // Without a browser every attempt would fail: say why at once instead.
             m_outcome.end = RunOutcome::End::BrowserNotStarted;
             m_outcome.browserError = m_browser.OpenError();

@@ -28,6 +28,7 @@ const char* SiteUsage() {
            "  --submit-name S   name of the login form's submit input (default submit; \"\" for none)\n"
            "  --padding N       put N empty elements before everything on every page (default 0)\n"
            "  --redirect-to URL the login page sends the browser on to URL instead\n"
+           "  --hold-path PATH  requests for PATH get no answer until the site stops\n"
            "  --log FILE        append the request log to FILE (default standard error)\n";
 }
 
@@ -84,7 +85,7 @@ std::optional<SiteOptions> ParseSiteOptions(const std::vector<std::string>& argu
                 return std::nullopt;
             }
         } else if (option == "--accounts" || option == "--game-dir" || option == "--log" ||
-                   option == "--submit-name" || option == "--redirect-to") {
+                   option == "--submit-name" || option == "--redirect-to" || option == "--hold-path") {
             const auto text = value();
             if (!text) {
                 return std::nullopt;
@@ -93,6 +94,7 @@ std::optional<SiteOptions> ParseSiteOptions(const std::vector<std::string>& argu
                                   : option == "--game-dir"    ? options.gameDir
                                   : option == "--log"         ? options.logFile
                                   : option == "--redirect-to" ? options.redirectTo
+                                  : option == "--hold-path"   ? options.holdPath
                                                               : options.submitName;
             target = *text;
         } else if (option == "--no-form") {

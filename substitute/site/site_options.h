@@ -17,6 +17,7 @@ struct SiteOptions {
     std::string submitName = "submit";  // name of the login form's submit input; empty for none
     int padding = 0;                    // empty elements every page puts before all of its content
     std::string redirectTo;             // not empty: "/" sends the browser to this address instead
+    std::string holdPath;               // not empty: requests for this path are answered only at the stop
 };
 
 // Reads the command line (without argument zero); on a mistake gives nothing and says why in error.

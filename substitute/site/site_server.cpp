@@ -118,9 +118,19 @@ void SiteServer::Delay() {
     m_stopSignal.wait_for(lock, std::chrono::milliseconds(m_options.delayMs), [this] { return m_stopping; });
 }
 
+void SiteServer::Hold(const httplib::Request& req) {
+    // Said when it begins, so that a test knows the browser waits for this answer now.
+    m_log.Write("holding " + req.method + " " + req.path);
+    std::unique_lock lock(m_stopMutex);
+    m_stopSignal.wait(lock, [this] { return m_stopping; });
+}
+
 void SiteServer::AddRoutes() {
-    m_server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
+    m_server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
         Delay();
+        if (!m_options.holdPath.empty() && req.path == m_options.holdPath) {
+            Hold(req);
+        }
         return httplib::Server::HandlerResponse::Unhandled;
     });
     m_server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {

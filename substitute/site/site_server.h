@@ -31,6 +31,8 @@ public:
 private:
     void AddRoutes();
     void Delay();
+    // Until the site stops.
+    void Hold(const httplib::Request& req);
     void ShowLogin(httplib::Response& res);
     void Login(const httplib::Request& req, httplib::Response& res);
     void ShowCharacters(const httplib::Request& req, httplib::Response& res);

@@ -138,7 +138,9 @@ TEST(CommandLine, UsageNamesEveryOptionAndTheFolders) {
     const std::string usage = app::UsageText();
     for (const char* part :
          {"\n  --user-folder  ", "\n  --help         ", "\n  --version      ", "$XDG_DATA_HOME/orvelin",
-          "~/.local/share/orvelin", "\n  WINEPREFIX  ", "~/.wine",
+          "~/.local/share/orvelin", "\n  WINEPREFIX  ",
+          "when it is not set,\n                    ORVELIN looks in ~/.wine and,",
+          "in the\n                    prefixes of Lutris (~/Games), Bottles and PlayOnLinux\n",
           "c:\\Program Files\\Artifact Entertainment\\Horizons", "\n  --express ACCOUNT CHARACTER\n",
           "\n  --login ACCOUNT CHARACTER\n", "\n  --play ACCOUNT CHARACTER\n", "\n  --password-stdin  read",
           "\n  --folder DIR      keep",

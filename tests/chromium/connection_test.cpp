@@ -16,6 +16,7 @@
 #include "platform/chromium/page_channel.h"
 #include "platform/chromium/pipe_transport.h"
 #include "platform/chromium/request_limits.h"
+#include "platform/wait_hook.h"
 
 namespace {
 
@@ -197,6 +198,64 @@ TEST(Connection, ARequestToAHungBrowserFailsWithinTwoSecondsAndOnlyThen) {
             EXPECT_GE(Since(start), 3s) << c.name;
         }
     }
+}
+
+// The wait hook of a run: it notes when the connection lets the windows run, and says cancelled from the
+// call the test names on.
+class CountingHook : public platform::WaitHook {
+public:
+    explicit CountingHook(int cancelAt) : m_cancelAt(cancelAt) {}
+    void WhileWaiting() override {
+        calls.push_back(SteadyClock::now());
+        if (static_cast<int>(calls.size()) == m_cancelAt) {
+            cancelled = true;
+        }
+    }
+    bool Cancelled() const override { return cancelled; }
+
+    std::vector<SteadyClock::time_point> calls;
+    bool cancelled = false;
+
+private:
+    int m_cancelAt;
+};
+
+// A request on a browser that does not answer waits in short slices, letting the windows run between
+// them; the cancel seen in one ends it there, as Cancelled, with nothing marked against the browser. Later
+// requests fail at once without being sent, and once the run is over the browser is asked again.
+TEST(Connection, ACancelledWaitEndsWithinOneSliceAndMarksNothing) {
+    Peer peer;
+    std::atomic<bool> answers{false};
+    peer.Answer([&](const nlohmann::json& request) { return answers ? ReplyTo(request) : std::string(); });
+    Connection connection(peer.TakeTransport());
+    CountingHook hook(5);
+    connection.SetWaitHook(&hook);
+
+    auto start = SteadyClock::now();
+    chromium::Reply reply = connection.Call("page", "Runtime.evaluate", {}, SteadyClock::now() + 10s);
+    EXPECT_EQ(reply.status, chromium::ReplyStatus::Cancelled);
+    // Not one slice more after the cancel.
+    ASSERT_EQ(hook.calls.size(), 5u);
+    EXPECT_LT(SteadyClock::now() - hook.calls.back(), 50ms);
+    for (std::size_t i = 0; i < hook.calls.size(); ++i) {
+        EXPECT_LT(hook.calls[i] - (i == 0 ? start : hook.calls[i - 1]), 100ms) << i;
+    }
+    EXPECT_TRUE(connection.Answering("page"));
+    EXPECT_TRUE(connection.Answering(""));
+
+    // The next request is not sent at all, nor is a pump held.
+    EXPECT_EQ(connection.RequestCount(), 1);
+    start = SteadyClock::now();
+    EXPECT_EQ(connection.Call("", "Browser.getVersion", {}, SteadyClock::now() + 10s).status,
+              chromium::ReplyStatus::Cancelled);
+    connection.Pump(SteadyClock::now() + 10s);
+    EXPECT_LT(Since(start), 100ms);
+    EXPECT_EQ(hook.calls.size(), 5u);
+    EXPECT_EQ(connection.RequestCount(), 1);
+
+    hook.cancelled = false;
+    answers = true;
+    EXPECT_TRUE(connection.Call("page", "Runtime.evaluate", {}, SteadyClock::now() + 10s).Ok());
 }
 
 // A page's channel tells the cause of the first of its failures until one of its requests succeeds again,

@@ -40,4 +40,22 @@ TEST(EventLoopClock, InterruptionEndsThePause) {
     EXPECT_LT(clock.GetTickCount() - before, 30000u);
 }
 
+// Between the slices of a wait on the browser, what is queued for the windows is handled without waiting,
+// and a cancel handled there is what ends the wait.
+TEST(EventLoopClock, WhileWaitingHandlesWhatIsQueuedAndTellsTheCancel) {
+    framework::EventLoopClock clock;
+    platform::WaitHook& hook = clock;
+    bool handled = false;
+    QTimer::singleShot(0, [&] {
+        handled = true;
+        clock.SetInterrupted(true);
+    });
+    EXPECT_FALSE(hook.Cancelled());
+    hook.WhileWaiting();
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(hook.Cancelled());
+    clock.SetInterrupted(false);
+    EXPECT_FALSE(hook.Cancelled());
+}
+
 }  // namespace

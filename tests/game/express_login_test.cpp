@@ -302,11 +302,17 @@ TEST_F(LaunchExpressTest, MissingGameFolderIsToldWithItsCause) {
     const Case cases[] = {
         {"NoDefaultPrefix",
          {Where::Prefix, "/home/p/.wine", false, "/home/p/.wine"},
-         {"There is no Wine prefix: WINEPREFIX is not set and ~/.wine does not exist (/home/p/.wine).",
-          "install the game by running its installer with wine", "or set WINEPREFIX to the Wine prefix"}},
+         {"ORVELIN looks for the game in the Wine prefix that WINEPREFIX names; when it is not set, in "
+          "~/.wine and then in the Wine prefixes of Lutris (~/Games), Bottles and PlayOnLinux.\n\nThere is "
+          "no Wine prefix: WINEPREFIX is not set and ~/.wine does not exist (/home/p/.wine).",
+          "If the game is installed in a Wine prefix of your own, set WINEPREFIX to it",
+          "install Wine (the Debian package wine), then install the game by running its installer with "
+          "wine"}},
         {"NoNamedPrefix",
          {Where::Prefix, "/games/prefix", true, "/games/prefix"},
-         {"There is no Wine prefix at\n/games/prefix\nwhich WINEPREFIX names.", "Set WINEPREFIX"}},
+         {"There is no Wine prefix at\n/games/prefix\nwhich WINEPREFIX names; with WINEPREFIX set, ORVELIN "
+          "looks for the game there only.",
+          "Set WINEPREFIX"}},
         {"NoDrive",
          {Where::Drive, "/home/p/.wine", false, "/home/p/.wine/drive_c"},
          {"The folder\n/home/p/.wine\nis not a Wine prefix: it has no drive_c."}},
@@ -403,19 +409,46 @@ TEST_F(LaunchExpressTest, SeveralPrefixesHoldingTheGameAreNamed) {
     EXPECT_FALSE(Holds(text, "secret"));
 }
 
-// A game found nowhere says that the game managers' prefixes were looked in too, whenever they were.
-TEST_F(LaunchExpressTest, GameFoundNowhereSaysWhereElseItWasLookedFor) {
+// A game found nowhere says that the game managers' prefixes were looked in too, whenever they were, and
+// says where it was looked for before any advice to install.
+TEST_F(LaunchExpressTest, GameFoundNowhereSaysWhereElseItWasLookedForBeforeWhatToDo) {
+    using Where = platform::MissingPart::Where;
+    struct Case {
+        const char* name;
+        platform::MissingPart missing;
+        const char* why;
+        const char* toDo;
+    };
+    const Case cases[] = {
+        {"NotInstalled",
+         {Where::Below, "/home/p/.wine", false, "/home/p/.wine/drive_c/x"},
+         "The game is not installed in the Wine prefix",
+         "Install the game into that prefix"},
+        {"NoPrefixAtAll",
+         {Where::Prefix, "/home/p/.wine", false, "/home/p/.wine"},
+         "There is no Wine prefix: WINEPREFIX is not set",
+         "If the game is installed in a Wine prefix of your own"},
+    };
     testsupport::WriteBytes("Aldric.def", "\tstring password = \"\"\r\n");
-    drives.missing = {platform::MissingPart::Where::Below, "/home/p/.wine", false, "/home/p/.wine/drive_c/x"};
     launcher.checkResult = fakes::FakeLauncher::Failure(Cause::NotFound);
     const std::string managers =
         "Nor is the game in a Wine prefix of Lutris (~/Games), Bottles or PlayOnLinux.";
-    for (bool searched : {false, true}) {
-        drives.search = {searched, {}};
-        const std::string text =
-            game::ExpressFailureText(game::LaunchExpress(drives, launcher, "Aldric", "secret"));
-        EXPECT_TRUE(Holds(text, "The game is not installed in the Wine prefix")) << text;
-        EXPECT_EQ(Holds(text, managers), searched) << text;
+    for (const Case& c : cases) {
+        drives.missing = c.missing;
+        for (bool searched : {false, true}) {
+            drives.search = {searched, {}};
+            const std::string text =
+                game::ExpressFailureText(game::LaunchExpress(drives, launcher, "Aldric", "secret"));
+            const size_t why = text.find(c.why);
+            const size_t toDo = text.find(c.toDo);
+            ASSERT_NE(why, std::string::npos) << c.name << text;
+            ASSERT_NE(toDo, std::string::npos) << c.name << text;
+            EXPECT_LT(why, toDo) << c.name << text;
+            EXPECT_EQ(Holds(text, managers), searched) << c.name << text;
+            if (searched) {
+                EXPECT_LT(text.find(managers), toDo) << c.name << text;
+            }
+        }
     }
 }
 

@@ -610,6 +610,10 @@ TEST_F(WebLoginTest, BrowserThatCannotStartEndsTheRunBeforeAnyAttempt) {
     EXPECT_EQ(outcome.browserError, "no Chromium-family browser was found");
     EXPECT_TRUE(fake.clock.pauses.empty());
     EXPECT_TRUE(observer.seen.empty());
+
+    // A start the player cancelled failed for that alone: the run ends as a cancel, not as a failure.
+    observer.cancel = true;
+    EXPECT_EQ(Run().end, login::RunOutcome::End::Cancelled);
 }
 
 namespace {

@@ -41,7 +41,7 @@ private:
 
 }  // namespace
 
-ChosenBrowserAutomation::ChosenBrowserAutomation() = default;
+ChosenBrowserAutomation::ChosenBrowserAutomation(WaitHook* hook) : m_waitHook(hook) {}
 
 ChosenBrowserAutomation::~ChosenBrowserAutomation() = default;
 
@@ -55,10 +55,12 @@ AutomationRuntime& ChosenBrowserAutomation::RuntimeFor(const BrowserChoice& choi
     if (choice.family == BrowserFamily::Firefox) {
         firefox::FirefoxOptions options;
         options.executable = choice.executable;
+        options.waitHook = m_waitHook;
         made.runtime = std::make_unique<firefox::FirefoxAutomation>(options);
     } else {
         chromium::LaunchOptions options;
         options.executable = choice.executable;
+        options.waitHook = m_waitHook;
         made.runtime = std::make_unique<chromium::ChromiumAutomation>(options);
     }
     m_runtimes.push_back(std::move(made));

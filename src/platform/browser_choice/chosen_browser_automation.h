@@ -6,6 +6,7 @@
 
 #include "platform/browser.h"
 #include "platform/browser_choice/browser_discovery.h"
+#include "platform/wait_hook.h"
 
 // The automation runtime the program uses: each browser it makes is the one the browser discovery
 // chooses at that moment (browser_discovery.h), a Chromium over its DevTools pipe or a Firefox over
@@ -14,7 +15,8 @@ namespace platform {
 
 class ChosenBrowserAutomation : public AutomationRuntime {
 public:
-    ChosenBrowserAutomation();
+    // hook: what the waits on every browser it makes let happen while they last; none: nothing.
+    explicit ChosenBrowserAutomation(WaitHook* hook = nullptr);
     ~ChosenBrowserAutomation() override;
 
     bool Initialize() override { return true; }
@@ -31,6 +33,7 @@ private:
     };
     AutomationRuntime& RuntimeFor(const BrowserChoice& choice);
 
+    WaitHook* m_waitHook;
     std::vector<Runtime> m_runtimes;
     std::string m_createError;
 };

@@ -11,6 +11,7 @@
 
 #include "platform/chromium/pipe_transport.h"
 #include "platform/chromium/temporary_profile.h"
+#include "platform/wait_hook.h"
 
 // Starting a browser: the keeper program (browser_keeper_main.cpp) is started with the browser's command
 // line, a fresh profile and the pipes, and starts the browser in turn; it outlives us, holds the pipe
@@ -26,6 +27,8 @@ struct LaunchOptions {
     std::vector<std::string> extraArguments;
     // The most one message from the browser may hold.
     std::size_t messageLimit = kMessageLimit;
+    // What the waits on the browser let happen while they last (Connection::SetWaitHook); none: nothing.
+    platform::WaitHook* waitHook = nullptr;
 };
 
 struct LaunchedBrowser {

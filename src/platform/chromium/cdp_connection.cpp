@@ -15,6 +15,8 @@ namespace {
 constexpr std::chrono::milliseconds kStoppedCheckInterval{100};
 // How long Pump goes on handling what keeps arriving, so that a flood of messages cannot hold its caller.
 constexpr std::chrono::milliseconds kPumpSlice{100};
+// The longest slice of a wait with a wait hook: the player's windows paint and a cancel is seen this often.
+constexpr std::chrono::milliseconds kWaitSlice{20};
 
 }  // namespace
 
@@ -92,13 +94,18 @@ Reply Connection::Call(const std::string& sessionId, const std::string& method, 
     if (m_closed) {
         return Reply::Failed(ReplyStatus::Closed);
     }
+    if (WaitCancelled()) {
+        return Reply::Failed(ReplyStatus::Cancelled, method);
+    }
     // Nothing is sent to a stopped browser, which would do it long after the caller gave up.
     if (Stopped()) {
         return Reply::Failed(ReplyStatus::NotAnswering);
     }
     // A session's messages pass through the browser, so a browser that does not answer fails them too.
     if (!CheckAnswering("", deadline) || (!sessionId.empty() && !CheckAnswering(sessionId, deadline))) {
-        return Reply::Failed(m_closed ? ReplyStatus::Closed : ReplyStatus::NotAnswering);
+        return m_closed          ? Reply::Failed(ReplyStatus::Closed)
+               : WaitCancelled() ? Reply::Failed(ReplyStatus::Cancelled, method)
+                                 : Reply::Failed(ReplyStatus::NotAnswering);
     }
     return Await(sessionId, method, params, deadline);
 }
@@ -128,6 +135,11 @@ Reply Connection::Await(const std::string& sessionId, const std::string& method,
             Reply reply = std::move(found->second.reply);
             m_pending.erase(found);
             return reply;
+        }
+        if (WaitCancelled()) {
+            // Not the browser's doing: nothing is marked, and a late reply is dropped.
+            m_pending.erase(found);
+            return Reply::Failed(ReplyStatus::Cancelled, method);
         }
         // Checked after every message too, so that a stream of events cannot hold the call.
         if (SteadyClock::now() >= deadline) {
@@ -173,8 +185,24 @@ bool Connection::HandleOne(Deadline deadline) {
     if (m_closed) {
         return false;
     }
+    // A cancelled run waits no more, but still takes what has arrived.
+    if (WaitCancelled()) {
+        deadline = std::min(deadline, SteadyClock::now());
+    }
     std::string text;
-    switch (m_transport->Read(text, deadline)) {
+    MessageTransport::ReadResult read = MessageTransport::ReadResult::Timeout;
+    for (;;) {
+        const Deadline slice = m_waitHook ? std::min(deadline, SteadyClock::now() + kWaitSlice) : deadline;
+        read = m_transport->Read(text, slice);
+        if (read != MessageTransport::ReadResult::Timeout || !m_waitHook || SteadyClock::now() >= deadline) {
+            break;
+        }
+        m_waitHook->WhileWaiting();
+        if (m_waitHook->Cancelled()) {
+            return false;
+        }
+    }
+    switch (read) {
         case MessageTransport::ReadResult::Message:
             ++m_messagesRead;
             // Whatever comes shows that the browser runs; only a reply shows that a page does, as the

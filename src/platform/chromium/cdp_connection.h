@@ -12,6 +12,7 @@
 #include "platform/chromium/message_transport.h"
 #include "platform/chromium/reply.h"
 #include "platform/chromium/runtime_calls.h"
+#include "platform/wait_hook.h"
 
 // The DevTools connection: numbered requests matched to their replies, events handed to whoever
 // listens to their session. Nothing above the session layer sees an id. Its answering checks are in
@@ -95,6 +96,11 @@ public:
         unsigned long long cpuTicks = 0;
     };
     void WatchBrowser(std::function<Activity()> activity) { m_activity = std::move(activity); }
+    // Every wait on the browser goes in short slices, between which the hook lets the player's windows
+    // run; once it says the run was cancelled, a request that waits fails as Cancelled and no new wait
+    // takes any time. None: each wait lasts until its deadline.
+    void SetWaitHook(platform::WaitHook* hook) { m_waitHook = hook; }
+    bool WaitCancelled() const { return m_waitHook != nullptr && m_waitHook->Cancelled(); }
     // Called once when the browser breaks the pipe's rules (a message past the size limit); the
     // connection has closed by then.
     void OnBroken(std::function<void()> handler) { m_onBroken = std::move(handler); }
@@ -128,7 +134,8 @@ private:
     bool CheckAnswering(const std::string& sessionId, Deadline deadline);
     void MarkUnanswered(const std::string& sessionId, uint64_t messagesBefore);
     void Answered(const std::string& sessionId);
-    // Reads and handles one message; false when nothing came before the deadline or the pipe closed.
+    // Reads and handles one message; false when nothing came before the deadline, the pipe closed or the
+    // wait was cancelled.
     bool HandleOne(Deadline deadline);
     void Dispatch(const std::string& text);
     void Complete(int64_t id, Reply reply);
@@ -168,6 +175,7 @@ private:
     std::map<std::string, SteadyClock::time_point> m_checking;  // checks sent and not yet answered
     std::function<void()> m_onBroken;
     std::function<Activity()> m_activity;
+    platform::WaitHook* m_waitHook = nullptr;
     bool m_closed = false;
     ReplyStatus m_closedWith = ReplyStatus::Closed;
 };

@@ -78,6 +78,7 @@ std::shared_ptr<ChromiumProcess> ChromiumProcess::Start(const LaunchOptions& opt
         return nullptr;
     }
     std::shared_ptr<ChromiumProcess> process(new ChromiumProcess(launched, options.messageLimit));
+    process->m_connection->SetWaitHook(options.waitHook);
     const SteadyClock::time_point began = SteadyClock::now();
     std::string cause;
     FirstAnswer answer = process->AwaitFirstAnswer(began + options.startLimit, cause);
@@ -157,6 +158,10 @@ ChromiumProcess::FirstAnswer ChromiumProcess::AwaitFirstAnswer(Deadline deadline
         }
         if (SteadyClock::now() >= deadline) {
             return FirstAnswer::TimedOut;
+        }
+        if (m_connection->WaitCancelled()) {
+            cause = "the player cancelled the run while the browser started";
+            return FirstAnswer::Failed;
         }
         if (!life.SeenWithin(kStartStillLimit, m_connection->BytesReceived())) {
             ProcessStat stat;
@@ -239,10 +244,12 @@ bool ChromiumProcess::Close() {
     // Once the browser has taken the request its windows go; the rest of its shutdown (130-160 ms on a
     // desktop machine) ends it by itself, under its keeper, and the run need not wait for it. A browser
     // that neither takes the request nor goes is ended.
-    while (!*accepted && !m_connection->IsClosed() && SteadyClock::now() < deadline) {
+    // A cancel lets the browser close by itself: it ends nothing the player may still want.
+    while (!*accepted && !m_connection->IsClosed() && !m_connection->WaitCancelled() &&
+           SteadyClock::now() < deadline) {
         m_connection->Pump(deadline);
     }
-    if (!*accepted && !m_connection->IsClosed()) {
+    if (!*accepted && !m_connection->IsClosed() && !m_connection->WaitCancelled()) {
         ::kill(m_launched.pid, SIGTERM);
     }
     m_connection->Close();

@@ -31,7 +31,8 @@ void ClickFollow::Follow(uint64_t startsBefore) {
     m_document.ExpectNavigation(startsBefore);
     const auto began = SteadyClock::now();
     const Deadline until = began + m_limit;
-    while (m_channel.IsUsable() && !m_channel.DialogShown() && SteadyClock::now() < until) {
+    while (m_channel.IsUsable() && !m_channel.DialogShown() && !m_channel.WaitCancelled() &&
+           SteadyClock::now() < until) {
         if (m_document.ReadyState() == platform::kReadyStateComplete) {
             break;
         }

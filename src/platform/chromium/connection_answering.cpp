@@ -49,7 +49,7 @@ bool Connection::CheckAnswering(const std::string& sessionId, Deadline deadline)
         }
         // Only the first check waits for a live browser's answer; one sent anew only looks for it.
         Deadline check = std::min(deadline, SteadyClock::now() + (first ? kAnswerCheckLimit : kCheckGrace));
-        while (!Answering(sessionId) && !m_closed && SteadyClock::now() < check) {
+        while (!Answering(sessionId) && !m_closed && !WaitCancelled() && SteadyClock::now() < check) {
             HandleOne(check);
         }
     } else {

@@ -34,6 +34,8 @@ public:
     bool IsGone() const { return m_gone || m_session.IsClosed(); }
     void Pump() { m_session.Pump(); }
     void Pump(Deadline until) { m_session.Pump(until); }
+    // True once the player cancelled the run: nothing is waited for any more.
+    bool WaitCancelled() const { return m_session.Browser().WaitCancelled(); }
     void Listen(Connection::EventHandler handler) { m_session.Listen(std::move(handler)); }
 
     // The browser said the page's session ended; crashed: because the page's process crashed.

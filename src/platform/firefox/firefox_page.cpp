@@ -359,7 +359,8 @@ void FirefoxPage::FollowNavigation(uint64_t startsBefore) {
     }
     const Deadline until = SteadyClock::now() + m_followLimit;
     int32_t state = 0;
-    while (ReadyState(state) && !m_dialogOpen && SteadyClock::now() < until) {
+    while (ReadyState(state) && !m_dialogOpen && !m_connection->WaitCancelled() &&
+           SteadyClock::now() < until) {
         if (state == platform::kReadyStateComplete) {
             break;
         }

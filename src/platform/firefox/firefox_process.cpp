@@ -28,13 +28,38 @@ std::string WholeSeconds(Duration duration) {
     return std::to_string(std::chrono::ceil<std::chrono::seconds>(duration).count());
 }
 
+// The longest slice of the wait for the port, between which the wait hook lets the player's windows run.
+constexpr std::chrono::milliseconds kPortWaitSlice{20};
+
+// Until the keeper has something to tell, the deadline passes or the run is cancelled (false, cancelled
+// set).
+bool AwaitKeeper(int fd, Deadline deadline, platform::WaitHook* hook, bool& cancelled) {
+    for (;;) {
+        if (hook != nullptr && hook->Cancelled()) {
+            cancelled = true;
+            return false;
+        }
+        const Deadline slice =
+            hook != nullptr ? std::min(deadline, SteadyClock::now() + kPortWaitSlice) : deadline;
+        if (chromium::WaitReadable(fd, slice)) {
+            return true;
+        }
+        if (hook == nullptr || SteadyClock::now() >= deadline) {
+            return false;
+        }
+        hook->WhileWaiting();
+    }
+}
+
 // The port the browser announced, as its keeper tells it; 0 with error saying why when it ended, was
-// stopped or said nothing in time (the browser is then ended).
+// stopped, said nothing in time or the run was cancelled (the browser is then ended).
 int AwaitPort(const chromium::LaunchedBrowser& launched, Deadline deadline, std::chrono::milliseconds limit,
-              std::string& error) {
+              platform::WaitHook* hook, std::string& error) {
     std::string said;
     std::string line;
-    while (chromium::ReadLine(launched.keeperStatus, deadline, line)) {
+    bool cancelled = false;
+    while (AwaitKeeper(launched.keeperStatus, deadline, hook, cancelled) &&
+           chromium::ReadLine(launched.keeperStatus, deadline, line)) {
         said += line;
         int port = 0;
         if (chromium::ReadListeningMessage(line, port)) {
@@ -50,6 +75,11 @@ int AwaitPort(const chromium::LaunchedBrowser& launched, Deadline deadline, std:
         if (chromium::ParseKeeperReport(said).ended) {
             break;
         }
+    }
+    if (cancelled) {
+        EndBrowser(launched.pid);
+        error = "the player cancelled the run while the browser started";
+        return 0;
     }
     if (!chromium::ParseKeeperReport(said).ended) {
         EndBrowser(launched.pid);
@@ -138,7 +168,7 @@ std::shared_ptr<FirefoxProcess> FirefoxProcess::Start(const FirefoxOptions& opti
         return nullptr;
     };
 
-    int port = AwaitPort(launched, deadline, options.startLimit, error);
+    int port = AwaitPort(launched, deadline, options.startLimit, options.waitHook, error);
     if (port == 0) {
         ::close(launched.keeperControl);
         ::close(launched.keeperStatus);
@@ -151,6 +181,7 @@ std::shared_ptr<FirefoxProcess> FirefoxProcess::Start(const FirefoxOptions& opti
     }
     auto connection =
         std::make_shared<chromium::Connection>(std::move(transport), std::make_shared<BidiDialect>());
+    connection->SetWaitHook(options.waitHook);
     std::shared_ptr<FirefoxProcess> process(new FirefoxProcess(launched, connection));
     // The first request: until it is answered, another program on this computer could take the session.
     // Dialogs stay for the player to answer, as they do on Chromium.
@@ -227,10 +258,10 @@ bool FirefoxProcess::Close() {
     // The WebSocket closes when the browser has gone; a browser that will not go is ended.
     Deadline deadline = SteadyClock::now() + limit;
     m_connection->Post("", "browser.close", {}, {}, deadline);
-    while (!m_connection->IsClosed() && SteadyClock::now() < deadline) {
+    while (!m_connection->IsClosed() && !m_connection->WaitCancelled() && SteadyClock::now() < deadline) {
         m_connection->Pump(deadline);
     }
-    if (!m_connection->IsClosed()) {
+    if (!m_connection->IsClosed() && !m_connection->WaitCancelled()) {
         ::kill(m_launched.pid, SIGTERM);
         m_connection->Close();
     }

@@ -33,6 +33,8 @@ struct FirefoxOptions {
     std::vector<std::string> extraArguments;
     // The most one message from the browser may hold.
     std::size_t messageLimit = chromium::kMessageLimit;
+    // What the waits on the browser let happen while they last (Connection::SetWaitHook); none: nothing.
+    platform::WaitHook* waitHook = nullptr;
 };
 
 // The first words of the reason a start fails when another program took the browser's session first.

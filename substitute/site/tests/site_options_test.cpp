@@ -6,11 +6,11 @@ namespace {
 
 TEST(SiteOptionsTest, ReadsEveryOption) {
     std::string error;
-    const auto options =
-        site::ParseSiteOptions({"--accounts", "a.txt", "--port", "0", "--game-dir", "/g", "--delay-ms=250",
-                                "--no-form", "--no-start", "--log", "l.txt", "--submit-name", "", "--padding",
-                                "30000", "--redirect-to", "http://127.0.0.1:1/"},
-                               error);
+    const auto options = site::ParseSiteOptions(
+        {"--accounts", "a.txt", "--port", "0", "--game-dir", "/g", "--delay-ms=250", "--no-form",
+         "--no-start", "--log", "l.txt", "--submit-name", "", "--padding", "30000", "--redirect-to",
+         "http://127.0.0.1:1/", "--hold-path", "/characters"},
+        error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->accountsFile, "a.txt");
     EXPECT_EQ(options->port, 0);
@@ -22,6 +22,7 @@ TEST(SiteOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options->submitName, "");
     EXPECT_EQ(options->padding, 30000);
     EXPECT_EQ(options->redirectTo, "http://127.0.0.1:1/");
+    EXPECT_EQ(options->holdPath, "/characters");
 
     const auto defaults = site::ParseSiteOptions({"--accounts=a.txt"}, error);
     ASSERT_TRUE(defaults);
@@ -32,6 +33,7 @@ TEST(SiteOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(defaults->submitName, "submit");
     EXPECT_EQ(defaults->padding, 0);
     EXPECT_EQ(defaults->redirectTo, "");
+    EXPECT_EQ(defaults->holdPath, "");
 }
 
 TEST(SiteOptionsTest, RefusesMistakes) {

@@ -186,6 +186,34 @@ TEST_F(SiteStartTest, DelayHoldsEveryResponseAndStopEndsIt) {
     request.join();
 }
 
+// A held path gets its answer only at the stop, and the log says when the hold began; other pages are
+// answered as ever meanwhile.
+TEST_F(SiteStartTest, HeldPathIsAnsweredOnlyAtTheStop) {
+    site::SiteOptions options;
+    options.holdPath = "/characters";
+    StartSite(options);
+    std::optional<int> heldStatus;
+    std::thread held([this, &heldStatus] {
+        httplib::Client client("127.0.0.1", m_server->Port());
+        if (auto res = client.Get("/characters")) {
+            heldStatus = res->status;
+        }
+    });
+    for (int i = 0; i < 500 && ReadFile(LogPath()).find("holding GET /characters\n") == std::string::npos;
+         ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_NE(ReadFile(LogPath()).find("holding GET /characters\n"), std::string::npos);
+    const auto login = Client().Get("/");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->status, 200);
+    EXPECT_EQ(ReadFile(LogPath()).find("GET /characters 403"), std::string::npos);
+    m_server->Stop();
+    held.join();
+    // Answered once the stop let it go: the page of one who is not signed in.
+    EXPECT_EQ(heldStatus, std::optional<int>(403));
+}
+
 TEST_F(SiteStartTest, LogNamesEveryRequestAndNoPassword) {
     StartSite();
     const std::string password = "S3cret-Alice!";
