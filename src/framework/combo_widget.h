@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <functional>
+#include <string>
 
 namespace framework {
 
@@ -18,8 +19,9 @@ class ComboWidget : public QComboBox {
 public:
     explicit ComboWidget(QWidget* parent, bool limitTextToField);
 
-    // The index the text went to, after every item that sorts before it or equal to it.
-    int AddString(const QString& text);
+    // The index the text went to, after every item that sorts before it or equal to it. The item is shown
+    // from its bytes and gives them back.
+    int AddString(const std::string& bytes);
     // Takes the item out, leaving the field's text as it is; a selected item leaves no item selected.
     void DeleteString(int index);
     void ResetContent();
@@ -27,8 +29,14 @@ public:
     void SetCurSel(int index);
     QString FieldText() const;
     void SetFieldText(const QString& text);
+    // The field's bytes: the selected item's while the field shows it, those it was set from while it
+    // shows them, else an item's that the field shows exactly (what is typed to look like a listed name is
+    // that name), else what the field shows.
+    std::string FieldBytes();
+    void SetFieldBytes(const std::string& bytes);
     int Count();
     QString ItemText(int index);
+    std::string ItemBytes(int index);
     int CurSel();
 
     void showPopup() override;

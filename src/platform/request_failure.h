@@ -16,6 +16,7 @@ enum class RequestFailure {
     PageDialog,        // the page shows a dialog of its own that waits for the user
     Refused,           // the browser refused the request
     ScriptFailed,      // the browser's script for the request failed on the page
+    Unwritable,        // a value of the request cannot be written in the browser's protocol; it was not sent
 };
 
 }  // namespace platform

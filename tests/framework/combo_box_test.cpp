@@ -269,7 +269,7 @@ TEST_F(SortedFillTest, ToolkitsOwnListCatchesUpWhenTheEventLoopTurns) {
     Settle();
     ASSERT_EQ(combo->count(), static_cast<int>(reference.Items().size()));
     for (int i = 0; i < combo->count(); ++i) {
-        ASSERT_EQ(framework::BytesFromText(combo->itemText(i)), reference.Items()[static_cast<size_t>(i)]);
+        ASSERT_EQ(combo->itemText(i), framework::TextFromBytes(reference.Items()[static_cast<size_t>(i)]));
     }
 }
 

@@ -24,6 +24,8 @@ const char* Describe(ReplyStatus status) {
             return "the page has navigated";
         case ReplyStatus::ScriptFailed:
             return "the page script failed";
+        case ReplyStatus::Unwritable:
+            return "a value of the request cannot be sent to the browser";
     }
     return "the request failed";
 }
@@ -51,6 +53,8 @@ platform::RequestFailure FailureOf(ReplyStatus status) {
             return RequestFailure::DocumentGone;
         case ReplyStatus::ScriptFailed:
             return RequestFailure::ScriptFailed;
+        case ReplyStatus::Unwritable:
+            return RequestFailure::Unwritable;
     }
     return RequestFailure::None;
 }

@@ -21,6 +21,7 @@ enum class ReplyStatus {
     PageGone,      // the page or its session has ended
     Stale,         // the document the call was for has been replaced by a navigation
     ScriptFailed,  // the page function threw, or gave no answer of the kind asked for
+    Unwritable,    // a value of the request cannot be written in the protocol; nothing was sent
 };
 
 // In words, for a diagnostic.
