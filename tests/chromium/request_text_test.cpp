@@ -42,8 +42,10 @@ TEST(RequestText, EitherDialectRefusesAStringThatIsNoUtf8WhereverItStands) {
             << c.where;
     }
     // The same request with the text the bytes stand for goes out.
-    EXPECT_EQ(nlohmann::json::parse(devTools.Request(2, "s", "Input.insertText", {{"text", "caf\xc3\xa9"}}).value()),
-              nlohmann::json::parse(R"({"id":2,"sessionId":"s","method":"Input.insertText","params":{"text":"café"}})"));
+    EXPECT_EQ(nlohmann::json::parse(
+                  devTools.Request(2, "s", "Input.insertText", {{"text", "caf\xc3\xa9"}}).value()),
+              nlohmann::json::parse(
+                  R"({"id":2,"sessionId":"s","method":"Input.insertText","params":{"text":"café"}})"));
 }
 
 // The connection fails that request alone: nothing reaches the browser, no id is used up, and the next
@@ -55,8 +57,8 @@ TEST(RequestText, TheConnectionFailsTheRequestAloneAndSendsNothing) {
     ASSERT_EQ(pipe(fromBrowser), 0);
     chromium::Connection connection(std::make_unique<chromium::PipeTransport>(fromBrowser[0], toBrowser[1]));
 
-    chromium::Reply refused =
-        connection.Call("", "Runtime.evaluate", {{"expression", kNoUtf8}}, SteadyClock::now() + std::chrono::seconds(5));
+    chromium::Reply refused = connection.Call("", "Runtime.evaluate", {{"expression", kNoUtf8}},
+                                              SteadyClock::now() + std::chrono::seconds(5));
     EXPECT_EQ(refused.status, chromium::ReplyStatus::Unwritable);
     EXPECT_EQ(chromium::FailureOf(refused.status), platform::RequestFailure::Unwritable);
     EXPECT_FALSE(connection.Post("", "Runtime.evaluate", {{"expression", kNoUtf8}}, {}, SteadyClock::now()));
@@ -65,9 +67,10 @@ TEST(RequestText, TheConnectionFailsTheRequestAloneAndSendsNothing) {
 
     // The browser's answer is written before the call, so the call finds it waiting.
     const std::string answer = R"({"id":1,"result":{"ok":true}})";
-    ASSERT_EQ(write(fromBrowser[1], answer.c_str(), answer.size() + 1), static_cast<ssize_t>(answer.size() + 1));
-    chromium::Reply next =
-        connection.Call("", "Runtime.evaluate", {{"expression", "1"}}, SteadyClock::now() + std::chrono::seconds(5));
+    ASSERT_EQ(write(fromBrowser[1], answer.c_str(), answer.size() + 1),
+              static_cast<ssize_t>(answer.size() + 1));
+    chromium::Reply next = connection.Call("", "Runtime.evaluate", {{"expression", "1"}},
+                                           SteadyClock::now() + std::chrono::seconds(5));
     EXPECT_TRUE(next.Ok()) << chromium::Describe(next.status);
     char sent[256] = {};
     ASSERT_GT(read(toBrowser[0], sent, sizeof sent - 1), 0);

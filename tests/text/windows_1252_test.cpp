@@ -9,16 +9,16 @@ namespace {
 // 0x80 to 0x9F as Windows-1252 has them, written out from its published table; the five it leaves
 // undefined are the C1 controls of the same number.
 const char* const kHighRow[32] = {
-    "€", "\u0081", "‚", "ƒ", "„", "…", "†", "‡", "ˆ", "‰", "Š", "‹", "Œ", "\u008d", "Ž", "\u008f",
-    "\u0090", "‘", "’", "“", "”", "•", "–", "—", "˜", "™", "š", "›", "œ", "\u009d", "ž", "Ÿ",
+    "€",      "\u0081", "‚", "ƒ", "„", "…", "†", "‡", "ˆ", "‰", "Š", "‹", "Œ", "\u008d", "Ž", "\u008f",
+    "\u0090", "‘",      "’", "“", "”", "•", "–", "—", "˜", "™", "š", "›", "œ", "\u009d", "ž", "Ÿ",
 };
 
 TEST(Windows1252, EveryByteThatIsNoUtf8IsItsWindows1252Character) {
     for (int byte = 0x80; byte <= 0xFF; ++byte) {
         // From 0xA0 on the character is U+00A0 to U+00FF, two bytes of UTF-8.
-        const std::string expected =
-            byte < 0xA0 ? std::string(kHighRow[byte - 0x80])
-                        : std::string{static_cast<char>(0xC0 | (byte >> 6)), static_cast<char>(0x80 | (byte & 0x3F))};
+        const std::string expected = byte < 0xA0 ? std::string(kHighRow[byte - 0x80])
+                                                 : std::string{static_cast<char>(0xC0 | (byte >> 6)),
+                                                               static_cast<char>(0x80 | (byte & 0x3F))};
         const std::string alone(1, static_cast<char>(byte));
         EXPECT_EQ(text::Utf8Text(alone), expected) << std::hex << byte;
         EXPECT_EQ(text::Utf8Text("x" + alone + "y"), "x" + expected + "y") << std::hex << byte;
@@ -34,7 +34,10 @@ TEST(Windows1252, ByteSequencesThatAreNoUtf8AreReadByteByByte) {
         std::string text;
     };
     const Case cases[] = {
-        {"valid UTF-8", "Gr\xc3\xbc\xc3\x9f" "e \xe4\xb8\xad \xf0\x9f\x98\x80", "Grüße 中 😀"},
+        {"valid UTF-8",
+         "Gr\xc3\xbc\xc3\x9f"
+         "e \xe4\xb8\xad \xf0\x9f\x98\x80",
+         "Grüße 中 😀"},
         {"a name of the old code page", "Jos\xe9", "José"},
         {"both in one", "Jos\xe9 Jos\xc3\xa9", "José José"},
         {"cut short at the end", "\xe2\x82", "â‚"},
