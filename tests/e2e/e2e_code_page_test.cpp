@@ -11,8 +11,8 @@ namespace {
 // 0x80 to 0x9F as Windows-1252 has them, from its published table; the five it leaves undefined are the
 // C1 controls of the same number.
 const char* const kHighRow[32] = {
-    "€", "\u0081", "‚", "ƒ", "„", "…", "†", "‡", "ˆ", "‰", "Š", "‹", "Œ", "\u008d", "Ž", "\u008f",
-    "\u0090", "‘", "’", "“", "”", "•", "–", "—", "˜", "™", "š", "›", "œ", "\u009d", "ž", "Ÿ",
+    "€",      "\u0081", "‚", "ƒ", "„", "…", "†", "‡", "ˆ", "‰", "Š", "‹", "Œ", "\u008d", "Ž", "\u008f",
+    "\u0090", "‘",      "’", "“", "”", "•", "–", "—", "˜", "™", "š", "›", "œ", "\u009d", "ž", "Ÿ",
 };
 
 std::string Bytes(int first, int last) {
@@ -45,7 +45,10 @@ const std::string kFalseUtf8 = " \xe2\x82 \xf0\x9f\x98 \xc0\xaf \xe0\x80\xaf";
 // The account and the password hold every byte from 0x80 on; the character every one but 0xA0, as the
 // site's page writes a no-break space back differently, which no name may hold there.
 const std::string kAccountBytes = "Jos\xe9 " + Bytes(0x80, 0xFF) + kFalseUtf8 + " \xed\xa0\x80";
-const std::string kCharacterBytes = "Ren\xe9" "e " + Bytes(0x80, 0x9F) + Bytes(0xA1, 0xFF) + kFalseUtf8;
+const std::string kCharacterBytes =
+    "Ren\xe9"
+    "e " +
+    Bytes(0x80, 0x9F) + Bytes(0xA1, 0xFF) + kFalseUtf8;
 const std::string kPasswordBytes = "caf\xe9 " + Bytes(0x80, 0xFF) + kFalseUtf8 + " \xed\xa0\x80";
 
 struct BrowserCase {
@@ -68,9 +71,10 @@ protected:
         }
         browserEnvironment = GetParam().environment;
         // The site knows the account by the text the player knows it as.
-        WriteBytes(game / "accounts.txt", std::string(kAccount) + "\t" + kPassword + "\t" + kCharacter + "\n" +
-                                              PageTextOf(kAccountBytes) + "\t" + PageTextOf(kPasswordBytes) +
-                                              "\t" + PageTextOf(kCharacterBytes) + ",Sidekick\n");
+        WriteBytes(game / "accounts.txt", std::string(kAccount) + "\t" + kPassword + "\t" + kCharacter +
+                                              "\n" + PageTextOf(kAccountBytes) + "\t" +
+                                              PageTextOf(kPasswordBytes) + "\t" +
+                                              PageTextOf(kCharacterBytes) + ",Sidekick\n");
         // The launcher's files, copied from the old system: no delay, the browser closed once the game runs.
         WriteBytes(launcher / "OV.ini",
                    std::string("0\r\n30\r\n0\r\n0\r\n1\r\n") + kAccount + "\r\n" + kAccountBytes + "\r\n");
@@ -80,12 +84,12 @@ protected:
     // The run went through: the site had the account, the password and the character as their text, and
     // the files hold the bytes they were given.
     void ExpectLoggedInWithTheTextAndTheBytesKept(const std::string& passwordText) {
-        ASSERT_TRUE(orvelin.WaitForExit(90s))
-            << ReadBytes(root.path() / "orvelin.out") << ReadBytes(root.path() / "site.log") << WindowName(main);
+        ASSERT_TRUE(orvelin.WaitForExit(90s)) << ReadBytes(root.path() / "orvelin.out")
+                                              << ReadBytes(root.path() / "site.log") << WindowName(main);
         EXPECT_EQ(orvelin.status(), 0) << ReadBytes(root.path() / "orvelin.out");
         const std::string siteLog = ReadBytes(root.path() / "site.log");
-        EXPECT_TRUE(Holds(siteLog, "client started for account \"" + PageTextOf(kAccountBytes) + "\" character \"" +
-                                       PageTextOf(kCharacterBytes) + "\""))
+        EXPECT_TRUE(Holds(siteLog, "client started for account \"" + PageTextOf(kAccountBytes) +
+                                       "\" character \"" + PageTextOf(kCharacterBytes) + "\""))
             << siteLog;
         EXPECT_FALSE(Holds(siteLog, passwordText));
         EXPECT_EQ(ReadBytes(launcher / "OVlastused.hal"), kAccountBytes + "\r\n" + kCharacterBytes + "\r\n");
@@ -134,7 +138,8 @@ TEST_P(OldCodePage, TheNamesAndThePasswordGivenOnTheCommandLineReachThePageAsThe
 INSTANTIATE_TEST_SUITE_P(Browsers, OldCodePage,
                          ::testing::Values(BrowserCase{"Chromium", {}, ""},
                                            BrowserCase{"Firefox",
-                                                       {{"CHROME_PATH", ""}, {"FIREFOX_PATH", "/usr/bin/firefox-esr"}},
+                                                       {{"CHROME_PATH", ""},
+                                                        {"FIREFOX_PATH", "/usr/bin/firefox-esr"}},
                                                        "/usr/bin/firefox-esr"}),
                          [](const ::testing::TestParamInfo<BrowserCase>& info) { return info.param.name; });
 
