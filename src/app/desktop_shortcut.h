@@ -32,13 +32,11 @@ std::string DesktopValue(const std::string& text);
 // names follows, so that two characters never share a file.
 std::string ShortcutFileName(const std::string& account, const std::string& character);
 
-// The name the desktop's menu shows for it.
+// The name the desktop's menu shows for it. Desktop entries are UTF-8, so here and in the entry the names
+// are the text their bytes stand for.
 std::string ShortcutName(const ShortcutRequest& request);
 
 // The whole desktop entry.
 std::string ShortcutEntry(const ShortcutRequest& request);
-
-// Desktop entries are UTF-8; a name in another encoding cannot go into one.
-bool IsUtf8(const std::string& text);
 
 }  // namespace app
