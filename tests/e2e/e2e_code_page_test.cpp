@@ -39,7 +39,8 @@ std::string PageTextOf(const std::string& bytes) {
     return text;
 }
 
-// Cut short, overlong, an encoded surrogate: sequences that look like UTF-8 and are none.
+// Cut short and overlong: sequences that look like UTF-8 and are none (an encoded surrogate follows
+// where a no-break space may stand).
 const std::string kFalseUtf8 = " \xe2\x82 \xf0\x9f\x98 \xc0\xaf \xe0\x80\xaf";
 
 // The account and the password hold every byte from 0x80 on; the character every one but 0xA0, as the
