@@ -135,6 +135,20 @@ int ComboWidget::SelectString(int startAfter, const QString& text) {
     return -1;
 }
 
+int ComboWidget::SelectBytes(int startAfter, const std::string& bytes) {
+    int found = SelectString(startAfter, TextFromBytes(bytes));
+    if (found < 0 || m_items->Bytes(found) == bytes) {
+        return found;
+    }
+    for (int i = 0; i < count(); ++i) {
+        if (m_items->Text(i) == m_items->Text(found) && m_items->Bytes(i) == bytes) {
+            SetCurSel(i);
+            return i;
+        }
+    }
+    return found;
+}
+
 void ComboWidget::SetCurSel(int index) {
     ShowAdded();
     setCurrentIndex(index);

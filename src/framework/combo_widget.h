@@ -26,6 +26,9 @@ public:
     void DeleteString(int index);
     void ResetContent();
     int SelectString(int startAfter, const QString& text);
+    // The same search for the text the bytes show as; of items that show exactly as the one found, the one
+    // with these very bytes, so a name in the old code page and its UTF-8 twin each find their own.
+    int SelectBytes(int startAfter, const std::string& bytes);
     void SetCurSel(int index);
     QString FieldText() const;
     void SetFieldText(const QString& text);

@@ -106,7 +106,7 @@ void ComboBox::ResetContent() {
 
 int ComboBox::SelectString(int startAfter, const std::string& text) {
     auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id);
-    return combo ? combo->SelectString(startAfter, TextFromBytes(text)) : CB_ERR;
+    return combo ? combo->SelectBytes(startAfter, text) : CB_ERR;
 }
 
 int ComboBox::GetCurSel() const {

@@ -48,7 +48,7 @@ void DataExchange::ComboString(int id, std::string& value) {
     }
     if (m_bSaveAndValidate) {
         value = combo->FieldBytes();
-    } else if (combo->SelectString(-1, TextFromBytes(value)) < 0) {
+    } else if (combo->SelectBytes(-1, value) < 0) {
         combo->SetFieldBytes(value);
     }
 }

@@ -408,6 +408,20 @@ TEST_F(ComboBoxTest, ANameOfTheOldCodePageShowsAsItsTextAndGoesBackAsItsBytes) {
     }
 }
 
+// Two files whose names show alike, one in the old code page and one in UTF-8: each name finds its own.
+TEST_F(ComboBoxTest, NamesThatShowAlikeEachFindTheirOwnItem) {
+    Fill({"Jos\xE9", "Jos\xC3\xA9"});
+    for (const std::string& name : {std::string("Jos\xC3\xA9"), std::string("Jos\xE9")}) {
+        dialog.m_text = name;
+        dialog.UpdateData(false);
+        dialog.UpdateData(true);
+        EXPECT_EQ(dialog.m_text, name);
+        EXPECT_EQ(dialog.m_combo.SelectString(-1, name), name == "Jos\xE9" ? 0 : 1);
+    }
+    // A prefix still finds the first that begins with it.
+    EXPECT_EQ(dialog.m_combo.SelectString(-1, "Jo"), 0);
+}
+
 TEST_F(ComboBoxTest, TypedTextNeverJoinsTheList) {
     Fill({"Bob"});
     testsupport::TypeInto(dialog, kCombo, "Newcomer");
