@@ -4,6 +4,7 @@
 
 #include "app/command_line.h"
 #include "files/text_file.h"
+#include "text/windows_1252.h"
 
 namespace app {
 namespace {
@@ -113,14 +114,15 @@ std::string ShortcutFileName(const std::string& account, const std::string& char
 }
 
 std::string ShortcutName(const ShortcutRequest& request) {
-    return "Horizons: " + request.character + " (" + request.account + ")";
+    return "Horizons: " + text::Utf8Text(request.character) + " (" + text::Utf8Text(request.account) + ")";
 }
 
 std::string ShortcutEntry(const ShortcutRequest& request) {
+    const std::string account = text::Utf8Text(request.account);
+    const std::string character = text::Utf8Text(request.character);
     std::string exec;
-    for (const std::string& word :
-         {request.program, std::string("--folder"), request.folder, std::string("--play"),
-          std::string(kEndOfOptions), request.account, request.character}) {
+    for (const std::string& word : {request.program, std::string("--folder"), request.folder,
+                                    std::string("--play"), std::string(kEndOfOptions), account, character}) {
         exec.append(exec.empty() ? "" : " ").append(DesktopExecWord(word));
     }
     return "[Desktop Entry]\n"
@@ -130,7 +132,7 @@ std::string ShortcutEntry(const ShortcutRequest& request) {
            DesktopValue(ShortcutName(request)) +
            "\n"
            "Comment=" +
-           DesktopValue("Plays " + request.character + " of the account " + request.account +
+           DesktopValue("Plays " + character + " of the account " + account +
                         " with ORVELIN: express login when it can, else the dialog ready for the password") +
            "\n"
            "Exec=" +
@@ -153,30 +155,6 @@ std::string WriteShortcut(const std::string& path, const std::string& entry) {
         return error.reason();
     }
     return {};
-}
-
-bool IsUtf8(const std::string& text) {
-    for (size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + length > text.size()) {
-            return false;
-        }
-        uint32_t point = length == 1 ? c : c & (0xFF >> (length + 1));
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            point = (point << 6) | (next & 0x3F);
-        }
-        const uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (point < smallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
 }
 
 }  // namespace app

@@ -32,7 +32,8 @@ std::string DesktopValue(const std::string& text);
 // names follows, so that two characters never share a file.
 std::string ShortcutFileName(const std::string& account, const std::string& character);
 
-// The name the desktop's menu shows for it.
+// The name the desktop's menu shows for it. Desktop entries are UTF-8, so here and in the entry the names
+// are the text their bytes stand for.
 std::string ShortcutName(const ShortcutRequest& request);
 
 // The whole desktop entry. The names stand after "--", so that one that begins with a dash is never
@@ -43,8 +44,5 @@ std::string ShortcutEntry(const ShortcutRequest& request);
 // the player only (it names an account), never through another user's link nor into a folder that
 // others may add files to. Empty when written, else why not, as a file's refusal is told.
 std::string WriteShortcut(const std::string& path, const std::string& entry);
-
-// Desktop entries are UTF-8; a name in another encoding cannot go into one.
-bool IsUtf8(const std::string& text);
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "res/resource.h"
 #include "store/store.h"
 #include "text/ascii_case.h"
+#include "text/windows_1252.h"
 
 namespace app {
 namespace {
@@ -15,7 +16,8 @@ namespace {
 constexpr const char* kCaption = "ORVELIN";
 
 // The item a player would pick for name: the same bytes first, else the same name in other letter case
-// (as the lists sort and match); CB_ERR when the list has none.
+// (as the lists sort and match), else the one that shows as the same text, as a shortcut names a name
+// of the old code page in UTF-8; CB_ERR when the list has none.
 int FindListed(const framework::ComboBox& combo, const std::string& name) {
     for (int i = 0; i < combo.GetCount(); ++i) {
         if (combo.GetLBText(i) == name) {
@@ -24,6 +26,12 @@ int FindListed(const framework::ComboBox& combo, const std::string& name) {
     }
     for (int i = 0; i < combo.GetCount(); ++i) {
         if (text::EqualsNoCase(combo.GetLBText(i), name)) {
+            return i;
+        }
+    }
+    const std::string shown = text::Utf8Text(name);
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        if (text::EqualsNoCase(text::Utf8Text(combo.GetLBText(i)), shown)) {
             return i;
         }
     }
@@ -60,10 +68,10 @@ void LoginDialog::OnMakeShortcut() {
     ShortcutRequest request{m_services.shortcuts.ProgramPath(), m_services.launcher.CurrentDirectory(),
                             accountName, m_cbCharacter.GetLBText(character)};
     std::string cannot;
-    if (!IsUtf8(request.account) || !IsUtf8(request.character)) {
-        cannot =
-            "the names of the account and the character are not UTF-8 text, which a desktop "
-            "shortcut must be";
+    // Desktop entries are UTF-8: the names go in as their text, which --play finds them by, but a path
+    // must name its file byte for byte.
+    if (!text::IsUtf8(request.program) || !text::IsUtf8(request.folder)) {
+        cannot = "the path of ORVELIN or of its folder is not UTF-8 text, which a desktop shortcut must hold";
     } else if (request.program.empty()) {
         // A shortcut to a program file that is gone could never start.
         cannot =

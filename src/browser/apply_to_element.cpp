@@ -1,5 +1,6 @@
 #include "browser/browser_automation.h"
 #include "browser/element_comparison.h"
+#include "browser/page_text.h"
 #include "browser/read_text.h"
 #include "text/ascii_case.h"
 
@@ -25,7 +26,7 @@ private:
 };
 
 std::string PatternCopy(const char* pattern, bool keepCase) {
-    std::string copy = pattern != nullptr ? pattern : "";
+    std::string copy = PageText(pattern);
     if (!keepCase) {
         text::LowerCaseInPlace(copy);
     }

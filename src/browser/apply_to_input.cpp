@@ -1,4 +1,5 @@
 #include "browser/browser_automation.h"
+#include "browser/page_text.h"
 #include "browser/prefix_criterion.h"
 #include "browser/read_text.h"
 #include "text/ascii_case.h"
@@ -9,6 +10,10 @@ bool BrowserAutomation::ApplyToInput(Switch click, Switch select, Switch setValu
                                      Switch matchType, Switch matchName, Switch matchValue,
                                      const char* typePattern, const char* namePattern,
                                      const char* valuePattern, Switch checkedValue, const char* newValue) {
+    const std::string typeText = PageText(typePattern);
+    const std::string nameText = PageText(namePattern);
+    const std::string valueText = PageText(valuePattern);
+    const std::string newText = PageText(newValue);
     const ElementStep step = [&](platform::ElementItem& item, platform::HtmlElement& element) {
         if (text::LowerCase(ReadText(element, &platform::HtmlElement::GetTagName)) != "input") {
             return false;
@@ -22,9 +27,9 @@ bool BrowserAutomation::ApplyToInput(Switch click, Switch select, Switch setValu
         const std::string type = ReadText(*input, &platform::InputElement::GetType);
         const std::string name = ReadText(*input, &platform::InputElement::GetName);
         const std::string value = ReadText(*input, &platform::InputElement::GetValue);
-        if (!PrefixCriterionPasses(matchType, typePattern, type) ||
-            !PrefixCriterionPasses(matchName, namePattern, name) ||
-            !PrefixCriterionPasses(matchValue, valuePattern, value)) {
+        if (!PrefixCriterionPasses(matchType, typeText.c_str(), type) ||
+            !PrefixCriterionPasses(matchName, nameText.c_str(), name) ||
+            !PrefixCriterionPasses(matchValue, valueText.c_str(), value)) {
             return false;
         }
 
@@ -33,7 +38,7 @@ bool BrowserAutomation::ApplyToInput(Switch click, Switch select, Switch setValu
             input->PutChecked(checkedValue != 0);
         }
         if (setValue) {
-            input->PutValue(newValue != nullptr ? newValue : "");
+            input->PutValue(newText);
         }
         if (select) {
             input->Select();
@@ -51,11 +56,11 @@ bool BrowserAutomation::ApplyToInput(Switch click, Switch select, Switch setValu
     search.matchType = matchType != 0;
     search.matchName = matchName != 0;
     search.matchValue = matchValue != 0;
-    search.typePattern = typePattern != nullptr ? typePattern : "";
-    search.namePattern = namePattern != nullptr ? namePattern : "";
-    search.valuePattern = valuePattern != nullptr ? valuePattern : "";
+    search.typePattern = typeText;
+    search.namePattern = nameText;
+    search.valuePattern = valueText;
     search.checkedValue = checkedValue != 0;
-    search.newValue = newValue != nullptr ? newValue : "";
+    search.newValue = newText;
     return WalkElements(step,
                         [&](platform::HtmlDocument& document) { return document.ApplyToInput(search); });
 }

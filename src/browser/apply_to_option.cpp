@@ -1,4 +1,5 @@
 #include "browser/browser_automation.h"
+#include "browser/page_text.h"
 #include "browser/prefix_criterion.h"
 #include "browser/read_text.h"
 #include "text/ascii_case.h"
@@ -7,6 +8,8 @@ namespace browser {
 
 bool BrowserAutomation::ApplyToOption(Switch click, Switch matchValue, Switch matchText,
                                       const char* valuePattern, const char* textPattern) {
+    const std::string valueText = PageText(valuePattern);
+    const std::string textText = PageText(textPattern);
     return WalkElements([&](platform::ElementItem& item, platform::HtmlElement& element) {
         if (text::LowerCase(ReadText(element, &platform::HtmlElement::GetTagName)) != "option") {
             return false;
@@ -18,8 +21,8 @@ bool BrowserAutomation::ApplyToOption(Switch click, Switch matchValue, Switch ma
 
         const std::string value = ReadText(*option, &platform::OptionElement::GetValue);
         const std::string text = ReadText(*option, &platform::OptionElement::GetText);
-        if (!PrefixCriterionPasses(matchValue, valuePattern, value) ||
-            !PrefixCriterionPasses(matchText, textPattern, text)) {
+        if (!PrefixCriterionPasses(matchValue, valueText.c_str(), value) ||
+            !PrefixCriterionPasses(matchText, textText.c_str(), text)) {
             return false;
         }
 

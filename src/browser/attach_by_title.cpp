@@ -1,4 +1,5 @@
 #include "browser/browser_automation.h"
+#include "browser/page_text.h"
 #include "browser/read_text.h"
 #include "browser/wildcard.h"
 
@@ -28,6 +29,7 @@ bool BrowserAutomation::AttachByTitle(const std::string& pattern) {
     }
 
     // A window list that cannot be counted or indexed cannot be searched: give up with nothing held.
+    const std::string titlePattern = PageText(pattern.c_str());
     int32_t count = 0;
     if (!windows->GetCount(count)) {
         return false;
@@ -54,7 +56,7 @@ bool BrowserAutomation::AttachByTitle(const std::string& pattern) {
         }
 
         const std::string text = WindowText(*browser, *htmlDocument);
-        if (WildcardMatchNoCase(pattern.c_str(), text.c_str())) {
+        if (WildcardMatchNoCase(titlePattern.c_str(), text.c_str())) {
             htmlDocument.reset();
             document.reset();
             m_browser = std::move(browser);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "browser/page_text.h"
 #include "browser/read_text.h"
 #include "browser/wildcard.h"
 #include "orvelin_config.h"
@@ -82,10 +83,10 @@ void BrowserAutomation::Navigate(const char* url, int32_t flags, const char* tar
     }
     platform::NavigateArguments arguments;
     arguments.flags = flags;
-    arguments.targetFrame = OrEmpty(targetFrame);
-    arguments.headers = OrEmpty(headers);
+    arguments.targetFrame = PageText(targetFrame);
+    arguments.headers = PageText(headers);
     arguments.postData = PostDataBytes(postData, postDataLength);
-    m_browser->Navigate(OrEmpty(url), arguments);
+    m_browser->Navigate(PageText(url), arguments);
 }
 
 bool BrowserAutomation::WaitReady(int32_t timeoutMs) {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWindow>
 
+#include "framework/byte_text.h"
 #include "framework/dialog_impl.h"
 
 namespace framework {
@@ -119,8 +120,6 @@ BusyRun::BusyRun(Dialog& dialog, std::function<void()> onCancel) {
 
 BusyRun::~BusyRun() = default;
 
-void BusyRun::SetCaption(const std::string& caption) {
-    m_filter->SetCaption(QString::fromStdString(caption));
-}
+void BusyRun::SetCaption(const std::string& caption) { m_filter->SetCaption(TextFromBytes(caption)); }
 
 }  // namespace framework

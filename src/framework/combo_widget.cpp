@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QValidator>
 
+#include "framework/byte_text.h"
 #include "framework/sorted_items.h"
 
 namespace framework {
@@ -48,8 +49,8 @@ ComboWidget::ComboWidget(QWidget* parent, bool limitTextToField) : QComboBox(par
     view()->window()->installEventFilter(this);
 }
 
-int ComboWidget::AddString(const QString& text) {
-    int place = m_items->Add(text);
+int ComboWidget::AddString(const std::string& bytes) {
+    int place = m_items->Add(TextFromBytes(bytes), bytes);
     // Shown at the next read of the list or, at the latest, when the event loop next turns.
     if (!m_showAddedPosted) {
         m_showAddedPosted = true;
@@ -88,6 +89,11 @@ int ComboWidget::Count() {
 QString ComboWidget::ItemText(int index) {
     ShowAdded();
     return index >= 0 && index < count() ? m_items->Text(index) : QString();
+}
+
+std::string ComboWidget::ItemBytes(int index) {
+    ShowAdded();
+    return index >= 0 && index < count() ? m_items->Bytes(index) : std::string();
 }
 
 int ComboWidget::CurSel() {
@@ -129,6 +135,20 @@ int ComboWidget::SelectString(int startAfter, const QString& text) {
     return -1;
 }
 
+int ComboWidget::SelectBytes(int startAfter, const std::string& bytes) {
+    int found = SelectString(startAfter, TextFromBytes(bytes));
+    if (found < 0 || m_items->Bytes(found) == bytes) {
+        return found;
+    }
+    for (int i = 0; i < count(); ++i) {
+        if (m_items->Text(i) == m_items->Text(found) && m_items->Bytes(i) == bytes) {
+            SetCurSel(i);
+            return i;
+        }
+    }
+    return found;
+}
+
 void ComboWidget::SetCurSel(int index) {
     ShowAdded();
     setCurrentIndex(index);
@@ -138,6 +158,27 @@ void ComboWidget::SetCurSel(int index) {
 QString ComboWidget::FieldText() const { return lineEdit()->text(); }
 
 void ComboWidget::SetFieldText(const QString& text) { lineEdit()->setText(text); }
+
+std::string ComboWidget::FieldBytes() {
+    ShowAdded();
+    const QString field = FieldText();
+    const int selected = currentIndex();
+    if (selected >= 0 && selected < count() && m_items->Text(selected) == field) {
+        return m_items->Bytes(selected);
+    }
+    const std::string setFrom = FieldSetFrom(*lineEdit());
+    if (TextFromBytes(setFrom) == field) {
+        return setFrom;
+    }
+    for (int i = 0; i < count(); ++i) {
+        if (m_items->Text(i) == field) {
+            return m_items->Bytes(i);
+        }
+    }
+    return BytesFromText(field);
+}
+
+void ComboWidget::SetFieldBytes(const std::string& bytes) { framework::SetFieldBytes(*lineEdit(), bytes); }
 
 void ComboWidget::SelectKeepingField(int index) {
     ShowAdded();

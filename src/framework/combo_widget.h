@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <functional>
+#include <string>
 
 namespace framework {
 
@@ -18,17 +19,27 @@ class ComboWidget : public QComboBox {
 public:
     explicit ComboWidget(QWidget* parent, bool limitTextToField);
 
-    // The index the text went to, after every item that sorts before it or equal to it.
-    int AddString(const QString& text);
+    // The index the text went to, after every item that sorts before it or equal to it. The item is shown
+    // from its bytes and gives them back.
+    int AddString(const std::string& bytes);
     // Takes the item out, leaving the field's text as it is; a selected item leaves no item selected.
     void DeleteString(int index);
     void ResetContent();
     int SelectString(int startAfter, const QString& text);
+    // The same search for the text the bytes show as; of items that show exactly as the one found, the one
+    // with these very bytes, so a name in the old code page and its UTF-8 twin each find their own.
+    int SelectBytes(int startAfter, const std::string& bytes);
     void SetCurSel(int index);
     QString FieldText() const;
     void SetFieldText(const QString& text);
+    // The field's bytes: the selected item's while the field shows it, those it was set from while it
+    // shows them, else an item's that the field shows exactly (what is typed to look like a listed name is
+    // that name), else what the field shows.
+    std::string FieldBytes();
+    void SetFieldBytes(const std::string& bytes);
     int Count();
     QString ItemText(int index);
+    std::string ItemBytes(int index);
     int CurSel();
 
     void showPopup() override;

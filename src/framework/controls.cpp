@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <algorithm>
 
 #include "framework/byte_text.h"
 #include "framework/caption_button.h"
@@ -21,15 +20,6 @@ W* WidgetOf(Dialog* dialog, int id) {
     return dynamic_cast<W*>(DialogAccess::Of(*dialog).ControlWidget(id));
 }
 
-// Text of ASCII only is itself in any reading; the general conversion goes character by character, which
-// a settings file of thousands of accounts would feel at start-up.
-QString Q(const std::string& text) {
-    bool ascii =
-        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return ascii ? QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))
-                 : TextFromBytes(text);
-}
-
 }  // namespace
 
 void Control::SetFocus() {
@@ -45,7 +35,7 @@ std::string Button::GetWindowText() const {
 
 void Button::SetWindowText(const std::string& caption) {
     if (auto* button = WidgetOf<CaptionButton>(m_dialog, m_id)) {
-        button->SetCaption(Q(caption));
+        button->SetCaption(TextFromBytes(caption));
     }
 }
 
@@ -58,7 +48,7 @@ void Button::SetToolTip(std::function<std::string()> source) {
         button->SetToolTipSource({});
         return;
     }
-    button->SetToolTipSource([source = std::move(source)] { return Q(source()); });
+    button->SetToolTipSource([source = std::move(source)] { return TextFromBytes(source()); });
 }
 
 std::string Button::GetToolTip() const {
@@ -74,12 +64,12 @@ void Button::ShowToolTip() {
 
 std::string Edit::GetWindowText() const {
     auto* edit = WidgetOf<QLineEdit>(m_dialog, m_id);
-    return edit ? BytesFromText(edit->text()) : std::string();
+    return edit ? FieldBytes(*edit) : std::string();
 }
 
 void Edit::SetWindowText(const std::string& text) {
     if (auto* edit = WidgetOf<QLineEdit>(m_dialog, m_id)) {
-        edit->setText(Q(text));
+        SetFieldBytes(*edit, text);
     }
 }
 
@@ -96,7 +86,7 @@ void CheckBox::SetCheck(int check) {
 
 int ComboBox::AddString(const std::string& text) {
     auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id);
-    return combo ? combo->AddString(Q(text)) : CB_ERR;
+    return combo ? combo->AddString(text) : CB_ERR;
 }
 
 int ComboBox::DeleteString(int index) {
@@ -116,7 +106,7 @@ void ComboBox::ResetContent() {
 
 int ComboBox::SelectString(int startAfter, const std::string& text) {
     auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id);
-    return combo ? combo->SelectString(startAfter, Q(text)) : CB_ERR;
+    return combo ? combo->SelectBytes(startAfter, text) : CB_ERR;
 }
 
 int ComboBox::GetCurSel() const {
@@ -146,17 +136,17 @@ std::string ComboBox::GetLBText(int index) const {
     if (!combo || index < 0 || index >= combo->Count()) {
         return {};
     }
-    return BytesFromText(combo->ItemText(index));
+    return combo->ItemBytes(index);
 }
 
 std::string ComboBox::GetWindowText() const {
     auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id);
-    return combo ? BytesFromText(combo->FieldText()) : std::string();
+    return combo ? combo->FieldBytes() : std::string();
 }
 
 void ComboBox::SetWindowText(const std::string& text) {
     if (auto* combo = WidgetOf<ComboWidget>(m_dialog, m_id)) {
-        combo->SetFieldText(Q(text));
+        combo->SetFieldBytes(text);
     }
 }
 

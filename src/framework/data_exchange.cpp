@@ -35,9 +35,9 @@ void DataExchange::Text(int id, std::string& value) {
         return;
     }
     if (m_bSaveAndValidate) {
-        value = BytesFromText(edit->text());
+        value = FieldBytes(*edit);
     } else {
-        edit->setText(TextFromBytes(value));
+        SetFieldBytes(*edit, value);
     }
 }
 
@@ -47,12 +47,9 @@ void DataExchange::ComboString(int id, std::string& value) {
         return;
     }
     if (m_bSaveAndValidate) {
-        value = BytesFromText(combo->FieldText());
-    } else {
-        QString text = TextFromBytes(value);
-        if (combo->SelectString(-1, text) < 0) {
-            combo->SetFieldText(text);
-        }
+        value = combo->FieldBytes();
+    } else if (combo->SelectBytes(-1, value) < 0) {
+        combo->SetFieldBytes(value);
     }
 }
 

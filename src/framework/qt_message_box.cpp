@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QShortcut>
 
+#include "framework/byte_text.h"
+
 namespace framework {
 namespace {
 
@@ -69,8 +71,7 @@ void QtMessageBox::Show(const std::string& text, const std::string& caption, pla
         return;
     }
     QWidget* owner = BoxOwner();
-    QMessageBox box(ToQt(icon), QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::Ok, owner);
+    QMessageBox box(ToQt(icon), TextFromBytes(caption), TextFromBytes(text), QMessageBox::Ok, owner);
     RunBox(box, owner, QStringLiteral("OK"));
 }
 
@@ -83,7 +84,7 @@ bool QtMessageBox::Ask(const std::string& text, const std::string& caption) {
         return false;
     }
     QWidget* owner = BoxOwner();
-    QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
+    QMessageBox box(QMessageBox::Question, TextFromBytes(caption), TextFromBytes(text),
                     QMessageBox::Yes | QMessageBox::No, owner);
     // What the question takes away is the player's; Enter alone keeps it.
     box.setDefaultButton(QMessageBox::No);

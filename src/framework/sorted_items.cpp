@@ -2,18 +2,19 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "text/ascii_case.h"
 
 namespace framework {
 namespace {
 
-SortedText MakeSortedText(const QString& text) {
-    SortedText item{text, std::string(static_cast<size_t>(text.size()), '\0')};
+SortedText MakeSortedText(const QString& text, std::string bytes) {
+    SortedText item{text, std::move(bytes), std::string(static_cast<size_t>(text.size()), '\0')};
     for (qsizetype i = 0; i < text.size(); ++i) {
         char16_t c = text[i].unicode();
         if (c >= 0x80) {
-            return SortedText{text, {}, 0, false};
+            return SortedText{text, std::move(item.bytes), {}, 0, false};
         }
         auto lowered = static_cast<unsigned char>(text::FoldCase(static_cast<char>(c)));
         item.lowered[static_cast<size_t>(i)] = static_cast<char>(lowered);
@@ -50,8 +51,8 @@ bool SortedItems::removeRows(int row, int count, const QModelIndex& parent) {
     return true;
 }
 
-int SortedItems::Add(const QString& text) {
-    m_added.push_back(MakeSortedText(text));
+int SortedItems::Add(const QString& text, std::string bytes) {
+    m_added.push_back(MakeSortedText(text, std::move(bytes)));
     const SortedText& item = m_added.back();
     auto id = static_cast<uint32_t>(m_added.size() - 1);
     size_t place =

@@ -9,11 +9,13 @@
 
 namespace framework {
 
-// An item's text with its sort key. A text of ASCII only is keyed by its letters lowered, which orders
-// exactly as the toolkit's case-insensitive comparison does at the cost of a byte comparison (its first
-// eight bytes, zero-padded, as one number decide most); any other text is compared by the toolkit itself.
+// An item's text with its sort key and the bytes it was shown from. A text of ASCII only is keyed by its
+// letters lowered, which orders exactly as the toolkit's case-insensitive comparison does at the cost of a
+// byte comparison (its first eight bytes, zero-padded, as one number decide most); any other text is compared
+// by the toolkit itself.
 struct SortedText {
     QString text;
+    std::string bytes;
     std::string lowered;
     uint64_t head = 0;
     bool ascii = true;
@@ -34,11 +36,12 @@ public:
     bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
 
     const QString& Text(int row) const { return m_shown[static_cast<size_t>(row)].text; }
+    const std::string& Bytes(int row) const { return m_shown[static_cast<size_t>(row)].bytes; }
     bool HasAdded() const { return !m_added.empty(); }
 
     // Holds the text back; gives its place among all the items, shown and held back, after every one
     // that sorts before it or equal to it.
-    int Add(const QString& text);
+    int Add(const QString& text, std::string bytes);
 
     // Shows the held-back items: all at once into an empty list, else each stretch that goes in at one
     // place together, an item after the shown items equal to it, as one by one it would have gone.

@@ -206,6 +206,14 @@ std::string StageGaveUpText(const RunOutcome& outcome, const WebLoginRequest& re
         if (!words.pageLeft) {
             return text;
         }
+    } else if (outcome.failure == platform::RequestFailure::Unwritable) {
+        text +=
+            "a value ORVELIN had to send to the browser (the account name, the password or the "
+            "character's name) is no text the browser's connection can carry, so it was not sent; the run "
+            "gave up after " +
+            attempts +
+            ".\n\nRetype the password, and check the account and character names in their lists, then "
+            "try again.";
     } else if (outcome.pageDialog) {
         text +=
             "the page shows a dialog (alert, confirm or prompt) that waits for an answer, so the page "

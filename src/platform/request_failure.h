@@ -17,6 +17,7 @@ enum class RequestFailure {
     Refused,           // the browser refused the request
     ScriptFailed,      // the browser's script for the request failed on the page
     Cancelled,         // the player cancelled the run while the request waited
+    Unwritable,        // a value of the request cannot be written in the browser's protocol; it was not sent
 };
 
 }  // namespace platform

@@ -201,6 +201,34 @@ TEST_F(ShortcutDialogTest, MakesAnEntryThatPlaysTheCharacterChosenAndSaysWhereIt
     EXPECT_EQ(Read("guest"), "Jo \"the\" Wise\r\nMira\r\n");
 }
 
+// Desktop entries are UTF-8: names of the old code page go in as their text, which --play finds them by.
+TEST_F(ShortcutDialogTest, NamesOfTheOldCodePageGoInAsTheirText) {
+    Write("OV.ini", "1500\r\n30\r\n0\r\n1\r\n0\r\nJos\xe9\r\n");
+    Write("OVlastused.hal",
+          "Jos\xe9\r\nRen\xe9"
+          "e\r\n");
+    Write("Jos\xe9",
+          "Ren\xe9"
+          "e\r\n");
+    Open();
+    Make();
+    const std::string file = app::ShortcutFileName("Jos\xe9",
+                                                   "Ren\xe9"
+                                                   "e");
+    ASSERT_EQ(Entries(), std::vector<std::string>{file}) << LastShown();
+    const std::string entry = testsupport::ReadBytes(applications / file);
+    EXPECT_NE(entry.find("Name=Horizons: Renée (José)\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find(" --play -- José Renée\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("Plays Renée of the account José with"), std::string::npos) << entry;
+
+    // Its folder's path, though, must name the folder byte for byte.
+    fakes.launcher.currentDirectory = "/home/player/Jos\xe9";
+    std::filesystem::remove(applications / file);
+    Make();
+    EXPECT_TRUE(Entries().empty());
+    EXPECT_NE(LastShown().find("is not UTF-8 text"), std::string::npos) << LastShown();
+}
+
 TEST_F(ShortcutDialogTest, WithoutAListedAccountAndCharacterOrWhereTheFileCannotBeWrittenItSaysSo) {
     Open();
     testsupport::TypeInto(*dialog, res::IDC_CHARACTER, "Nobody");

@@ -469,6 +469,29 @@ TEST_F(CommandLineRunTest, PlayStartsTheGameWhenItCanAndElseWaitsForThePassword)
     EXPECT_EQ(testsupport::ReadBytes(prefsFile), "\tstring password = \"piped\"\r\n");
 }
 
+// A shortcut names an account and a character of the old code page by their UTF-8 text: the play finds
+// them, reads their files by their own bytes, and the game gets the password's very bytes.
+TEST_F(CommandLineRunTest, TheTextOfNamesOfTheOldCodePageFindsThemAndTheFilesKeepTheirBytes) {
+    Write("OV.ini", "1500\r\n30\r\n0\r\n1\r\n0\r\nacc\r\nJos\xe9\r\n");
+    Write("Jos\xe9",
+          "Ren\xe9"
+          "e\r\n");
+    Write(
+        "Ren\xe9"
+        "e.def",
+        "\tstring password = \"\"\r\n");
+    app::PlayRequest play = Express("Jos\xc3\xa9",
+                                    "REN\xc3\xa9"
+                                    "e",
+                                    "caf\xe9\x80");
+    play.kind = app::PlayRequest::Kind::Play;
+    EXPECT_EQ(Run(play), 0) << error;
+    EXPECT_EQ(testsupport::ReadBytes(prefsFile), "\tstring password = \"caf\xe9\x80\"\r\n");
+    EXPECT_EQ(Read("Jos\xe9"),
+              "Ren\xe9"
+              "e\r\n");
+}
+
 TEST_F(CommandLineRunTest, WebLoginRunsWithTheDialogUp) {
     Write("OVlastused.hal", "other\r\nZed\r\n");
     app::PlayRequest play = Express("acc", "Hero", "pw");

@@ -61,7 +61,7 @@ TEST(BidiDialect, RepliesAndEventsAreTold) {
     dialect.Read(refused, incoming);
     EXPECT_EQ(incoming.reply.detail, "session not created: Maximum number of active sessions");
     // A request carries no session id, whatever scope it is kept under.
-    EXPECT_EQ(nlohmann::json::parse(dialect.Request(3, "c1", "script.evaluate", {{"x", 1}})),
+    EXPECT_EQ(nlohmann::json::parse(dialect.Request(3, "c1", "script.evaluate", {{"x", 1}}).value()),
               nlohmann::json::parse(R"({"id":3,"method":"script.evaluate","params":{"x":1}})"));
 }
 

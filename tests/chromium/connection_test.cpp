@@ -290,6 +290,19 @@ TEST(PageChannel, TellsTheFirstCauseUntilARequestSucceedsAndWhatLastsOverIt) {
     EXPECT_EQ(channel.LastFailure(), RequestFailure::BrowserEnded);
 }
 
+// A value the protocol cannot carry is refused before it is sent, and the channel tells that over the
+// requests that succeed after it, as the same value would be refused again on every attempt.
+TEST(PageChannel, TellsARefusedValueOverTheRequestsThatSucceedAfterIt) {
+    Peer peer;
+    peer.Answer(ReplyTo);
+    auto connection = std::make_shared<Connection>(peer.TakeTransport());
+    chromium::PageChannel channel(connection, "page");
+    const chromium::Request unwritable{"Runtime.evaluate", {{"expression", "caf\xe9"}}};
+    EXPECT_EQ(channel.Call(unwritable, SteadyClock::now() + 10s).status, chromium::ReplyStatus::Unwritable);
+    EXPECT_TRUE(channel.Call({"Runtime.evaluate", {{"expression", "1"}}}, SteadyClock::now() + 10s).Ok());
+    EXPECT_EQ(channel.LastFailure(), platform::RequestFailure::Unwritable);
+}
+
 // A peer that writes without end holds no call past its deadline and no more memory than the limit.
 TEST(Connection, AFloodHoldsNoCallPastItsDeadline) {
     struct Case {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <algorithm>
 #include <random>
@@ -269,7 +272,7 @@ TEST_F(SortedFillTest, ToolkitsOwnListCatchesUpWhenTheEventLoopTurns) {
     Settle();
     ASSERT_EQ(combo->count(), static_cast<int>(reference.Items().size()));
     for (int i = 0; i < combo->count(); ++i) {
-        ASSERT_EQ(framework::BytesFromText(combo->itemText(i)), reference.Items()[static_cast<size_t>(i)]);
+        ASSERT_EQ(combo->itemText(i), framework::TextFromBytes(reference.Items()[static_cast<size_t>(i)]));
     }
 }
 
@@ -344,6 +347,79 @@ TEST_F(ComboBoxTest, ExchangeFromComboTakesTheFieldText) {
     dialog.UpdateData(true);
     EXPECT_EQ(dialog.m_text, "Bo");
     EXPECT_EQ(dialog.m_combo.GetCurSel(), -1);  // typing leaves no item selected
+}
+
+// A name from a file of the old code page shows as its text and goes back as its bytes, however it comes
+// to the field: picked, given by the exchange, or typed to look as it does. A name typed anew is UTF-8.
+TEST_F(ComboBoxTest, ANameOfTheOldCodePageShowsAsItsTextAndGoesBackAsItsBytes) {
+    Fill({"Jos\xE9",
+          "Ren\xE9"
+          "e",
+          "caf\xC3\xA9", "\x80\x81\xFF"});
+    EXPECT_EQ(Items(), (std::vector<std::string>{"caf\xC3\xA9", "Jos\xE9",
+                                                 "Ren\xE9"
+                                                 "e",
+                                                 "\x80\x81\xFF"}));
+    EXPECT_EQ(combo->itemText(1), QString::fromUtf8("José"));
+    EXPECT_EQ(combo->itemText(3), QString::fromUtf8("€\u0081ÿ"));
+
+    dialog.m_combo.SetCurSel(1);
+    EXPECT_EQ(dialog.m_combo.GetWindowText(), "Jos\xE9");
+    struct Case {
+        std::string member;
+        int selection;
+        std::string field;
+    };
+    for (const Case& c : std::vector<Case>{{"Ren\xE9"
+                                            "e",
+                                            2,
+                                            "Ren\xE9"
+                                            "e"},
+                                           {"ren\xE9", 2,
+                                            "Ren\xE9"
+                                            "e"},  // a prefix, case ignored
+                                           {"\x80\x81", 3, "\x80\x81\xFF"},
+                                           {"Zo\xEB", 3, "Zo\xEB"},  // no item: the field keeps it
+                                           {"\xE2\x82\xC0\xAF", 3, "\xE2\x82\xC0\xAF"}}) {
+        dialog.m_text = c.member;
+        dialog.UpdateData(false);
+        EXPECT_EQ(dialog.m_combo.GetCurSel(), c.selection) << c.member;
+        dialog.UpdateData(true);
+        EXPECT_EQ(dialog.m_text, c.field) << c.member;
+    }
+
+    for (const auto& [typed, bytes] :
+         std::vector<std::pair<const char*, std::string>>{{"José", "Jos\xE9"},
+                                                          {"café", "caf\xC3\xA9"},
+                                                          {"Josée",
+                                                           "Jos\xC3\xA9"
+                                                           "e"},
+                                                          {"josé", "jos\xC3\xA9"}}) {
+        // Letters past ASCII come as an input method gives them.
+        QLineEdit* edit = testsupport::EditOf(dialog, kCombo);
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        QInputMethodEvent input;
+        input.setCommitString(QString::fromUtf8(typed));
+        QApplication::sendEvent(edit, &input);
+        ASSERT_EQ(combo->currentText(), QString::fromUtf8(typed));
+        dialog.UpdateData(true);
+        EXPECT_EQ(dialog.m_text, bytes) << typed;
+    }
+}
+
+// Two files whose names show alike, one in the old code page and one in UTF-8: each name finds its own.
+TEST_F(ComboBoxTest, NamesThatShowAlikeEachFindTheirOwnItem) {
+    Fill({"Jos\xE9", "Jos\xC3\xA9"});
+    for (const std::string& name : {std::string("Jos\xC3\xA9"), std::string("Jos\xE9")}) {
+        dialog.m_text = name;
+        dialog.UpdateData(false);
+        dialog.UpdateData(true);
+        EXPECT_EQ(dialog.m_text, name);
+        EXPECT_EQ(dialog.m_combo.SelectString(-1, name), name == "Jos\xE9" ? 0 : 1);
+    }
+    // A prefix still finds the first that begins with it.
+    EXPECT_EQ(dialog.m_combo.SelectString(-1, "Jo"), 0);
 }
 
 TEST_F(ComboBoxTest, TypedTextNeverJoinsTheList) {

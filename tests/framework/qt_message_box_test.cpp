@@ -36,6 +36,18 @@ TEST(QtMessageBoxAsk, EnterAndEscapeSayNoOnlyYesSaysYes) {
     }
 }
 
+// A name from a file of the old code page reads in the box as the text the player knows.
+TEST(QtMessageBoxAsk, ANameOfTheOldCodePageReadsAsItsText) {
+    framework::QtMessageBox messages;
+    QString shown;
+    WhenAsked([&](QMessageBox& box) {
+        shown = box.text();
+        box.button(QMessageBox::No)->click();
+    });
+    EXPECT_FALSE(messages.Ask("Remove the account \"Jos\xe9 \x80\" from the list?", "ORVELIN"));
+    EXPECT_EQ(shown, QString::fromUtf8("Remove the account \"José €\" from the list?"));
+}
+
 TEST(QtMessageBoxAsk, CtrlCCopiesTheQuestionWithItsButtons) {
     framework::QtMessageBox messages;
     WhenAsked([](QMessageBox& box) {

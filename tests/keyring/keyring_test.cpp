@@ -150,6 +150,18 @@ TEST_F(PrivateKeyring, StoresLooksUpAndForgetsUnderTheProgramsOwnAttributes) {
     EXPECT_EQ(keyring.Lookup("jones").status, Status::NotFound);
 }
 
+// A name and a password from files of the old code page: the keyring keeps the account as the text it
+// stands for, and gives back the password's very bytes, as the game's preference file needs them.
+TEST_F(PrivateKeyring, KeepsANameAndAPasswordOfTheOldCodePage) {
+    const std::string account = "Jos\xe9 \x80\x81\xe2\x82";
+    const std::string secret = "caf\xe9 \x9f\xc0\xaf";
+    ASSERT_TRUE(keyring.Store(account, secret).Ok());
+    platform::KeyringResult found = keyring.Lookup(account);
+    ASSERT_TRUE(found.Ok()) << found.reason;
+    EXPECT_EQ(found.password, secret);
+    EXPECT_TRUE(keyring.ForgetAll().Ok());
+}
+
 // The whole way to one click: off, nothing is kept; on, an express login keeps nothing either, as the
 // game starting proves nothing of the password; a password the site accepted (kept here as LOGIN ! keeps
 // it) is not replaced by a mistyped one, whose game refuses it; from then on the command line logs in

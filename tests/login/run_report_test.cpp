@@ -163,6 +163,17 @@ TEST(RunReport, APageDialogIsNamedAsTheCause) {
     EXPECT_FALSE(Holds(text, "no input named")) << text;
 }
 
+// A value the browser's connection could not carry was never sent: told as that, with what to do.
+TEST(RunReport, AValueTheConnectionCannotCarryIsNamedAsTheCause) {
+    login::RunOutcome outcome = Ended(End::StageGaveUp, login::Stage::Credentials, 31);
+    outcome.failure = platform::RequestFailure::Unwritable;
+    std::string text = login::RunFailureText(outcome, Request());
+    EXPECT_TRUE(Holds(text, "signing in: a value ORVELIN had to send to the browser")) << text;
+    EXPECT_TRUE(Holds(text, "so it was not sent; the run gave up after 31 attempts")) << text;
+    EXPECT_TRUE(Holds(text, "Retype the password")) << text;
+    EXPECT_FALSE(Holds(text, "hunter2")) << text;
+}
+
 TEST(RunReport, AForeignPageSaysWhereItWasAndThatNothingWasTyped) {
     login::RunOutcome outcome = Ended(End::StageGaveUp);
     outcome.foreignOrigin = "http://127.0.0.1:19103";

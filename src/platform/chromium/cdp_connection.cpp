@@ -20,13 +20,27 @@ constexpr std::chrono::milliseconds kWaitSlice{20};
 
 }  // namespace
 
-std::string Dialect::Request(int64_t id, const std::string& sessionId, const std::string& method,
-                             const nlohmann::json& params) const {
-    std::string text = "{\"id\":" + std::to_string(id) + ",\"method\":" + nlohmann::json(method).dump();
-    if (!sessionId.empty()) {
-        text += ",\"sessionId\":" + nlohmann::json(sessionId).dump();
+std::optional<std::string> JsonText(const nlohmann::json& value) {
+    try {
+        return value.dump();
+    } catch (const nlohmann::json::type_error&) {
+        return std::nullopt;
     }
-    text += ",\"params\":" + (params.is_null() ? std::string("{}") : params.dump()) + "}";
+}
+
+std::optional<std::string> Dialect::Request(int64_t id, const std::string& sessionId,
+                                            const std::string& method, const nlohmann::json& params) const {
+    std::optional<std::string> methodText = JsonText(method);
+    std::optional<std::string> sessionText = JsonText(sessionId);
+    std::optional<std::string> paramsText = params.is_null() ? std::string("{}") : JsonText(params);
+    if (!methodText || !sessionText || !paramsText) {
+        return std::nullopt;
+    }
+    std::string text = "{\"id\":" + std::to_string(id) + ",\"method\":" + *methodText;
+    if (!sessionId.empty()) {
+        text += ",\"sessionId\":" + *sessionText;
+    }
+    text += ",\"params\":" + *paramsText + "}";
     return text;
 }
 
@@ -71,8 +85,13 @@ int64_t Connection::Send(const std::string& sessionId, const std::string& method
     if (m_closed) {
         return 0;
     }
-    int64_t id = ++m_nextId;
-    std::string text = m_dialect->Request(id, sessionId, method, params);
+    int64_t id = m_nextId + 1;
+    std::optional<std::string> written = m_dialect->Request(id, sessionId, method, params);
+    if (!written) {
+        return kNotWritable;
+    }
+    m_nextId = id;
+    const std::string& text = *written;
     Pending& pending = m_pending[id];
     pending.sessionId = sessionId;
     pending.onReply = std::move(onReply);
@@ -116,6 +135,10 @@ Reply Connection::Await(const std::string& sessionId, const std::string& method,
     int64_t id = Send(sessionId, method, params, {}, deadline);
     if (id == 0) {
         return Reply::Failed(ReplyStatus::Closed);
+    }
+    if (id == kNotWritable) {
+        // Nothing went to the browser, which says nothing about it.
+        return Reply::Failed(ReplyStatus::Unwritable, method);
     }
     if (id == kNotSent) {
         // A browser that does not take in what it is sent does not read its pipe.
@@ -168,7 +191,7 @@ bool Connection::Post(const std::string& sessionId, const std::string& method, c
         onReply = [](const Reply&) {};
     }
     int64_t id = Send(sessionId, method, params, std::move(onReply), sendBy);
-    return id != 0 && id != kNotSent;
+    return id > 0;
 }
 
 void Connection::Pump(Deadline deadline) {

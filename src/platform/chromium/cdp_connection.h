@@ -20,6 +20,9 @@
 // message is written (its Dialect).
 namespace chromium {
 
+// The JSON text of a value; none when it holds a string that is no UTF-8, which JSON cannot carry.
+std::optional<std::string> JsonText(const nlohmann::json& value);
+
 // The browser's trivial request, answered as soon as it runs: the answering check and the probe of a
 // request's long wait send it, and so does the browser's start.
 inline constexpr const char* kBrowserVersionMethod = "Browser.getVersion";
@@ -37,8 +40,10 @@ public:
     };
 
     virtual ~Dialect() = default;
-    virtual std::string Request(int64_t id, const std::string& sessionId, const std::string& method,
-                                const nlohmann::json& params) const;
+    // No text when a value of the request cannot be written (a string that is no UTF-8): that request
+    // is refused, and nothing is thrown past it.
+    virtual std::optional<std::string> Request(int64_t id, const std::string& sessionId,
+                                               const std::string& method, const nlohmann::json& params) const;
     // False when the message is no message of the protocol; it may be taken apart.
     virtual bool Read(nlohmann::json& message, Incoming& incoming) const;
     // The trivial request that the browser answers as soon as it runs; a session's is given by
@@ -124,10 +129,11 @@ private:
     };
 
     // The request's id; 0 when the connection is closed, kNotSent when the pipe stayed full until the
-    // deadline.
+    // deadline, kNotWritable when the dialect could not write it.
     int64_t Send(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
                  ReplyHandler onReply, Deadline deadline);
     static constexpr int64_t kNotSent = -1;
+    static constexpr int64_t kNotWritable = -2;
     Reply Await(const std::string& sessionId, const std::string& method, const nlohmann::json& params,
                 Deadline deadline);
     // True when the scope is not marked, or answers a trivial request within the short wait.

@@ -58,6 +58,8 @@ void PageChannel::DialogOpened() {
 }
 
 void PageChannel::Note(ReplyStatus status) {
+    // The same value would fail every attempt again, so it is told over the requests that succeed since.
+    m_unwritable = m_unwritable || status == ReplyStatus::Unwritable;
     if (status == ReplyStatus::Ok) {
         m_failure = platform::RequestFailure::None;
     } else if (m_failure == platform::RequestFailure::None) {
@@ -75,7 +77,7 @@ platform::RequestFailure PageChannel::LastFailure() const {
     if (m_gone) {
         return m_crashed ? platform::RequestFailure::PageCrashed : platform::RequestFailure::PageClosed;
     }
-    return m_failure;
+    return m_unwritable ? platform::RequestFailure::Unwritable : m_failure;
 }
 
 }  // namespace chromium

@@ -58,6 +58,7 @@ private:
     bool m_crashed = false;
     bool m_dialogOpen = false;
     platform::RequestFailure m_failure = platform::RequestFailure::None;
+    bool m_unwritable = false;  // a request was refused for a value the protocol cannot carry
 };
 
 }  // namespace chromium

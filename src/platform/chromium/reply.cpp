@@ -26,6 +26,8 @@ const char* Describe(ReplyStatus status) {
             return "the page script failed";
         case ReplyStatus::Cancelled:
             return "the player cancelled the run while the request waited";
+        case ReplyStatus::Unwritable:
+            return "a value of the request cannot be sent to the browser";
     }
     return "the request failed";
 }
@@ -55,6 +57,8 @@ platform::RequestFailure FailureOf(ReplyStatus status) {
             return RequestFailure::ScriptFailed;
         case ReplyStatus::Cancelled:
             return RequestFailure::Cancelled;
+        case ReplyStatus::Unwritable:
+            return RequestFailure::Unwritable;
     }
     return RequestFailure::None;
 }

@@ -22,6 +22,7 @@ enum class ReplyStatus {
     Stale,         // the document the call was for has been replaced by a navigation
     ScriptFailed,  // the page function threw, or gave no answer of the kind asked for
     Cancelled,     // the player cancelled the run while it waited (the connection's wait hook)
+    Unwritable,    // a value of the request cannot be written in the protocol; nothing was sent
 };
 
 // In words, for a diagnostic.

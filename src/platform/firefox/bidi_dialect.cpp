@@ -2,10 +2,16 @@
 
 namespace firefox {
 
-std::string BidiDialect::Request(int64_t id, const std::string& /*sessionId*/, const std::string& method,
-                                 const nlohmann::json& params) const {
-    return "{\"id\":" + std::to_string(id) + ",\"method\":" + nlohmann::json(method).dump() +
-           ",\"params\":" + (params.is_null() ? std::string("{}") : params.dump()) + "}";
+std::optional<std::string> BidiDialect::Request(int64_t id, const std::string& /*sessionId*/,
+                                                const std::string& method,
+                                                const nlohmann::json& params) const {
+    std::optional<std::string> methodText = chromium::JsonText(method);
+    std::optional<std::string> paramsText = params.is_null() ? std::string("{}") : chromium::JsonText(params);
+    if (!methodText || !paramsText) {
+        return std::nullopt;
+    }
+    return "{\"id\":" + std::to_string(id) + ",\"method\":" + *methodText + ",\"params\":" + *paramsText +
+           "}";
 }
 
 bool BidiDialect::Read(nlohmann::json& message, Incoming& incoming) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "platform/chromium/cdp_connection.h"
@@ -12,8 +13,8 @@ namespace firefox {
 
 class BidiDialect : public chromium::Dialect {
 public:
-    std::string Request(int64_t id, const std::string& sessionId, const std::string& method,
-                        const nlohmann::json& params) const override;
+    std::optional<std::string> Request(int64_t id, const std::string& sessionId, const std::string& method,
+                                       const nlohmann::json& params) const override;
     bool Read(nlohmann::json& message, Incoming& incoming) const override;
     chromium::Request Trivial() const override;
 };

@@ -156,6 +156,8 @@ Reply FirefoxPage::Call(const char* method, nlohmann::json params, Deadline dead
 }
 
 void FirefoxPage::Note(ReplyStatus status) {
+    // The same value would fail every attempt again, so it is told over the requests that succeed since.
+    m_unwritable = m_unwritable || status == ReplyStatus::Unwritable;
     if (status == ReplyStatus::Ok) {
         m_failure = platform::RequestFailure::None;
     } else if (m_failure == platform::RequestFailure::None) {
@@ -169,7 +171,10 @@ platform::RequestFailure FirefoxPage::LastFailure() const {
         return m_connection->ClosedWith() == ReplyStatus::Broken ? platform::RequestFailure::ConnectionBroken
                                                                  : platform::RequestFailure::BrowserEnded;
     }
-    return m_gone ? platform::RequestFailure::PageClosed : m_failure;
+    if (m_gone) {
+        return platform::RequestFailure::PageClosed;
+    }
+    return m_unwritable ? platform::RequestFailure::Unwritable : m_failure;
 }
 
 bool FirefoxPage::Post(const char* method, nlohmann::json params, chromium::Connection::ReplyHandler onReply,

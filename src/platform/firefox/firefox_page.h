@@ -107,6 +107,7 @@ private:
     bool m_dialogOpen = false;
     bool m_gone = false;
     platform::RequestFailure m_failure = platform::RequestFailure::None;
+    bool m_unwritable = false;               // a request was refused for a value the protocol cannot carry
     std::optional<ScriptResult> m_document;  // of the document of m_documentGeneration
     uint64_t m_documentGeneration = 0;
     std::string m_failedUrl;  // the address of a navigation that failed, while its error page shows

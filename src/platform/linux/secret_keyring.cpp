@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "text/windows_1252.h"
+
 namespace platform {
 namespace {
 
@@ -183,7 +185,8 @@ KeyringResult SecretKeyring::WithinTimeLimit(std::function<KeyringResult()> requ
 }
 
 KeyringResult SecretKeyring::Store(const std::string& account, const std::string& password) {
-    return WithinTimeLimit([account, password] {
+    // The Secret Service takes names as UTF-8 only: an account is kept under the text it stands for.
+    return WithinTimeLimit([account = text::Utf8Text(account), password] {
         return WithKeyring([&](const SecretLibrary& lib) {
             GError* error = nullptr;
             const std::string label = "ORVELIN: " + account;
@@ -197,7 +200,7 @@ KeyringResult SecretKeyring::Store(const std::string& account, const std::string
 }
 
 KeyringResult SecretKeyring::Lookup(const std::string& account) {
-    return WithinTimeLimit([account] {
+    return WithinTimeLimit([account = text::Utf8Text(account)] {
         return WithKeyring([&](const SecretLibrary& lib) {
             GError* error = nullptr;
             gchar* secret = lib.lookup(Schema(), nullptr, &error, "application", kApplication, "account",
