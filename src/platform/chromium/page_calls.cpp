@@ -150,6 +150,18 @@ std::optional<int> ReadHistoryEntry(const Reply& history, int step) {
 
 Request HistoryEntryRequest(int entryId) { return {"Page.navigateToHistoryEntry", {{"entryId", entryId}}}; }
 
+Request IsolatedWorldRequest(const std::string& frameId) {
+    return {"Page.createIsolatedWorld", {{"frameId", frameId}, {"worldName", "orvelin"}}};
+}
+
+std::optional<int64_t> ReadIsolatedWorld(const Reply& reply) {
+    const nlohmann::json& context = Field(reply.result, "executionContextId");
+    if (!reply.Ok() || !context.is_number_integer()) {
+        return std::nullopt;
+    }
+    return context.get<int64_t>();
+}
+
 Request AnswerDialogRequest(bool accept) { return {"Page.handleJavaScriptDialog", {{"accept", accept}}}; }
 
 Request BringToFrontRequest() { return {"Page.bringToFront", kNothing}; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -68,6 +69,11 @@ Request HistoryRequest();
 // The id of the history entry step entries from the current one; none when there is no such entry.
 std::optional<int> ReadHistoryEntry(const Reply& history, int step);
 Request HistoryEntryRequest(int entryId);
+
+// A world of our own in the frame's document, sharing its nodes but none of its script; none when the
+// answer names no context.
+Request IsolatedWorldRequest(const std::string& frameId);
+std::optional<int64_t> ReadIsolatedWorld(const Reply& reply);
 
 Request AnswerDialogRequest(bool accept);
 Request BringToFrontRequest();

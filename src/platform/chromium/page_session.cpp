@@ -17,7 +17,8 @@ PageSession::PageSession(std::shared_ptr<ChromiumProcess> process, std::string t
       m_document(m_targetId),
       m_navigation(*m_channel, m_document, m_process->Browser()),
       m_dialogs(*m_channel),
-      m_documentHandle(*m_channel, m_document),
+      m_world(*m_channel, m_document, m_targetId),
+      m_documentHandle(*m_channel, m_document, m_world),
       m_clickFollow(*m_channel, m_document),
       m_window(*m_channel, m_process->Browser(), m_targetId) {}
 

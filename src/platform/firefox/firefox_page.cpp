@@ -193,7 +193,7 @@ nlohmann::json FirefoxPage::CallParams(const FunctionCall& call) const {
         arguments.push_back(LocalValue(argument));
     }
     nlohmann::json params = {{"functionDeclaration", function},
-                             {"target", Target()},
+                             {"target", ScriptTarget()},
                              {"arguments", std::move(arguments)},
                              {"awaitPromise", call.awaitPromise},
                              {"userActivation", call.userGesture}};
@@ -248,7 +248,7 @@ ScriptResult FirefoxPage::CallFunction(const FunctionCall& call, Deadline deadli
 ScriptResult FirefoxPage::Evaluate(const std::string& expression, Deadline deadline, ResultAs resultAs,
                                    bool awaitPromise) {
     nlohmann::json params = {
-        {"expression", expression}, {"target", Target()}, {"awaitPromise", awaitPromise}};
+        {"expression", expression}, {"target", ScriptTarget()}, {"awaitPromise", awaitPromise}};
     if (resultAs == ResultAs::Object) {
         params["resultOwnership"] = "root";
     }
@@ -256,6 +256,13 @@ ScriptResult FirefoxPage::Evaluate(const std::string& expression, Deadline deadl
         params["serializationOptions"] = {{"maxObjectDepth", 0}, {"maxDomDepth", 0}};
     }
     ScriptResult result = ReadResult(Call("script.evaluate", std::move(params), deadline), resultAs);
+    Note(result.status);
+    return result;
+}
+
+ScriptResult FirefoxPage::EvaluateAsPage(const std::string& expression, Deadline deadline) {
+    nlohmann::json params = {{"expression", expression}, {"target", Target()}, {"awaitPromise", false}};
+    ScriptResult result = ReadResult(Call("script.evaluate", std::move(params), deadline), ResultAs::Value);
     Note(result.status);
     return result;
 }
@@ -277,8 +284,8 @@ void FirefoxPage::Release(const std::string& objectId) {
         return;
     }
     m_connection->Post(m_context, "script.disown",
-                       {{"handles", nlohmann::json::array({reference[kHandle]})}, {"target", Target()}}, {},
-                       chromium::RequestDeadline());
+                       {{"handles", nlohmann::json::array({reference[kHandle]})}, {"target", ScriptTarget()}},
+                       {}, chromium::RequestDeadline());
 }
 
 ScriptResult FirefoxPage::DocumentObject(Deadline deadline) {
