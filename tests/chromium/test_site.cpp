@@ -185,6 +185,28 @@ TestSite::TestSite() : m_state(std::make_unique<State>()) {
                                  request.matches[1].str() + "('Welcome back');</script>",
                              "text/html");
     });
+    // The login's way to a start page that asks whether to leave it when its start button sends the form;
+    // the start, when sent, is recorded as a submission.
+    server.Get("/holding", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(
+            "<!doctype html><title>Sign in</title><form action=\"/holding/characters\">"
+            "<input name=user><input type=password name=pass><input type=submit name=go>"
+            "</form>",
+            "text/html");
+    });
+    server.Get("/holding/characters", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<!doctype html><title>Characters</title><a href=\"/holding/start\">Hero</a>",
+                             "text/html");
+    });
+    server.Get("/holding/start", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(
+            "<!doctype html><title>Start</title><form action=\"/welcome\" method=post>"
+            "<input name=user><input type=password name=pass>"
+            "<input type=submit name=btnStart value=Start></form><script>"
+            "addEventListener('beforeunload', (e) => { e.preventDefault(); e.returnValue = 'Leave?'; "
+            "});</script>",
+            "text/html");
+    });
     server.Get("/leaving", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(kLeavingPage, "text/html");
     });

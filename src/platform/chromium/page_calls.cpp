@@ -95,14 +95,19 @@ std::optional<FrameEvent> ReadFrameEvent(const std::string& method, const nlohma
     return event;
 }
 
-std::optional<bool> ReadDialogEvent(const std::string& method) {
-    if (method == "Page.javascriptDialogOpening") {
-        return true;
-    }
+std::optional<DialogEvent> ReadDialogEvent(const std::string& method, const nlohmann::json& params) {
+    using platform::PageDialog;
     if (method == "Page.javascriptDialogClosed") {
-        return false;
+        return DialogEvent{};
     }
-    return std::nullopt;
+    if (method != "Page.javascriptDialogOpening") {
+        return std::nullopt;
+    }
+    const std::string type = params.value("type", std::string());
+    return DialogEvent{true, type == "beforeunload" ? PageDialog::LeavePage
+                             : type == "confirm"    ? PageDialog::Confirm
+                             : type == "prompt"     ? PageDialog::Prompt
+                                                    : PageDialog::Alert};
 }
 
 std::optional<bool> ReadPageEndEvent(const std::string& method) {

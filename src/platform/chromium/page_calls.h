@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/browser.h"
 #include "platform/chromium/navigation_request.h"
 #include "platform/chromium/reply.h"
 #include "platform/chromium/runtime_calls.h"
@@ -51,8 +52,12 @@ struct FrameEvent {
 };
 // The frame event of that method; none for any other event.
 std::optional<FrameEvent> ReadFrameEvent(const std::string& method, const nlohmann::json& params);
-// A dialog of the page's own opened (true) or closed (false); none for any other event.
-std::optional<bool> ReadDialogEvent(const std::string& method);
+// A dialog of the page's own opened, of that kind, or closed; none for any other event.
+struct DialogEvent {
+    bool opened = false;
+    platform::PageDialog kind = platform::PageDialog::None;
+};
+std::optional<DialogEvent> ReadDialogEvent(const std::string& method, const nlohmann::json& params);
 // The page's session ended, crashed (true) or otherwise (false); none for any other event.
 std::optional<bool> ReadPageEndEvent(const std::string& method);
 

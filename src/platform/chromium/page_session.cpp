@@ -67,7 +67,7 @@ bool PageSession::Start(Deadline deadline, std::string& error) {
 // Each room takes the events of its own job; one that kept track of the page's script contexts would take
 // theirs the same way.
 void PageSession::OnEvent(const std::string& method, const nlohmann::json& params) {
-    if (m_document.OnEvent(method, params) || m_dialogs.OnEvent(method) ||
+    if (m_document.OnEvent(method, params) || m_dialogs.OnEvent(method, params) ||
         m_navigation.OnEvent(method, params)) {
         return;
     }

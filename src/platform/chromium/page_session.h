@@ -86,7 +86,8 @@ public:
     }
     void SetFollowLimit(std::chrono::milliseconds limit) { m_clickFollow.SetLimit(limit); }
     static std::chrono::nanoseconds FollowedTime() { return ClickFollow::FollowedTime(); }
-    bool DialogOpen() { return m_dialogs.Open(); }
+    bool DialogOpen() { return m_dialogs.Shown() != platform::PageDialog::None; }
+    platform::PageDialog ShownDialog() { return m_dialogs.Shown(); }
     bool AnswerDialog(bool accept, Deadline deadline) { return m_dialogs.Answer(accept, deadline); }
 
     // The browser said the page's session ended; crashed: its process crashed.

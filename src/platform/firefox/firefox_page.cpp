@@ -121,6 +121,11 @@ void FirefoxPage::OnEvent(const std::string& method, const nlohmann::json& param
         }
     } else if (method == "browsingContext.userPromptOpened") {
         // Left for the user to answer; whatever waits on the page now would wait for the user.
+        const std::string type = params.value("type", std::string());
+        m_dialog = type == "beforeunload" ? platform::PageDialog::LeavePage
+                   : type == "confirm"    ? platform::PageDialog::Confirm
+                   : type == "prompt"     ? platform::PageDialog::Prompt
+                                          : platform::PageDialog::Alert;
         m_dialogOpen = true;
         m_connection->FailPending(m_context, ReplyStatus::DialogOpen);
     } else if (method == "browsingContext.userPromptClosed") {
@@ -487,9 +492,9 @@ bool FirefoxPage::LoadFailure(std::string& address, std::string& error) {
     return false;
 }
 
-bool FirefoxPage::DialogOpen() {
+platform::PageDialog FirefoxPage::ShownDialog() {
     Pump();
-    return m_dialogOpen;
+    return m_dialogOpen ? m_dialog : platform::PageDialog::None;
 }
 
 bool FirefoxPage::AnswerDialog(bool accept, Deadline deadline) {
@@ -499,6 +504,19 @@ bool FirefoxPage::AnswerDialog(bool accept, Deadline deadline) {
     return m_connection
         ->Call(m_context, "browsingContext.handleUserPrompt", {{"context", m_context}, {"accept", accept}},
                deadline)
+        .Ok();
+}
+
+bool FirefoxPage::ClickAsUser(int x, int y, Deadline deadline) {
+    nlohmann::json steps = nlohmann::json::array({{{"type", "pointerMove"}, {"x", x}, {"y", y}},
+                                                  {{"type", "pointerDown"}, {"button", 0}},
+                                                  {{"type", "pointerUp"}, {"button", 0}}});
+    nlohmann::json mouse = {{"type", "pointer"},
+                            {"id", "mouse"},
+                            {"parameters", {{"pointerType", "mouse"}}},
+                            {"actions", std::move(steps)}};
+    return Call("input.performActions", {{"context", m_context}, {"actions", nlohmann::json::array({mouse})}},
+                deadline)
         .Ok();
 }
 

@@ -66,9 +66,13 @@ public:
     // browser's name for the error (empty when it does not say).
     bool LoadFailure(std::string& address, std::string& error);
     void SetFollowLimit(std::chrono::milliseconds limit) { m_followLimit = limit; }
-    bool DialogOpen();
+    bool DialogOpen() { return ShownDialog() != platform::PageDialog::None; }
+    platform::PageDialog ShownDialog();
     // Answers the open dialog as the user would; for tests, which have no user.
     bool AnswerDialog(bool accept, Deadline deadline);
+    // A click of the mouse at that point of the page, as the user's own; for tests, as Firefox lets only a
+    // page the user has interacted with ask whether to leave it.
+    bool ClickAsUser(int x, int y, Deadline deadline);
     bool Answering() const;
     // Why the page's requests have failed since the last that succeeded; see WebBrowser::LastFailure.
     platform::RequestFailure LastFailure() const;
@@ -111,6 +115,7 @@ private:
     uint64_t m_navigationStarts = 0;
     std::chrono::milliseconds m_followLimit = chromium::kNavigationFollowLimit;
     bool m_dialogOpen = false;
+    platform::PageDialog m_dialog = platform::PageDialog::None;  // the kind of the last one opened
     bool m_gone = false;
     platform::RequestFailure m_failure = platform::RequestFailure::None;
     std::optional<ScriptResult> m_document;  // of the document of m_documentGeneration
