@@ -62,18 +62,23 @@ struct SiteRun {
     login::WebLoginRequest request;
 };
 
-class PageDialogs : public testing::TestWithParam<const char*> {};
+struct Greeting {
+    const char* kind;  // the function the page calls as it loads
+    platform::PageDialog dialog;
+};
+
+class PageDialogs : public testing::TestWithParam<Greeting> {};
 
 TEST_P(PageDialogs, ALoginPageThatOpensOneIsToldAsShowingADialog) {
     SiteRun run;
-    run.request.siteAddress = run.site.Address(std::string("/greets/") + GetParam());
+    run.request.siteAddress = run.site.Address(std::string("/greets/") + GetParam().kind);
     run.request.retries = 1;
     browser::BrowserAutomation browser(run.fake.services(), "test");
 
     login::RunOutcome outcome = login::RunWebLogin(browser, run.fake.clock, run.request, nullptr);
     EXPECT_EQ(outcome.end, login::RunOutcome::End::StageGaveUp);
     EXPECT_EQ(outcome.stage, login::Stage::Credentials);
-    EXPECT_NE(outcome.pageDialog, platform::PageDialog::None);
+    EXPECT_EQ(outcome.pageDialog, GetParam().dialog);
     std::string text = login::RunFailureText(outcome, run.request);
     EXPECT_NE(text.find("signing in: the page shows a dialog (alert, confirm or prompt)"), std::string::npos)
         << text;
@@ -81,8 +86,11 @@ TEST_P(PageDialogs, ALoginPageThatOpensOneIsToldAsShowingADialog) {
     browser.Quit();
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, PageDialogs, testing::Values("alert", "confirm", "prompt"),
-                         [](const testing::TestParamInfo<const char*>& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Kinds, PageDialogs,
+                         testing::Values(Greeting{"alert", platform::PageDialog::Alert},
+                                         Greeting{"confirm", platform::PageDialog::Confirm},
+                                         Greeting{"prompt", platform::PageDialog::Prompt}),
+                         [](const testing::TestParamInfo<Greeting>& info) { return info.param.kind; });
 
 // Holds the run at its first look for the game until the page shows its dialog, however long the browser
 // takes to open it after the click. Firefox lets only a page the user has interacted with ask whether to
