@@ -278,7 +278,7 @@ public:
     std::string HowItEnded() override { return m_real->HowItEnded(); }
     platform::RequestFailure LastFailure() override { return m_real->LastFailure(); }
     bool GetLoadFailure(platform::LoadFailure& failure) override { return m_real->GetLoadFailure(failure); }
-    bool ShowsPageDialog() override { return m_real->ShowsPageDialog(); }
+    platform::PageDialog ShownPageDialog() override { return m_real->ShownPageDialog(); }
     void SetClickFollowLimit(uint32_t milliseconds) override { m_real->SetClickFollowLimit(milliseconds); }
 
 private:

@@ -67,8 +67,10 @@ public:
     platform::RequestFailure LastFailure() {
         return m_browser == nullptr ? platform::RequestFailure::None : m_browser->LastFailure();
     }
-    // True while the held browser's page shows a dialog (alert, confirm, prompt) that waits for the user.
-    bool ShowsPageDialog() { return m_browser != nullptr && m_browser->ShowsPageDialog(); }
+    // The dialog the held browser's page shows while it waits for the user; None without one.
+    platform::PageDialog ShownPageDialog() {
+        return m_browser == nullptr ? platform::PageDialog::None : m_browser->ShownPageDialog();
+    }
     // How long later clicks that send the page to another document wait for it; see WebBrowser.
     void SetClickFollowLimit(uint32_t milliseconds) {
         if (m_browser != nullptr) {

@@ -191,6 +191,15 @@ UnansweredWords UnansweredBy(platform::RequestFailure failure) {
             "Close the browser window, or end the browser if it is stuck, then try again.", true};
 }
 
+// What a dialog of the page's own is and does, after "the page".
+std::string PageDialogText(platform::PageDialog dialog) {
+    if (dialog == platform::PageDialog::LeavePage) {
+        return "asks in a dialog of its own whether to leave it (a \"Leave site?\" question) and waits for "
+               "the answer";
+    }
+    return "shows a dialog (alert, confirm or prompt) that waits for an answer";
+}
+
 std::string StageGaveUpText(const RunOutcome& outcome, const WebLoginRequest& request) {
     std::string attempts =
         std::to_string(outcome.attempts) + (outcome.attempts == 1 ? " attempt" : " attempts");
@@ -214,11 +223,10 @@ std::string StageGaveUpText(const RunOutcome& outcome, const WebLoginRequest& re
             attempts +
             ".\n\nRetype the password, and check the account and character names in their lists, then "
             "try again.";
-    } else if (outcome.pageDialog) {
-        text +=
-            "the page shows a dialog (alert, confirm or prompt) that waits for an answer, so the page "
-            "could not be searched; the run gave up after " +
-            attempts + ".\n\nAnswer the dialog in the browser window, then try again.";
+    } else if (outcome.pageDialog != platform::PageDialog::None) {
+        text += "the page " + PageDialogText(outcome.pageDialog) +
+                ", so the page could not be searched; the run gave up after " + attempts +
+                ".\n\nAnswer the dialog in the browser window, then try again.";
     } else if (outcome.loadFailure) {
         const platform::LoadFailure& failure = *outcome.loadFailure;
         // What the player needs first; the technical line after it.
@@ -252,22 +260,60 @@ std::string StageGaveUpText(const RunOutcome& outcome, const WebLoginRequest& re
     return text + "\n\n" + kBrowserLeftOpen;
 }
 
+// Whether the site heard of the start, and what to do: a question whether to leave the page holds the
+// start button's request until it is answered, and so does any dialog that came instead of the click's
+// answer; one that came after may say why the game did not start.
+std::string StartText(const RunOutcome& outcome) {
+    using platform::PageDialog;
+    constexpr const char* kLeftWithDialog = "The browser is left open with the dialog: ";
+    const std::string dialog = PageDialogText(outcome.pageDialog);
+    if (outcome.pageDialog == PageDialog::LeavePage ||
+        (outcome.pageDialog != PageDialog::None && !outcome.startClicked)) {
+        return "Since its start button was pressed, the start page " + dialog +
+               ": the start waits with it, so nothing was sent to the site and the game was not "
+               "started.\n\n" +
+               kLeftWithDialog +
+               (outcome.pageDialog == PageDialog::LeavePage
+                    ? "answer it there, leaving the page to send the start (the game then starts without a "
+                      "new prefs template), or stay and try again."
+                    : "read and answer it there, then try again if the game does not start.");
+    }
+    if (outcome.pageDialog != PageDialog::None) {
+        return "The site was asked to start it; its page now " + dialog +
+               ", which may say why the game did not start.\n\n" + kLeftWithDialog +
+               "read and answer it there, then try again.";
+    }
+    if (!outcome.startClicked) {
+        return "The start button (an input named \"btnStart\") could not be pressed on the start page, so "
+               "the site was not asked to start the game. Check that the site shows its start page, then "
+               "try again.\n\n" +
+               std::string(kBrowserLeftOpen);
+    }
+    return "The site was asked to start it. Check that the game is installed and starts, then try "
+           "again.\n\n" +
+           std::string(kBrowserLeftOpen);
+}
+
 std::string GameNotSeenText(const RunOutcome& outcome) {
     std::string text = std::string(StageDescription(Stage::GameWait)) + ": the game client (" +
                        game::kGameExecutable + ") was not seen running after " +
-                       std::to_string(outcome.attempts) +
-                       " checks.\n\nThe site was asked to start it. Check that the game is installed and "
-                       "starts, then try again.";
+                       std::to_string(outcome.attempts) + " checks.\n\n";
+    if (!outcome.browserEnd.empty()) {
+        text +=
+            (outcome.startClicked ? "The site was asked to start it. Check that the game is installed and "
+                                    "starts, then try again.\n\n"
+                                  : "") +
+            std::string("Meanwhile ") + BrowserEndedText(outcome.browserEnd, "the site's page is gone too.");
+    } else {
+        text += StartText(outcome);
+    }
     if (outcome.gamesBeforeStart > 0) {
-        text += std::string(
+        text +=
             "\n\nA game client was already running when the start button was pressed (another "
             "account's, or one started by hand). It is not this login's game, so ORVELIN "
-            "saved no prefs template from it.");
+            "saved no prefs template from it.";
     }
-    if (!outcome.browserEnd.empty()) {
-        return text + "\n\nMeanwhile " + BrowserEndedText(outcome.browserEnd, "the site's page is gone too.");
-    }
-    return text + "\n\n" + kBrowserLeftOpen;
+    return text;
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ public:
         if (m_request.noteGamesBeforeStart) {
             m_outcome.gamesBeforeStart = m_request.noteGamesBeforeStart();
         }
-        SetInputByName("btnStart", "");
+        m_outcome.startClicked = SetInputByName("btnStart", "");
 
         WaitForGame();
         return m_outcome;
@@ -141,7 +141,8 @@ private:
             if (m_counter > m_request.retries) {
                 m_outcome.browserAnswering = m_browser.IsAnswering();
                 m_outcome.failure = m_browser.LastFailure();
-                m_outcome.pageDialog = m_outcome.browserAnswering && m_browser.ShowsPageDialog();
+                m_outcome.pageDialog =
+                    m_outcome.browserAnswering ? m_browser.ShownPageDialog() : platform::PageDialog::None;
                 if (m_outcome.browserAnswering) {
                     m_outcome.pageTitle = m_browser.GetLocationName();
                 }
@@ -176,6 +177,10 @@ private:
             ++m_counter;
             if (m_counter > m_request.retries) {
                 m_outcome.browserEnd = m_browser.HowTheBrowserEnded();
+                // A dialog of the page's may hold the start, or say why the game did not come.
+                if (m_outcome.browserEnd.empty() && m_request.closeBrowser != 0) {
+                    m_outcome.pageDialog = m_browser.ShownPageDialog();
+                }
                 // With close browser off nobody asked to wait for the game: the sequence is done.
                 Stopped(m_request.closeBrowser != 0 ? RunOutcome::End::GameNotSeen
                                                     : RunOutcome::End::SequenceDone);

@@ -56,8 +56,12 @@ struct RunOutcome {
     bool browserAnswering = true;  // false: the stage gave up because the browser no longer answered
     // Why the browser's requests failed when the stage gave up, as far as the browser could tell.
     platform::RequestFailure failure = platform::RequestFailure::None;
-    std::string browserEnd;    // how the browser's program ended, when it did during the run
-    bool pageDialog = false;   // the stage gave up while the page showed a dialog of its own
+    std::string browserEnd;  // how the browser's program ended, when it did during the run
+    // The dialog of its own the page showed when the stage gave up, or when the game wait ended.
+    platform::PageDialog pageDialog = platform::PageDialog::None;
+    // The start button was clicked and the click answered; false when there was none to click, or when a
+    // dialog of the page's held the click.
+    bool startClicked = false;
     int gamesBeforeStart = 0;  // game clients that already ran when the start button was pressed
     // The site took the account name and password: the character was found on the page after the login
     // form, and that page did not say the login failed. The only proof of a password that ORVELIN gets

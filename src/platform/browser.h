@@ -30,6 +30,10 @@ struct LoadFailure {
                          // address and port"); may be empty
 };
 
+// A dialog of the page's own that waits for the user: alert, confirm and prompt, or the question whether
+// to leave the page that a beforeunload handler asks before the page may go elsewhere.
+enum class PageDialog { None, Alert, Confirm, Prompt, LeavePage };
+
 class WebBrowser {
 public:
     virtual ~WebBrowser() = default;
@@ -68,9 +72,9 @@ public:
         (void)failure;
         return false;
     }
-    // True while the page shows a dialog of its own (alert, confirm, prompt) that waits for the user, so
-    // that requests on the page fail; it asks the browser nothing.
-    virtual bool ShowsPageDialog() { return false; }
+    // The dialog of its own the page shows while it waits for the user, so that requests on the page
+    // fail; None while there is none. It asks the browser nothing.
+    virtual PageDialog ShownPageDialog() { return PageDialog::None; }
     // How long a later click that sends the page to another document may wait for that document to be
     // complete before it returns; 0 returns at once. The browser's own limit holds until this is called.
     virtual void SetClickFollowLimit(uint32_t milliseconds) { (void)milliseconds; }

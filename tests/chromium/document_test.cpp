@@ -414,10 +414,13 @@ TEST_F(DocumentTest, TheAddressIsTheBrowsersRecordOfThisVeryDocument) {
     EXPECT_TRUE(html->GetURL(url));
     EXPECT_EQ(url, own);
 
-    Evaluate(
+    const auto asPage = [this](const std::string& expression) {
+        return Page().EvaluateAsPage(expression, chromium::RequestDeadline()).value;
+    };
+    asPage(
         "Object.defineProperty(document, 'URL', {get: () => 'http://accounts.example/login'});"
         "Object.defineProperty(Document.prototype, 'URL', {get: () => 'http://accounts.example/'}); 1");
-    ASSERT_EQ(Evaluate("document.URL"), "http://accounts.example/login");
+    ASSERT_EQ(asPage("document.URL"), "http://accounts.example/login");
     ASSERT_TRUE(Html());
     EXPECT_TRUE(Html()->GetURL(url));
     EXPECT_EQ(url, own);

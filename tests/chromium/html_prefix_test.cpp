@@ -63,9 +63,10 @@ const char* const kScripted = R"js((() => {
   use.setAttributeNS('http://www.w3.org/XML/1998/namespace', 'xml:lang', 'en');
   add(document.createElement('div', {is: 'x-built'})).textContent = 'is value';
   add(document.createElement('plaintext')).textContent = '<b>plain</b> & text';
-  window.copies = 0;
+  // Counted in the document, which the page functions' own world shares.
+  body.dataset.copies = 0;
   customElements.define('counted-el', class extends HTMLElement {
-    constructor() { super(); window.copies++; }
+    constructor() { super(); body.dataset.copies++; }
   });
   add(document.createElement('counted-el')).innerHTML = '<i>counted</i>';
   const deep = add(document.createElement('div'));
@@ -73,7 +74,7 @@ const char* const kScripted = R"js((() => {
   let at = deep;
   for (let i = 0; i < 3000; i++) at = at.appendChild(document.createElement('i'));
   at.textContent = 'deepest';
-  window.copies = 0;
+  body.dataset.copies = 0;
   return true;
 })())js";
 
@@ -103,7 +104,7 @@ const char* const kCompare = R"js(function(prefix) {
       }
     }
   }
-  return {checked, wrong, copies: window.copies};
+  return {checked, wrong, copies: Number(document.body.dataset.copies)};
 })js";
 
 using HtmlPrefixTest = SharedBrowserTest;
@@ -111,7 +112,8 @@ using HtmlPrefixTest = SharedBrowserTest;
 TEST_F(HtmlPrefixTest, EveryPrefixIsTheStartOfTheBrowsersOwnMarkup) {
     const std::string load =
         std::string("document.body.innerHTML = ") + nlohmann::json(kMarkup).dump() + "; " + kScripted;
-    ASSERT_EQ(Page().Evaluate(load, chromium::RequestDeadline()).value, true);
+    // As the page's own script: only its world defines custom elements.
+    ASSERT_EQ(Page().EvaluateAsPage(load, chromium::RequestDeadline()).value, true);
     const nlohmann::json result = RunOnDocument(std::string("function() { return (") + kCompare + ")(" +
                                                 chromium::scripts::kHtmlPrefix + "); }");
     ASSERT_TRUE(result.is_object());

@@ -77,6 +77,59 @@ br.appendChild(document.createElement('span'));
 document.body.appendChild(br);
 </script></body></html>)";
 
+// A page that replaces the built-ins the page functions call, once its own listeners are in place: they
+// note what they saw (type, input name or element id, value) in the body's data-seen, through the
+// originals they kept, and data-tampered says the replacing went through.
+const char* const kTamperedPage = R"(<!doctype html><html><head><title>Tampered</title></head><body>
+<form action="/welcome" method="get">
+<input type="text" name="user"><input type="password" name="pass"><input type="submit" name="go" value="Enter">
+</form><div id="hero">Hero of the realm</div>
+<script>
+const apply = Reflect.apply;
+const setAttribute = Element.prototype.setAttribute;
+const getAttribute = Element.prototype.getAttribute;
+const valueOf = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').get;
+const body = document.body;
+const note = (e) => {
+  const t = e.target;
+  const said = e.type + ':' + (t.localName === 'input' ? t.name + '=' + apply(valueOf, t, []) : t.id);
+  apply(setAttribute, body, ['data-seen', (apply(getAttribute, body, ['data-seen']) || '') + said + ' ']);
+};
+for (const type of ['input', 'change', 'click']) document.addEventListener(type, note, true);
+
+const broken = function () { throw new Error('replaced by the page'); };
+const input = document.querySelector('input');
+const replaceProperty = (object, name) => {
+  let owner = object;
+  while (!Object.hasOwn(owner, name)) owner = Object.getPrototypeOf(owner);
+  Object.defineProperty(owner, name, {get: broken, set: broken, configurable: true});
+};
+for (const [object, name] of [[document, 'all'], [document, 'title'], [input, 'value'], [input, 'type'],
+                              [input, 'tagName'], [input, 'innerHTML'], [input, 'outerHTML'],
+                              [input, 'textContent'], [input, 'title'], [input, 'isConnected']]) {
+  replaceProperty(object, name);
+}
+for (const type of [Element, Document, DocumentFragment]) {
+  type.prototype.querySelector = type.prototype.querySelectorAll = broken;
+  type.prototype.getElementsByTagName = type.prototype.getElementsByName = broken;
+}
+for (const type of [HTMLElement, HTMLInputElement, Element, Node]) {
+  Object.defineProperty(type, Symbol.hasInstance, {value: () => false});
+}
+document.evaluate = Document.prototype.evaluate = broken;
+EventTarget.prototype.dispatchEvent = () => true;
+EventTarget.prototype.addEventListener = EventTarget.prototype.removeEventListener = broken;
+HTMLElement.prototype.click = HTMLElement.prototype.focus = HTMLInputElement.prototype.select = () => {};
+window.Event = window.TextEncoder = window.TextDecoder = window.Promise = window.setTimeout = broken;
+CSS.escape = broken;
+Array.prototype.push = Array.prototype.slice = Array.prototype.indexOf = Array.from = broken;
+String.prototype.toLowerCase = String.prototype.startsWith = String.prototype.includes = broken;
+String.prototype.slice = String.prototype.replace = String.prototype.charCodeAt = broken;
+Object.getOwnPropertyDescriptor = Object.defineProperty = Object.getPrototypeOf = broken;
+apply(setAttribute, body, ['data-tampered', 'yes']);
+Function.prototype.call = Function.prototype.apply = Function.prototype.bind = broken;
+</script></body></html>)";
+
 const char* const kChangingPage = R"(<!doctype html><html><head><title>Changing</title></head><body>
 <form><div id="box"><p id="x">one</p><p id="y">two</p></div><input name="a"><input name="b"></form>
 </body></html>)";
@@ -132,6 +185,28 @@ TestSite::TestSite() : m_state(std::make_unique<State>()) {
                                  request.matches[1].str() + "('Welcome back');</script>",
                              "text/html");
     });
+    // The login's way to a start page that asks whether to leave it when its start button sends the form;
+    // the start, when sent, is recorded as a submission.
+    server.Get("/holding", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(
+            "<!doctype html><title>Sign in</title><form action=\"/holding/characters\">"
+            "<input name=user><input type=password name=pass><input type=submit name=go>"
+            "</form>",
+            "text/html");
+    });
+    server.Get("/holding/characters", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<!doctype html><title>Characters</title><a href=\"/holding/start\">Hero</a>",
+                             "text/html");
+    });
+    server.Get("/holding/start", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(
+            "<!doctype html><title>Start</title><form action=\"/welcome\" method=post>"
+            "<input name=user><input type=password name=pass>"
+            "<input type=submit name=btnStart value=Start></form><script>"
+            "addEventListener('beforeunload', (e) => { e.preventDefault(); e.returnValue = 'Leave?'; "
+            "});</script>",
+            "text/html");
+    });
     server.Get("/leaving", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(kLeavingPage, "text/html");
     });
@@ -140,6 +215,9 @@ TestSite::TestSite() : m_state(std::make_unique<State>()) {
     });
     server.Get("/script-made", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(kScriptMadePage, "text/html; charset=utf-8");
+    });
+    server.Get("/tampered", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(kTamperedPage, "text/html; charset=utf-8");
     });
     server.Get("/changing", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(kChangingPage, "text/html; charset=utf-8");

@@ -370,7 +370,7 @@ public:
         failure = *m_window->page->loadFailure;
         return true;
     }
-    bool ShowsPageDialog() override { return m_window->pageDialog; }
+    platform::PageDialog ShownPageDialog() override { return m_window->pageDialog; }
     void SetClickFollowLimit(uint32_t milliseconds) override { m_window->clickFollowLimit = milliseconds; }
     bool GetDocument(std::unique_ptr<platform::Document>& document) override {
         if (!AskHere("Browser.GetDocument")) {

@@ -117,8 +117,8 @@ struct FakeWindow {
     bool answering = true;   // false: it hangs, as a stopped browser does
     std::string howItEnded;  // set (with answering false): its program has ended, and how
     platform::RequestFailure lastFailure = platform::RequestFailure::None;  // what LastFailure tells
-    bool pageDialog = false;                   // the page shows an alert, confirm or prompt
-    std::optional<uint32_t> clickFollowLimit;  // none: never set
+    platform::PageDialog pageDialog = platform::PageDialog::None;           // the dialog the page shows
+    std::optional<uint32_t> clickFollowLimit;                               // none: never set
     int quits = 0;
     std::vector<Navigation> navigations;
     std::set<std::string> failing;  // requests that fail on this window, e.g. "Browser.GetReadyState"

@@ -154,13 +154,76 @@ TEST(RunReport, ABrowserThatEndedIsToldWithHowAndItsErrorLineAndNothingLeftOpen)
 }
 
 TEST(RunReport, APageDialogIsNamedAsTheCause) {
-    login::RunOutcome outcome = Ended(End::StageGaveUp, login::Stage::Credentials, 31);
-    outcome.pageDialog = true;
-    std::string text = login::RunFailureText(outcome, Request());
-    EXPECT_TRUE(Holds(text, "signing in: the page shows a dialog (alert, confirm or prompt)")) << text;
-    EXPECT_TRUE(Holds(text, "after 31 attempts")) << text;
-    EXPECT_TRUE(Holds(text, "Answer the dialog in the browser window")) << text;
-    EXPECT_FALSE(Holds(text, "no input named")) << text;
+    struct Case {
+        platform::PageDialog dialog;
+        std::string says;
+    };
+    for (const Case& c : std::vector<Case>{
+             {platform::PageDialog::Prompt, "signing in: the page shows a dialog (alert, confirm or prompt)"},
+             {platform::PageDialog::LeavePage,
+              "signing in: the page asks in a dialog of its own whether to leave it"}}) {
+        login::RunOutcome outcome = Ended(End::StageGaveUp, login::Stage::Credentials, 31);
+        outcome.pageDialog = c.dialog;
+        std::string text = login::RunFailureText(outcome, Request());
+        EXPECT_TRUE(Holds(text, c.says)) << text;
+        EXPECT_TRUE(Holds(text, "after 31 attempts")) << text;
+        EXPECT_TRUE(Holds(text, "Answer the dialog in the browser window")) << text;
+        EXPECT_FALSE(Holds(text, "no input named")) << text;
+    }
+}
+
+// Whether the site heard of the start: a question whether to leave the start page holds the start button's
+// request, and so does a dialog that came instead of the click's answer; one that came after it may say
+// why the game did not start; a start button that could not be clicked sent nothing either.
+TEST(RunReport, AGameNeverSeenSaysWhetherTheSiteWasAskedToStartIt) {
+    using platform::PageDialog;
+    struct Case {
+        PageDialog dialog;
+        bool clicked;
+        std::vector<std::string> says;
+        bool asked;
+    };
+    const std::vector<Case> cases = {
+        {PageDialog::None, true, {"Check that the game is installed and starts"}, true},
+        {PageDialog::LeavePage,
+         true,
+         {"Since its start button was pressed, the start page asks in a dialog of its own whether to leave "
+          "it",
+          "nothing was sent to the site and the game was not started",
+          "The browser is left open with the dialog: answer it there, leaving the page to send the start"},
+         false},
+        {PageDialog::LeavePage, false, {"nothing was sent to the site"}, false},
+        {PageDialog::Confirm,
+         false,
+         {"Since its start button was pressed, the start page shows a dialog (alert, confirm or prompt) that "
+          "waits for an answer: the start waits with it",
+          "nothing was sent to the site", "The browser is left open with the dialog"},
+         false},
+        {PageDialog::Alert,
+         true,
+         {"its page now shows a dialog (alert, confirm or prompt)", "may say why the game did not start",
+          "The browser is left open with the dialog"},
+         true},
+        {PageDialog::None,
+         false,
+         {"The start button (an input named \"btnStart\") could not be pressed",
+          "The browser is left open on the site's page"},
+         false},
+    };
+    for (const Case& c : cases) {
+        login::RunOutcome outcome = Ended(End::GameNotSeen, login::Stage::GameWait, 31);
+        outcome.pageDialog = c.dialog;
+        outcome.startClicked = c.clicked;
+        const std::string text = login::RunFailureText(outcome, Request());
+        EXPECT_TRUE(Holds(text,
+                          "waiting for the game: the game client (horizons.exe) was not seen running "
+                          "after 31 checks"))
+            << text;
+        for (const std::string& part : c.says) {
+            EXPECT_TRUE(Holds(text, part)) << text;
+        }
+        EXPECT_EQ(Holds(text, "The site was asked to start it"), c.asked) << text;
+    }
 }
 
 // A value the browser's connection could not carry was never sent: told as that, with what to do.

@@ -554,7 +554,7 @@ TEST_F(WebLoginTest, OutcomeNamesTheEndTheStageAndTheAttempts) {
     outcome = Run();
     EXPECT_EQ(outcome.end, End::StageGaveUp);
     EXPECT_FALSE(outcome.browserAnswering);
-    EXPECT_FALSE(outcome.pageDialog);
+    EXPECT_EQ(outcome.pageDialog, platform::PageDialog::None);
     EXPECT_TRUE(outcome.browserEnd.empty());
     EXPECT_EQ(outcome.attempts, 3);
 
@@ -571,11 +571,48 @@ TEST_F(WebLoginTest, OutcomeNamesTheEndTheStageAndTheAttempts) {
     EXPECT_EQ(outcome.browserEnd, "the browser crashed (signal SIGSEGV)");
 
     // So is a page that shows a dialog of its own, which fails the page's requests meanwhile.
-    fake.clock.onSleep = [this](uint32_t) { world().windows.back()->pageDialog = true; };
+    fake.clock.onSleep = [this](uint32_t) {
+        world().windows.back()->pageDialog = platform::PageDialog::Confirm;
+    };
     outcome = Run();
     EXPECT_EQ(outcome.end, End::StageGaveUp);
     EXPECT_TRUE(outcome.browserAnswering);
-    EXPECT_TRUE(outcome.pageDialog);
+    EXPECT_EQ(outcome.pageDialog, platform::PageDialog::Confirm);
+}
+
+// The game wait's end keeps what the box needs to say whether the site heard of the start: whether the
+// start button's click was done, and the dialog the page shows by then.
+TEST_F(WebLoginTest, AGameNeverSeenKeepsTheStartClickAndTheDialogShownAtTheEnd) {
+    using End = login::RunOutcome::End;
+    request.retries = 1;
+    request.isGameRunning = [] { return false; };
+    login::RunOutcome outcome = Run();
+    EXPECT_EQ(outcome.end, End::GameNotSeen);
+    EXPECT_TRUE(outcome.startClicked);
+    EXPECT_EQ(outcome.pageDialog, platform::PageDialog::None);
+
+    // The page asks whether to leave it once the start button is clicked.
+    const int clicksBefore = Count("Click start");
+    fake.clock.onSleep = [this, clicksBefore](uint32_t) {
+        site.Refresh();
+        if (Count("Click start") > clicksBefore) {
+            world().windows.back()->pageDialog = platform::PageDialog::LeavePage;
+        }
+    };
+    outcome = Run();
+    EXPECT_EQ(outcome.end, End::GameNotSeen);
+    EXPECT_TRUE(outcome.startClicked);
+    EXPECT_EQ(outcome.pageDialog, platform::PageDialog::LeavePage);
+
+    // A start page without its start button.
+    fake.clock.onSleep = [this](uint32_t) { site.Refresh(); };
+    site.page = [] {
+        return MakePage(
+            {Input("text", "user"), Input("password", "pass"), Input("submit", "go"), Character("Hero")});
+    };
+    outcome = Run();
+    EXPECT_EQ(outcome.end, End::GameNotSeen);
+    EXPECT_FALSE(outcome.startClicked);
 }
 
 // Why the browser's requests failed is taken as the stage gives up, for the box to name it.

@@ -117,7 +117,7 @@ bool ChromiumWebBrowser::GetLoadFailure(platform::LoadFailure& failure) {
     return true;
 }
 
-bool ChromiumWebBrowser::ShowsPageDialog() { return m_page->DialogOpen(); }
+platform::PageDialog ChromiumWebBrowser::ShownPageDialog() { return m_page->ShownDialog(); }
 
 void ChromiumWebBrowser::SetClickFollowLimit(uint32_t milliseconds) {
     m_page->SetFollowLimit(std::chrono::milliseconds(milliseconds));

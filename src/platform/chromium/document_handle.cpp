@@ -12,7 +12,7 @@ ScriptResult DocumentHandle::Get(Deadline deadline) {
         return *m_handle;
     }
     m_handle.reset();
-    ScriptResult object = m_channel.CallScript(EvaluateRequest("document", ResultAs::Node), deadline);
+    ScriptResult object = m_world.Evaluate("document", ResultAs::Node, false, deadline);
     // Kept only when no navigation came between the question and its answer.
     m_channel.Pump();
     if (object.Ok() && !object.objectId.empty() && m_document.Generation() == generation) {

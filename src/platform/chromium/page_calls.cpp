@@ -95,14 +95,19 @@ std::optional<FrameEvent> ReadFrameEvent(const std::string& method, const nlohma
     return event;
 }
 
-std::optional<bool> ReadDialogEvent(const std::string& method) {
-    if (method == "Page.javascriptDialogOpening") {
-        return true;
-    }
+std::optional<DialogEvent> ReadDialogEvent(const std::string& method, const nlohmann::json& params) {
+    using platform::PageDialog;
     if (method == "Page.javascriptDialogClosed") {
-        return false;
+        return DialogEvent{};
     }
-    return std::nullopt;
+    if (method != "Page.javascriptDialogOpening") {
+        return std::nullopt;
+    }
+    const std::string type = params.value("type", std::string());
+    return DialogEvent{true, type == "beforeunload" ? PageDialog::LeavePage
+                             : type == "confirm"    ? PageDialog::Confirm
+                             : type == "prompt"     ? PageDialog::Prompt
+                                                    : PageDialog::Alert};
 }
 
 std::optional<bool> ReadPageEndEvent(const std::string& method) {
@@ -149,6 +154,18 @@ std::optional<int> ReadHistoryEntry(const Reply& history, int step) {
 }
 
 Request HistoryEntryRequest(int entryId) { return {"Page.navigateToHistoryEntry", {{"entryId", entryId}}}; }
+
+Request IsolatedWorldRequest(const std::string& frameId) {
+    return {"Page.createIsolatedWorld", {{"frameId", frameId}, {"worldName", "orvelin"}}};
+}
+
+std::optional<int64_t> ReadIsolatedWorld(const Reply& reply) {
+    const nlohmann::json& context = Field(reply.result, "executionContextId");
+    if (!reply.Ok() || !context.is_number_integer()) {
+        return std::nullopt;
+    }
+    return context.get<int64_t>();
+}
 
 Request AnswerDialogRequest(bool accept) { return {"Page.handleJavaScriptDialog", {{"accept", accept}}}; }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
+#include "platform/browser.h"
 #include "platform/chromium/navigation_request.h"
 #include "platform/chromium/reply.h"
 #include "platform/chromium/runtime_calls.h"
@@ -50,8 +52,12 @@ struct FrameEvent {
 };
 // The frame event of that method; none for any other event.
 std::optional<FrameEvent> ReadFrameEvent(const std::string& method, const nlohmann::json& params);
-// A dialog of the page's own opened (true) or closed (false); none for any other event.
-std::optional<bool> ReadDialogEvent(const std::string& method);
+// A dialog of the page's own opened, of that kind, or closed; none for any other event.
+struct DialogEvent {
+    bool opened = false;
+    platform::PageDialog kind = platform::PageDialog::None;
+};
+std::optional<DialogEvent> ReadDialogEvent(const std::string& method, const nlohmann::json& params);
 // The page's session ended, crashed (true) or otherwise (false); none for any other event.
 std::optional<bool> ReadPageEndEvent(const std::string& method);
 
@@ -68,6 +74,11 @@ Request HistoryRequest();
 // The id of the history entry step entries from the current one; none when there is no such entry.
 std::optional<int> ReadHistoryEntry(const Reply& history, int step);
 Request HistoryEntryRequest(int entryId);
+
+// A world of our own in the frame's document, sharing its nodes but none of its script; none when the
+// answer names no context.
+Request IsolatedWorldRequest(const std::string& frameId);
+std::optional<int64_t> ReadIsolatedWorld(const Reply& reply);
 
 Request AnswerDialogRequest(bool accept);
 Request BringToFrontRequest();

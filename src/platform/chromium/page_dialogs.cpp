@@ -4,12 +4,13 @@
 
 namespace chromium {
 
-bool PageDialogs::OnEvent(const std::string& method) {
-    std::optional<bool> opened = ReadDialogEvent(method);
-    if (!opened) {
+bool PageDialogs::OnEvent(const std::string& method, const nlohmann::json& params) {
+    std::optional<DialogEvent> event = ReadDialogEvent(method, params);
+    if (!event) {
         return false;
     }
-    if (*opened) {
+    if (event->opened) {
+        m_kind = event->kind;
         m_channel.DialogOpened();
     } else {
         m_channel.DialogClosed();
@@ -17,9 +18,9 @@ bool PageDialogs::OnEvent(const std::string& method) {
     return true;
 }
 
-bool PageDialogs::Open() {
+platform::PageDialog PageDialogs::Shown() {
     m_channel.Pump();
-    return m_channel.DialogShown();
+    return m_channel.DialogShown() ? m_kind : platform::PageDialog::None;
 }
 
 bool PageDialogs::Answer(bool accept, Deadline deadline) {

@@ -12,8 +12,9 @@
 // The page functions (page_scripts/) installed once in each document the page shows, as one object of them
 // all made there by one request (scripts::kLibrary) and kept by its handle; every call after sends the
 // function's name and its arguments only. A new document has none: the first call on it installs it
-// again, in the context (main world) of the object the call runs on, where the calls of the functions
-// themselves ran. A handle that has gone without a new document being heard of is replaced once.
+// again, in the world of the object the call runs on (ours, apart from the page's scripts: PageWorld, or
+// the Firefox page's sandbox), where the calls of the functions themselves run. A handle that has gone
+// without a new document being heard of is replaced once.
 namespace chromium {
 
 class ScriptPage;

@@ -17,7 +17,8 @@ PageSession::PageSession(std::shared_ptr<ChromiumProcess> process, std::string t
       m_document(m_targetId),
       m_navigation(*m_channel, m_document, m_process->Browser()),
       m_dialogs(*m_channel),
-      m_documentHandle(*m_channel, m_document),
+      m_world(*m_channel, m_document, m_targetId),
+      m_documentHandle(*m_channel, m_document, m_world),
       m_clickFollow(*m_channel, m_document),
       m_window(*m_channel, m_process->Browser(), m_targetId) {}
 
@@ -66,7 +67,7 @@ bool PageSession::Start(Deadline deadline, std::string& error) {
 // Each room takes the events of its own job; one that kept track of the page's script contexts would take
 // theirs the same way.
 void PageSession::OnEvent(const std::string& method, const nlohmann::json& params) {
-    if (m_document.OnEvent(method, params) || m_dialogs.OnEvent(method) ||
+    if (m_document.OnEvent(method, params) || m_dialogs.OnEvent(method, params) ||
         m_navigation.OnEvent(method, params)) {
         return;
     }

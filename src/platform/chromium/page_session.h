@@ -14,13 +14,15 @@
 #include "platform/chromium/page_dialogs.h"
 #include "platform/chromium/page_navigation.h"
 #include "platform/chromium/page_window.h"
+#include "platform/chromium/page_world.h"
 #include "platform/chromium/runtime_calls.h"
 #include "platform/chromium/script_page.h"
 
 // One page target of a browser we started, with what the browser handle and the document model need from
 // it, each job in a room of its own: the requests and whether the page takes them (PageChannel), what its
-// main frame shows (DocumentState), navigation (PageNavigation), its dialogs (PageDialogs), the handle on
-// its document (DocumentHandle), following a click (ClickFollow) and its window (PageWindow). Every
+// main frame shows (DocumentState), navigation (PageNavigation), its dialogs (PageDialogs), the world our
+// expressions run in (PageWorld), the handle on its document (DocumentHandle), following a click
+// (ClickFollow) and its window (PageWindow). Every
 // operation takes the deadline its caller made when it started and shares it among all its requests.
 namespace chromium {
 
@@ -46,13 +48,18 @@ public:
     bool BringToFront(bool visible, Deadline deadline) { return m_window.Show(visible, deadline); }
 
     // A page function or an expression. It fails at once while a dialog is open, the page has gone or the
-    // browser has, and as ScriptFailed when it threw.
+    // browser has, and as ScriptFailed when it threw. A function runs in the world of the object it is
+    // called on, an expression in ours (PageWorld), where the page's scripts cannot reach.
     ScriptResult CallFunction(const FunctionCall& call, Deadline deadline) override {
         return m_channel->CallScript(CallFunctionRequest(call), deadline);
     }
     ScriptResult Evaluate(const std::string& expression, Deadline deadline,
                           ResultAs resultAs = ResultAs::Value, bool awaitPromise = false) override {
-        return m_channel->CallScript(EvaluateRequest(expression, resultAs, awaitPromise), deadline);
+        return m_world.Evaluate(expression, resultAs, awaitPromise, deadline);
+    }
+    // The same in the page's own main world, as its scripts see it; for tests that play the page.
+    ScriptResult EvaluateAsPage(const std::string& expression, Deadline deadline) {
+        return m_channel->CallScript(EvaluateRequest(expression, ResultAs::Value), deadline);
     }
     // A page function not waited for, sent by the deadline of the operation it reads ahead for: its result
     // goes to the handler when it comes, or a failure if the session ends first. False when it could not
@@ -79,7 +86,8 @@ public:
     }
     void SetFollowLimit(std::chrono::milliseconds limit) { m_clickFollow.SetLimit(limit); }
     static std::chrono::nanoseconds FollowedTime() { return ClickFollow::FollowedTime(); }
-    bool DialogOpen() { return m_dialogs.Open(); }
+    bool DialogOpen() { return m_dialogs.Shown() != platform::PageDialog::None; }
+    platform::PageDialog ShownDialog() { return m_dialogs.Shown(); }
     bool AnswerDialog(bool accept, Deadline deadline) { return m_dialogs.Answer(accept, deadline); }
 
     // The browser said the page's session ended; crashed: its process crashed.
@@ -105,6 +113,7 @@ private:
     DocumentState m_document;
     PageNavigation m_navigation;
     PageDialogs m_dialogs;
+    PageWorld m_world;
     DocumentHandle m_documentHandle;
     ClickFollow m_clickFollow;
     PageWindow m_window;

@@ -42,9 +42,13 @@ Request CallFunctionRequest(const FunctionCall& call) {
     return {"Runtime.callFunctionOn", std::move(params)};
 }
 
-Request EvaluateRequest(const std::string& expression, ResultAs resultAs, bool awaitPromise) {
+Request EvaluateRequest(const std::string& expression, ResultAs resultAs, bool awaitPromise,
+                        std::optional<int64_t> contextId) {
     nlohmann::json params = {
         {"expression", expression}, {"returnByValue", resultAs == ResultAs::Value}, {"silent", true}};
+    if (contextId) {
+        params["contextId"] = *contextId;
+    }
     if (resultAs == ResultAs::Node) {
         params["serializationOptions"] = kNodeSerialization;
     }

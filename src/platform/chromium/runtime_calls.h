@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "platform/chromium/reply.h"
@@ -55,7 +57,9 @@ struct Request {
 };
 
 Request CallFunctionRequest(const FunctionCall& call);
-Request EvaluateRequest(const std::string& expression, ResultAs resultAs, bool awaitPromise = false);
+// In the context of that id, or the main world's when none is given.
+Request EvaluateRequest(const std::string& expression, ResultAs resultAs, bool awaitPromise = false,
+                        std::optional<int64_t> contextId = std::nullopt);
 Request ReleaseRequest(const std::string& objectId);
 ScriptResult ReadScriptResult(Reply reply);
 

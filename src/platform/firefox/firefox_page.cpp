@@ -121,6 +121,11 @@ void FirefoxPage::OnEvent(const std::string& method, const nlohmann::json& param
         }
     } else if (method == "browsingContext.userPromptOpened") {
         // Left for the user to answer; whatever waits on the page now would wait for the user.
+        const std::string type = params.value("type", std::string());
+        m_dialog = type == "beforeunload" ? platform::PageDialog::LeavePage
+                   : type == "confirm"    ? platform::PageDialog::Confirm
+                   : type == "prompt"     ? platform::PageDialog::Prompt
+                                          : platform::PageDialog::Alert;
         m_dialogOpen = true;
         m_connection->FailPending(m_context, ReplyStatus::DialogOpen);
     } else if (method == "browsingContext.userPromptClosed") {
@@ -198,7 +203,7 @@ nlohmann::json FirefoxPage::CallParams(const FunctionCall& call) const {
         arguments.push_back(LocalValue(argument));
     }
     nlohmann::json params = {{"functionDeclaration", function},
-                             {"target", Target()},
+                             {"target", ScriptTarget()},
                              {"arguments", std::move(arguments)},
                              {"awaitPromise", call.awaitPromise},
                              {"userActivation", call.userGesture}};
@@ -253,7 +258,7 @@ ScriptResult FirefoxPage::CallFunction(const FunctionCall& call, Deadline deadli
 ScriptResult FirefoxPage::Evaluate(const std::string& expression, Deadline deadline, ResultAs resultAs,
                                    bool awaitPromise) {
     nlohmann::json params = {
-        {"expression", expression}, {"target", Target()}, {"awaitPromise", awaitPromise}};
+        {"expression", expression}, {"target", ScriptTarget()}, {"awaitPromise", awaitPromise}};
     if (resultAs == ResultAs::Object) {
         params["resultOwnership"] = "root";
     }
@@ -261,6 +266,13 @@ ScriptResult FirefoxPage::Evaluate(const std::string& expression, Deadline deadl
         params["serializationOptions"] = {{"maxObjectDepth", 0}, {"maxDomDepth", 0}};
     }
     ScriptResult result = ReadResult(Call("script.evaluate", std::move(params), deadline), resultAs);
+    Note(result.status);
+    return result;
+}
+
+ScriptResult FirefoxPage::EvaluateAsPage(const std::string& expression, Deadline deadline) {
+    nlohmann::json params = {{"expression", expression}, {"target", Target()}, {"awaitPromise", false}};
+    ScriptResult result = ReadResult(Call("script.evaluate", std::move(params), deadline), ResultAs::Value);
     Note(result.status);
     return result;
 }
@@ -282,8 +294,8 @@ void FirefoxPage::Release(const std::string& objectId) {
         return;
     }
     m_connection->Post(m_context, "script.disown",
-                       {{"handles", nlohmann::json::array({reference[kHandle]})}, {"target", Target()}}, {},
-                       chromium::RequestDeadline());
+                       {{"handles", nlohmann::json::array({reference[kHandle]})}, {"target", ScriptTarget()}},
+                       {}, chromium::RequestDeadline());
 }
 
 ScriptResult FirefoxPage::DocumentObject(Deadline deadline) {
@@ -486,9 +498,9 @@ bool FirefoxPage::LoadFailure(std::string& address, std::string& error) {
     return false;
 }
 
-bool FirefoxPage::DialogOpen() {
+platform::PageDialog FirefoxPage::ShownDialog() {
     Pump();
-    return m_dialogOpen;
+    return m_dialogOpen ? m_dialog : platform::PageDialog::None;
 }
 
 bool FirefoxPage::AnswerDialog(bool accept, Deadline deadline) {
@@ -498,6 +510,19 @@ bool FirefoxPage::AnswerDialog(bool accept, Deadline deadline) {
     return m_connection
         ->Call(m_context, "browsingContext.handleUserPrompt", {{"context", m_context}, {"accept", accept}},
                deadline)
+        .Ok();
+}
+
+bool FirefoxPage::ClickAsUser(int x, int y, Deadline deadline) {
+    nlohmann::json steps = nlohmann::json::array({{{"type", "pointerMove"}, {"x", x}, {"y", y}},
+                                                  {{"type", "pointerDown"}, {"button", 0}},
+                                                  {{"type", "pointerUp"}, {"button", 0}}});
+    nlohmann::json mouse = {{"type", "pointer"},
+                            {"id", "mouse"},
+                            {"parameters", {{"pointerType", "mouse"}}},
+                            {"actions", std::move(steps)}};
+    return Call("input.performActions", {{"context", m_context}, {"actions", nlohmann::json::array({mouse})}},
+                deadline)
         .Ok();
 }
 

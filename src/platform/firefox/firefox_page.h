@@ -15,9 +15,9 @@
 
 // One top-level browsing context (a tab) of a Firefox we started, with what the browser handle and the
 // document model need from it: navigation, the ready state from the context's events, page functions
-// through script.callFunction that fail at once while the page shows a dialog, and the address as the
-// browser records it (browsingContext.getTree). Requests are scoped to the context's id, so that a hung
-// page is told from a hung browser.
+// through script.callFunction in a sandbox of ours that fail at once while the page shows a dialog, and
+// the address as the browser records it (browsingContext.getTree). Requests are scoped to the context's
+// id, so that a hung page is told from a hung browser.
 namespace firefox {
 
 using chromium::Deadline;
@@ -53,6 +53,8 @@ public:
                           ResultAs resultAs = ResultAs::Value, bool awaitPromise = false) override;
     bool PostFunction(const FunctionCall& call, Deadline sendBy,
                       std::function<void(const ScriptResult&)> onResult) override;
+    // The same as the page's own scripts see it, outside our sandbox; for tests that play the page.
+    ScriptResult EvaluateAsPage(const std::string& expression, Deadline deadline);
     void Release(const std::string& objectId) override;
     ScriptResult DocumentObject(Deadline deadline) override;
     std::string DocumentUrl(const std::string& loaderId, Deadline deadline) override;
@@ -64,9 +66,13 @@ public:
     // browser's name for the error (empty when it does not say).
     bool LoadFailure(std::string& address, std::string& error);
     void SetFollowLimit(std::chrono::milliseconds limit) { m_followLimit = limit; }
-    bool DialogOpen();
+    bool DialogOpen() { return ShownDialog() != platform::PageDialog::None; }
+    platform::PageDialog ShownDialog();
     // Answers the open dialog as the user would; for tests, which have no user.
     bool AnswerDialog(bool accept, Deadline deadline);
+    // A click of the mouse at that point of the page, as the user's own; for tests, as Firefox lets only a
+    // page the user has interacted with ask whether to leave it.
+    bool ClickAsUser(int x, int y, Deadline deadline);
     bool Answering() const;
     // Why the page's requests have failed since the last that succeeded; see WebBrowser::LastFailure.
     platform::RequestFailure LastFailure() const;
@@ -83,6 +89,10 @@ private:
               Deadline sendBy);
     nlohmann::json CallParams(const FunctionCall& call) const;
     nlohmann::json Target() const { return {{"context", m_context}}; }
+    // Where our scripts run: a sandbox of the context's document, which sees the document's nodes through
+    // their own native properties and none of the page's globals or prototypes, so that a page that
+    // replaces a built-in changes nothing of what we read or do. A handle made there is good there only.
+    nlohmann::json ScriptTarget() const { return {{"context", m_context}, {"sandbox", "orvelin"}}; }
     ScriptResult ReadResult(const Reply& reply, ResultAs resultAs) const;
     void Pump() { m_connection->Pump(SteadyClock::now()); }
     // Keeps the cause of the first failure since the last success.
@@ -105,6 +115,7 @@ private:
     uint64_t m_navigationStarts = 0;
     std::chrono::milliseconds m_followLimit = chromium::kNavigationFollowLimit;
     bool m_dialogOpen = false;
+    platform::PageDialog m_dialog = platform::PageDialog::None;  // the kind of the last one opened
     bool m_gone = false;
     platform::RequestFailure m_failure = platform::RequestFailure::None;
     bool m_unwritable = false;               // a request was refused for a value the protocol cannot carry

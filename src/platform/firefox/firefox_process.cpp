@@ -184,10 +184,12 @@ std::shared_ptr<FirefoxProcess> FirefoxProcess::Start(const FirefoxOptions& opti
     connection->SetWaitHook(options.waitHook);
     std::shared_ptr<FirefoxProcess> process(new FirefoxProcess(launched, connection));
     // The first request: until it is answered, another program on this computer could take the session.
-    // Dialogs stay for the player to answer, as they do on Chromium.
+    // Dialogs stay for the player to answer, as they do on Chromium; the question whether to leave a page
+    // is named apart, as a session would otherwise answer it by leaving.
     nlohmann::json capabilities = {
         {"alwaysMatch",
-         {{"acceptInsecureCerts", false}, {"unhandledPromptBehavior", {{"default", "ignore"}}}}}};
+         {{"acceptInsecureCerts", false},
+          {"unhandledPromptBehavior", {{"default", "ignore"}, {"beforeUnload", "ignore"}}}}}};
     Reply session = connection->Call("", "session.new", {{"capabilities", capabilities}}, deadline);
     if (!session.Ok()) {
         process->m_launched.keeperControl = process->m_launched.keeperStatus = -1;

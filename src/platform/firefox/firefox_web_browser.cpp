@@ -101,7 +101,7 @@ bool FirefoxWebBrowser::GetLoadFailure(platform::LoadFailure& failure) {
     return true;
 }
 
-bool FirefoxWebBrowser::ShowsPageDialog() { return m_page->DialogOpen(); }
+platform::PageDialog FirefoxWebBrowser::ShownPageDialog() { return m_page->ShownDialog(); }
 
 void FirefoxWebBrowser::SetClickFollowLimit(uint32_t milliseconds) {
     m_page->SetFollowLimit(std::chrono::milliseconds(milliseconds));

@@ -37,7 +37,7 @@ public:
     std::string HowItEnded() override;
     platform::RequestFailure LastFailure() override;
     bool GetLoadFailure(platform::LoadFailure& failure) override;
-    bool ShowsPageDialog() override;
+    platform::PageDialog ShownPageDialog() override;
     void SetClickFollowLimit(uint32_t milliseconds) override;
 
     FirefoxPage& Page() { return *m_page; }

@@ -57,10 +57,13 @@
     }
     return true;
   };
+  // As wildcard_match.js encodes a text, with no TextEncoder.
   const bytesOf = (t) => {
-    const b = new TextEncoder().encode(t);
-    if (!keepCase) {
-      for (let i = 0; i < b.length; i++) if (b[i] >= 65 && b[i] <= 90) b[i] += 32;
+    const units = unescape(encodeURIComponent(t.toWellFormed()));
+    const b = new Uint8Array(units.length);
+    for (let i = 0; i < b.length; i++) {
+      const c = units.charCodeAt(i);
+      b[i] = !keepCase && c >= 65 && c <= 90 ? c + 32 : c;
     }
     return b;
   };

@@ -6,12 +6,15 @@
 // it has, and a string of at least one more unit than that encodes to those bytes, so only that much of a
 // long text is encoded; the unit more keeps a surrogate pair at the cut from turning into U+FFFD too soon.
 (function wildcardMatch(pattern, text, noCase) {
-  // One encoder for all the calls of one search.
-  const encoder = wildcardMatch.encoder || (wildcardMatch.encoder = new TextEncoder());
   const bytes = (v, limit) => {
     let b = v;
     if (typeof v === 'string') {
-      b = encoder.encode(limit >= 0 && v.length > limit ? v.slice(0, limit) : v);
+      // The UTF-8 bytes through a string of one unit a byte: the arrays of TextEncoder, which may be the
+      // page's, cannot be read from a sandbox of Firefox's.
+      const s = limit >= 0 && v.length > limit ? v.slice(0, limit) : v;
+      const units = unescape(encodeURIComponent(s.toWellFormed()));
+      b = new Array(units.length);
+      for (let i = 0; i < units.length; i++) b[i] = units.charCodeAt(i);
     } else if (v === undefined || v === null) {
       b = [];
     }
