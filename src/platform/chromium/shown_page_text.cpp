@@ -30,8 +30,9 @@ bool ReadShownPage(std::string_view text, platform::ShownPage& shown) {
             }
         } else if (record == 'm') {
             platform::ShownPage::Marked marked;
-            if (!Read(text, at, marked.role) || !Read(text, at, marked.live) || !Read(text, at, marked.classes) ||
-                !Read(text, at, marked.id) || !Read(text, at, marked.text)) {
+            if (!Read(text, at, marked.role) || !Read(text, at, marked.live) ||
+                !Read(text, at, marked.classes) || !Read(text, at, marked.id) ||
+                !Read(text, at, marked.text)) {
                 return false;
             }
             shown.marked.push_back(std::move(marked));
