@@ -20,10 +20,12 @@ constexpr const char* kSite = "http://accounts.example:8642/login";
 
 // The sign-in page as the run sends it: the form filled in, with a notice every visitor sees.
 std::vector<FakeNode> SignInPage() {
-    return {Tag("BODY", {Tag("H1").Text("Account Login"),
-                         Tag("DIV").Attribute("class", "notice").Text("Accounts are locked after five failed sign-ins."),
-                         Tag("FORM", {Input("text", "user", "acc"), Input("password", "pass", "pw"),
-                                      Input("submit", "submit")})})};
+    return {Tag(
+        "BODY",
+        {Tag("H1").Text("Account Login"),
+         Tag("DIV").Attribute("class", "notice").Text("Accounts are locked after five failed sign-ins."),
+         Tag("FORM",
+             {Input("text", "user", "acc"), Input("password", "pass", "pw"), Input("submit", "submit")})})};
 }
 
 // The characters page, which refuses nothing.
@@ -36,7 +38,8 @@ std::vector<FakeNode> CharactersPage(std::vector<FakeNode> more = {}) {
 
 // The login form again, as a site shows it with its refusal (or none) above it.
 std::vector<FakeNode> FormAgain(std::vector<FakeNode> above) {
-    above.push_back(Tag("FORM", {Input("text", "user", "acc"), Input("password", "pass"), Input("submit", "submit")}));
+    above.push_back(
+        Tag("FORM", {Input("text", "user", "acc"), Input("password", "pass"), Input("submit", "submit")}));
     return {Tag("BODY", {Tag("H1").Text("Account Login"), Tag("DIV", above)})};
 }
 
@@ -56,34 +59,49 @@ TEST(LoginRefusal, TheSitesAnswerIsReadFromTheWholePageItShows) {
     const Case cases[] = {
         {"the title", CharactersPage(), "Horizons \xC2\xB7 Login failed", kSite, false,
          "Horizons \xC2\xB7 Login failed"},
-        {"a heading", {Tag("BODY", {Tag("H1").Text("Horizons"), Tag("H2").Text("Wrong password")})}, "Horizons",
-         kSite, false, "Wrong password"},
+        {"a heading",
+         {Tag("BODY", {Tag("H1").Text("Horizons"), Tag("H2").Text("Wrong password")})},
+         "Horizons",
+         kSite,
+         false,
+         "Wrong password"},
         {"a paragraph marked as an error, the form shown again",
-         FormAgain({Tag("P").Attribute("class", "form-msg loginError").Text("The account name or the password is wrong.")}),
+         FormAgain({Tag("P")
+                        .Attribute("class", "form-msg loginError")
+                        .Text("The account name or the password is wrong.")}),
          "Account Login", kSite, false, "The account name or the password is wrong."},
-        {"an id naming an error", CharactersPage({Tag("SPAN").Attribute("id", "err_box").Text("Invalid account.")}),
-         "Account Login", kSite, false, "Invalid account."},
-        {"role alert", CharactersPage({Tag("DIV").Attribute("role", "alert").Text(" Sign-in denied ")}), "Account Login",
-         kSite, false, "Sign-in denied"},
-        {"aria-live", CharactersPage({Tag("DIV").Attribute("aria-live", "polite").Text("Login unsuccessful")}),
+        {"an id naming an error",
+         CharactersPage({Tag("SPAN").Attribute("id", "err_box").Text("Invalid account.")}), "Account Login",
+         kSite, false, "Invalid account."},
+        {"role alert", CharactersPage({Tag("DIV").Attribute("role", "alert").Text(" Sign-in denied ")}),
+         "Account Login", kSite, false, "Sign-in denied"},
+        {"aria-live",
+         CharactersPage({Tag("DIV").Attribute("aria-live", "polite").Text("Login unsuccessful")}),
          "Account Login", kSite, false, "Login unsuccessful"},
-        {"the first line, unmarked", {Tag("BODY", {Tag("P").Text("Login failed."), Tag("A").Text("Back")})},
-         "Account Login", kSite, false, "Login failed."},
+        {"the first line, unmarked",
+         {Tag("BODY", {Tag("P").Text("Login failed."), Tag("A").Text("Back")})},
+         "Account Login",
+         kSite,
+         false,
+         "Login failed."},
         {"the form back with its password empty, no words", FormAgain({}), "Account Login", kSite, false, ""},
         {"\"failed\" in an unrelated place",
          CharactersPage({Tag("P").Text("Payment failed? Write to support."),
                          Tag("DIV").Attribute("class", "footer").Text("Wrong way? Go back.")}),
          "Horizons", kSite, false, std::nullopt},
-        {"aria-live off", CharactersPage({Tag("DIV").Attribute("aria-live", "off").Text("Login failed")}), "Horizons",
-         kSite, false, std::nullopt},
+        {"aria-live off", CharactersPage({Tag("DIV").Attribute("aria-live", "off").Text("Login failed")}),
+         "Horizons", kSite, false, std::nullopt},
         {"an error box the page hides",
          CharactersPage({Tag("DIV").Attribute("class", "error").Hidden().Text("Wrong password")}), "Horizons",
          kSite, false, std::nullopt},
         {"the notice the sign-in page showed too",
-         CharactersPage({Tag("DIV").Attribute("class", "notice").Text("Accounts are locked after five failed sign-ins.")}),
+         CharactersPage({Tag("DIV")
+                             .Attribute("class", "notice")
+                             .Text("Accounts are locked after five failed sign-ins.")}),
          "Horizons", kSite, false, std::nullopt},
-        {"the same words on another origin", CharactersPage({Tag("DIV").Attribute("role", "alert").Text("Invalid password")}),
-         "Login failed", "http://elsewhere.example/login", false, std::nullopt},
+        {"the same words on another origin",
+         CharactersPage({Tag("DIV").Attribute("role", "alert").Text("Invalid password")}), "Login failed",
+         "http://elsewhere.example/login", false, std::nullopt},
         {"a page still loading", CharactersPage(), "Login failed", kSite, true, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -118,9 +136,10 @@ TEST(LoginRefusal, AnEmptyPasswordTheSignInPageAlreadyShowedIsNoAnswer) {
     ASSERT_TRUE(automation.OpenBrowser());
     auto window = fake.browsers.LastWindow();
     auto page = [](bool typed) {
-        return MakePage({Tag("BODY", {Tag("FORM", {Input("text", "user", typed ? "acc" : ""),
-                                                   Input("password", "pass", typed ? "pw" : "")}),
-                                      Tag("FORM", {Input("text", "newuser"), Input("password", "newpass")})})});
+        return MakePage(
+            {Tag("BODY", {Tag("FORM", {Input("text", "user", typed ? "acc" : ""),
+                                       Input("password", "pass", typed ? "pw" : "")}),
+                          Tag("FORM", {Input("text", "newuser"), Input("password", "newpass")})})});
     };
     window->page = page(true);
     window->page->url = kSite;
@@ -137,10 +156,10 @@ TEST(LoginRefusal, AClassOrIdMarksAnErrorByOneOfItsWords) {
         const char* marks;
         bool error;
     };
-    for (const Mark& m : {Mark{"error", true}, Mark{"alert alert-danger", true}, Mark{"loginError", true},
-                          Mark{"msg_err", true}, Mark{"WARNING", true}, Mark{"flash-message", true},
-                          Mark{"terror", false}, Mark{"alerted merry", false}, Mark{"footer content", false},
-                          Mark{"", false}}) {
+    for (const Mark& m :
+         {Mark{"error", true}, Mark{"alert alert-danger", true}, Mark{"loginError", true},
+          Mark{"msg_err", true}, Mark{"WARNING", true}, Mark{"flash-message", true}, Mark{"terror", false},
+          Mark{"alerted merry", false}, Mark{"footer content", false}, Mark{"", false}}) {
         EXPECT_EQ(login::MarksAnError(m.marks), m.error) << m.marks;
     }
 }
