@@ -28,6 +28,7 @@ const char* SiteUsage() {
            "  --submit-name S   name of the login form's submit input (default submit; \"\" for none)\n"
            "  --padding N       put N empty elements before everything on every page (default 0)\n"
            "  --redirect-to URL the login page sends the browser on to URL instead\n"
+           "  --refusal-in-body a failed login shows the login page again, its refusal in the page only\n"
            "  --log FILE        append the request log to FILE (default standard error)\n";
 }
 
@@ -97,6 +98,10 @@ std::optional<SiteOptions> ParseSiteOptions(const std::vector<std::string>& argu
             target = *text;
         } else if (option == "--no-form") {
             if (!flag(options.noForm)) {
+                return std::nullopt;
+            }
+        } else if (option == "--refusal-in-body") {
+            if (!flag(options.refusalInBody)) {
                 return std::nullopt;
             }
         } else if (option == "--no-start") {

@@ -17,6 +17,8 @@ struct SiteOptions {
     std::string submitName = "submit";  // name of the login form's submit input; empty for none
     int padding = 0;                    // empty elements every page puts before all of its content
     std::string redirectTo;             // not empty: "/" sends the browser to this address instead
+    bool refusalInBody = false;         // a failed login shows the login page again, its refusal in a
+                                        // paragraph of its body, under the login page's own title
 };
 
 // Reads the command line (without argument zero); on a mistake gives nothing and says why in error.
