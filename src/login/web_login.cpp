@@ -342,12 +342,13 @@ private:
                             AttemptNotice(m_outcome));
     }
 
-    // what holds "%s", where the length of the pause goes ("5.5 s").
+    // Tells the observer what the pause about to begin waits for; what holds "%s" where its length goes
+    // ("5.5 s").
     void Waiting(int64_t milliseconds, const std::string& what) {
         if (!m_observer || milliseconds <= 0) {
             return;
         }
-        const int64_t tenths = (milliseconds + 50) / 100;
+        const int64_t tenths = std::max<int64_t>(1, (milliseconds + 50) / 100);
         std::string seconds = std::to_string(tenths / 10);
         if (tenths % 10 != 0) {
             seconds += "." + std::to_string(tenths % 10);
