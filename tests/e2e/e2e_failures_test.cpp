@@ -134,6 +134,44 @@ TEST_F(Failures, WrongPasswordOpensTheBoxWithTheSitesRefusalAsSoonAsItAnswers) {
     }
 }
 
+// A character stage that gives up on a character page that had finished loading says what the page
+// showed: the account has no characters, or none of that name; never that the site may be slow.
+TEST_F(Failures, ACharacterNotOnTheFinishedPageIsToldByWhatThePageShowed) {
+    Settings("0\r\n2\r\n0\r\n0\r\n1\r\n");
+    struct Case {
+        std::string characters;  // the account's on the site
+        std::string character;   // the one typed
+        std::string says;
+    };
+    for (const Case& c : {Case{"", kCharacter,
+                               "The account site shows no characters for the account demo (its page says "
+                               "\"This account has no characters yet.\"), so there is none to choose."},
+                          Case{std::string(kCharacter) + ",Sidekick", "Nobody",
+                               "shows no character of that name: check that the name in Character is spelled "
+                               "as the site shows it"}}) {
+        site.Stop();
+        WriteBytes(game / "accounts.txt",
+                   std::string(kAccount) + "\t" + kPassword + "\t" + c.characters + "\n");
+        StartSite();
+        character = c.character;
+        Open();
+        Keys({"Return"});
+        std::string text = ReadAndCloseBox(40s);
+        EXPECT_TRUE(Holds(text, c.says)) << text;
+        EXPECT_TRUE(Holds(text,
+                          "choosing the character: no element on the page begins with the character's "
+                          "name \"" +
+                              c.character + "\" after 3 attempts."))
+            << text;
+        EXPECT_FALSE(Holds(text, "timing delay")) << text;
+        ExpectEndWithStatus(1);
+        for (pid_t pid : OurBrowsers()) {
+            kill(pid, SIGTERM);
+        }
+        WaitUntil([&] { return OurBrowsers().empty(); }, 5s);
+    }
+}
+
 // A site address where nothing listens (the site is not running), and one the site sends on to a name
 // that cannot be looked up (the tests' network has no name server): the browser's error page is told as
 // the site not reached, with nothing typed, at the first attempt: the others cannot bring the site back.
