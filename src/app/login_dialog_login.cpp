@@ -63,10 +63,10 @@ void LoginDialog::OnOK() {
     // The site's character page offers nothing to click for no name: say so before a browser starts.
     if (m_character.empty()) {
         messageBox().Show(
-            "LOGIN ! needs a character: the Character box is empty.\n\nChoose one of the account's "
-            "characters "
-            "in Character. If the account has none in the list yet, type the character's name into Character "
-            "as the site shows it and press ADD, then press LOGIN ! again.",
+            "LOGIN ! needs a character: the Character box is empty.\n\n"
+            "Choose one of the account's characters in Character. If the account has none in the list "
+            "yet, type the character's name into Character as the site shows it and press ADD, then "
+            "press LOGIN ! again.",
             "ORVELIN", platform::MessageIcon::Warning);
         m_cbCharacter.SetFocus();
         return;

@@ -248,7 +248,7 @@ std::string StageGaveUpText(const RunOutcome& outcome, const WebLoginRequest& re
                ": check the account name and the password, then try again.\n\n" +
                (outcome.refusal.empty()
                     ? std::string("The site showed its login form again, with the password field empty.")
-                    : "The site's page says: " + Quoted(outcome.refusal.substr(0, 200)));
+                    : "The site's page says: " + Quoted(outcome.refusal));
         if (!outcome.pageTitle.empty() && outcome.pageTitle != outcome.refusal) {
             text += "\nThe page's title: " + Quoted(outcome.pageTitle.substr(0, 200));
         }
@@ -259,8 +259,8 @@ std::string StageGaveUpText(const RunOutcome& outcome, const WebLoginRequest& re
         }
         if (outcome.stage == Stage::Character && !outcome.noCharacters.empty()) {
             text = "The account site shows no characters for the account " + AccountName(request) +
-                   " (its page says " + Quoted(outcome.noCharacters.substr(0, 200)) +
-                   "), so there is none to choose.\n\n" + text + missing +
+                   " (its page says " + Quoted(outcome.noCharacters) + "), so there is none to choose.\n\n" +
+                   text + missing +
                    "\n\nCreate a character in the game first; then type its name in Character, press ADD "
                    "and try again.";
         } else {

@@ -55,7 +55,7 @@ struct RunOutcome {
     std::string foreignOrigin;         // a credential page was refused because it was there
     std::optional<platform::LoadFailure> loadFailure;  // the browser showed its error page instead
     bool loginRefused = false;                         // the page said that the login failed
-    std::string refusal;           // what it said, in its words; empty for its sign-in form shown again
+    std::string refusal;           // what it said (as read, at most 200 characters); empty: its form again
     bool pageComplete = false;     // the page had finished loading when the stage gave up
     std::string noCharacters;      // the page's line that says the account has no characters
     std::string pageTitle;         // what the browser showed when a stage gave up
