@@ -29,6 +29,7 @@ public:
                           std::to_string(attempt) + " of " + std::to_string(attempts) +
                           (notice.empty() ? "" : " - " + notice));
     }
+    void Waiting(const std::string& what) override { m_busy.SetCaption("ORVELIN - " + what); }
     bool CancelRequested() override { return m_cancelled; }
 
 private:
@@ -58,8 +59,19 @@ std::vector<std::string> SplitList(const std::string& list) {
 LoginDialog::~LoginDialog() = default;
 
 void LoginDialog::OnOK() {
-    m_loginBrowser = std::make_unique<browser::BrowserAutomation>(m_services, "dummy string");
     UpdateData(true);
+    // The site's character page offers nothing to click for no name: say so before a browser starts.
+    if (m_character.empty()) {
+        messageBox().Show(
+            "LOGIN ! needs a character: the Character box is empty.\n\n"
+            "Choose one of the account's characters in Character. If the account has none in the list "
+            "yet, type the character's name into Character as the site shows it and press ADD, then "
+            "press LOGIN ! again.",
+            "ORVELIN", platform::MessageIcon::Warning);
+        m_cbCharacter.SetFocus();
+        return;
+    }
+    m_loginBrowser = std::make_unique<browser::BrowserAutomation>(m_services, "dummy string");
     m_lastPassword = m_password;
     m_lastUsername = m_username;
     m_lastCharacter = m_character;

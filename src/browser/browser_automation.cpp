@@ -157,6 +157,13 @@ std::string BrowserAutomation::GetHeadings() {
     return text;
 }
 
+bool BrowserAutomation::GetShownPage(std::string& url, platform::ShownPage& shown) {
+    std::unique_ptr<platform::Document> document = GetDocument();
+    std::unique_ptr<platform::HtmlDocument> html;
+    return document != nullptr && document->QueryHtmlDocument(html) && html != nullptr && html->GetURL(url) &&
+           html->GetShownPage(shown);
+}
+
 void BrowserAutomation::Quit() {
     if (m_browser == nullptr) {
         return;

@@ -57,6 +57,9 @@ public:
     std::optional<platform::LoadFailure> GetLoadFailure();
     // The first h1 and h2 headings of the HTML page shown, one a line; empty when there is none.
     std::string GetHeadings();
+    // What the HTML page shown shows its reader (see ShownPage), and the address of that very document;
+    // false when it cannot say.
+    bool GetShownPage(std::string& url, platform::ShownPage& shown);
     // False when the held browser no longer answers its requests; true without a browser.
     bool IsAnswering() const { return m_browser == nullptr || m_browser->IsAnswering(); }
     // How the held browser's program ended, once it has; empty while it runs and without a browser.

@@ -131,18 +131,33 @@ std::string WhatWasMissing(const RunOutcome& outcome, const WebLoginRequest& req
     return {};
 }
 
+// An empty account name would read as "for : check".
+std::string AccountName(const WebLoginRequest& request) {
+    return request.username.empty() ? std::string("an empty account name") : request.username;
+}
+
+// The timing delay helps a page that was still loading, never one that had finished.
 std::string WhatToDo(const RunOutcome& outcome, const WebLoginRequest& request) {
+    const char* slowSite =
+        outcome.pageComplete ? "" : "; if the site is slow, raise the timing delay in SETTINGS";
     switch (outcome.stage) {
         case Stage::Credentials:
             return "Check that the account site (" + request.siteAddress +
-                   ") is up and shows its login form; if it is slow, raise the timing delay in SETTINGS.";
+                   ") is up and shows its login form" + slowSite + ".";
         case Stage::Submit:
+            return "If the site says the login failed, check the account name and the password. Check too "
+                   "that the character's name is spelled as the site shows it, then try again.";
         case Stage::Character:
+            if (outcome.pageComplete) {
+                return "The site's page had finished loading and shows no character of that name: check that "
+                       "the name in Character is spelled as the site shows it (if not, type it so and press "
+                       "ADD) and that the character belongs to the account " +
+                       AccountName(request) + ", then try again.";
+            }
             return "If the site says the login failed, check the account name and the password. Check too "
                    "that the character's name is spelled as the site shows it, then try again.";
         case Stage::Start:
-            return "The site did not show its start page. Try again; if the site is slow, raise the timing "
-                   "delay in SETTINGS.";
+            return std::string("The site did not show its start page. Try again") + slowSite + ".";
         case Stage::GameWait:
             break;
     }
@@ -231,7 +246,8 @@ std::string StageGaveUpText(const RunOutcome& outcome, const WebLoginRequest& re
         const platform::LoadFailure& failure = *outcome.loadFailure;
         // What the player needs first; the technical line after it.
         text = "The browser could not reach the account site " + UnreachableHost(failure.address) + ": " +
-               UnreachableReason(failure) + ". Check the network connection; nothing was typed.\n\n" + text +
+               UnreachableReason(failure) + ". Check the network connection" +
+               (outcome.stage == Stage::Credentials ? "; nothing was typed" : "") + ".\n\n" + text +
                WhatWasMissing(outcome, request) + " after " + attempts +
                "; the browser shows its error page for " + failure.address +
                (failure.error.empty() ? "" : " (" + failure.error + ")") + ".";
@@ -242,17 +258,27 @@ std::string StageGaveUpText(const RunOutcome& outcome, const WebLoginRequest& re
             ".\n\nORVELIN types your account name and password only into the account site's own pages (its "
             "scheme, host and port), so nothing was typed there. If the site really moved, a build of "
             "ORVELIN for its new address is needed.";
+    } else if (outcome.loginRefused) {
+        // Told as soon as the site answered: no attempt was left to run.
+        text = "The account site did not accept the login for " + AccountName(request) +
+               ": check the account name and the password, then try again.\n\n" +
+               (outcome.refusal.empty()
+                    ? std::string("The site showed its login form again, with the password field empty.")
+                    : "The site's page says: " + Quoted(outcome.refusal));
+        if (!outcome.pageTitle.empty() && outcome.pageTitle != outcome.refusal) {
+            text += "\nThe page's title: " + Quoted(outcome.pageTitle.substr(0, 200));
+        }
     } else {
         std::string missing = WhatWasMissing(outcome, request) + " after " + attempts + ".";
         if (!outcome.pageTitle.empty()) {
             missing += "\nThe page's title: " + Quoted(outcome.pageTitle.substr(0, 200));
         }
-        if (outcome.loginRefused) {
-            // An empty account name would read as "for : check".
-            const std::string account =
-                request.username.empty() ? std::string("an empty account name") : request.username;
-            text = "The account site did not accept the login for " + account +
-                   ": check the account name and the password.\n\n" + text + missing;
+        if (outcome.stage == Stage::Character && !outcome.noCharacters.empty()) {
+            text = "The account site shows no characters for the account " + AccountName(request) +
+                   " (its page says " + Quoted(outcome.noCharacters) + "), so there is none to choose.\n\n" +
+                   text + missing +
+                   "\n\nCreate a character in the game first; then type its name in Character, press ADD "
+                   "and try again.";
         } else {
             text += missing + "\n\n" + WhatToDo(outcome, request);
         }

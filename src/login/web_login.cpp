@@ -38,7 +38,8 @@ public:
           m_clock(clock),
           m_request(request),
           m_observer(observer),
-          m_origins(request.siteAddress, request.extraCredentialOrigins) {}
+          m_origins(request.siteAddress, request.extraCredentialOrigins),
+          m_refusal(m_origins) {}
 
     RunOutcome Execute() {
         if (!m_browser.OpenBrowser()) {
@@ -53,7 +54,9 @@ public:
         }
         m_browser.Navigate(m_request.siteAddress.c_str(), 0, nullptr, nullptr, nullptr, 0);
         CheckReadiness(0);
-        Pause(int64_t{m_request.timingDelay} + kAfterNavigateMs);
+        const int64_t afterNavigate = int64_t{m_request.timingDelay} + kAfterNavigateMs;
+        Waiting(afterNavigate, "waiting %s for the account site's page, as the settings ask");
+        Pause(afterNavigate);
         if (Cancelled()) {
             return Ended(RunOutcome::End::Cancelled);
         }
@@ -67,7 +70,12 @@ public:
             return m_outcome;
         }
         FillCredential("pass", m_request.password);
+        m_refusal.NoteSignInPage(m_browser);
         CheckReadiness(TimeOf([&] { return SetInputByName("submit", ""); }));
+        // A submit input named "submit" has sent the sign-in already.
+        if (SiteRefused(Stage::Submit)) {
+            return m_outcome;
+        }
 
         const int64_t afterSubmit =
             std::clamp<int64_t>(int64_t{m_request.timingDelay} + kAfterSubmitMs, 0, UINT32_MAX);
@@ -77,6 +85,11 @@ public:
             return m_outcome;
         }
         CheckReadiness(submitTook);
+        if (SiteRefused(Stage::Character)) {
+            return m_outcome;
+        }
+        Waiting(afterSubmit - submitTook,
+                "signed in; waiting %s for the characters page, as the settings ask");
         Pause(afterSubmit - submitTook);
         if (Cancelled()) {
             return Ended(RunOutcome::End::Cancelled);
@@ -129,7 +142,9 @@ private:
                 return true;
             }
             ++m_counter;
-            LookAtThePage(stage);
+            if (PageEndsTheRun(stage)) {
+                return Stopped(RunOutcome::End::StageGaveUp);
+            }
             // A browser that has ended will not come back: no attempt is worth waiting for.
             m_outcome.browserEnd = m_browser.HowTheBrowserEnded();
             if (!m_outcome.browserEnd.empty()) {
@@ -145,6 +160,10 @@ private:
                     m_outcome.browserAnswering ? m_browser.ShownPageDialog() : platform::PageDialog::None;
                 if (m_outcome.browserAnswering) {
                     m_outcome.pageTitle = m_browser.GetLocationName();
+                    m_outcome.pageComplete = !m_browser.IsBusy();
+                    if (stage == Stage::Character && m_outcome.pageComplete) {
+                        m_outcome.noCharacters = NoCharactersLine(m_browser);
+                    }
                 }
                 return Stopped(RunOutcome::End::StageGaveUp);
             }
@@ -253,26 +272,47 @@ private:
         m_outcome.foreignOrigin.clear();
         m_outcome.loadFailure.reset();
         m_outcome.loginRefused = false;
+        m_outcome.refusal.clear();
     }
 
-    // What the page shows besides the missing element, for the caption and the run's end: the browser's
-    // own error page (which is on no site, so never a foreign one), or, once the credentials were sent,
-    // a title or heading that says the login failed. Both are read from what the browser already has.
-    void LookAtThePage(Stage stage) {
+    // What the page shows besides the missing element, for the run's end: the browser's own error page
+    // (which is on no site, so never a foreign one), or, once the credentials were sent, the site's
+    // refusal. Either ends the run, as no further attempt can change it.
+    bool PageEndsTheRun(Stage stage) {
         if (!m_browser.IsAnswering()) {
-            return;
+            return false;
         }
         m_outcome.loadFailure = m_browser.GetLoadFailure();
         if (m_outcome.loadFailure) {
             m_outcome.foreignOrigin.clear();
-            m_outcome.loginRefused = false;
-            return;
+            return true;
         }
-        if (stage == Stage::Submit || stage == Stage::Character || stage == Stage::Start) {
-            m_outcome.loginRefused = PageSaysLoginFailed();
-        }
+        return stage != Stage::Credentials && Refused();
     }
 
+    // The site's answer to the sign-in, read as soon as its page is there rather than after the pause.
+    bool SiteRefused(Stage stage) {
+        if (!m_browser.IsAnswering() || !Refused()) {
+            return false;
+        }
+        m_outcome.stage = stage;
+        Stopped(RunOutcome::End::StageGaveUp);
+        return true;
+    }
+
+    bool Refused() {
+        std::optional<std::string> refusal = m_refusal.Refusal(m_browser);
+        if (!refusal) {
+            return false;
+        }
+        m_outcome.loginRefused = true;
+        m_outcome.refusal = *refusal;
+        m_outcome.pageTitle = m_browser.GetLocationName();
+        return true;
+    }
+
+    // Only the title and headings: the start page the click led to shows an empty password field, which
+    // the refusal's form-back rule would take for the sign-in form coming back.
     bool PageSaysLoginFailed() {
         return SaysLoginFailed(m_browser.GetLocationName()) || SaysLoginFailed(m_browser.GetHeadings());
     }
@@ -323,6 +363,21 @@ private:
                             AttemptNotice(m_outcome));
     }
 
+    // Tells the observer what the pause about to begin waits for; what holds "%s" where its length goes
+    // ("5.5 s").
+    void Waiting(int64_t milliseconds, const std::string& what) {
+        if (!m_observer || milliseconds <= 0) {
+            return;
+        }
+        const int64_t tenths = std::max<int64_t>(1, (milliseconds + 50) / 100);
+        std::string seconds = std::to_string(tenths / 10);
+        if (tenths % 10 != 0) {
+            seconds += "." + std::to_string(tenths % 10);
+        }
+        const size_t at = what.find("%s");
+        m_observer->Waiting(what.substr(0, at) + seconds + " s" + what.substr(at + 2));
+    }
+
     bool Cancelled() { return m_observer && m_observer->CancelRequested(); }
 
     bool Stopped(RunOutcome::End end) {
@@ -340,6 +395,7 @@ private:
     const WebLoginRequest& m_request;
     RunObserver* m_observer;
     CredentialOrigins m_origins;
+    RefusalRecogniser m_refusal;
     RunOutcome m_outcome;
     int64_t m_counter = 0;  // wide, so a huge retries setting cannot overflow it
     // Scratch strings the character search fills and empties again; never read.

@@ -33,6 +33,9 @@ public:
     virtual void Attempt(Stage stage, int32_t attempt, int32_t attempts, const std::string& notice) = 0;
     // True once the user asked to stop; the run then ends as if the stage had run out of attempts.
     virtual bool CancelRequested() = 0;
+    // Before a pause of the run that is no failed attempt's: what it waits for, in words for the caption
+    // ("signed in; waiting 5.5 s for the characters page, as the settings ask").
+    virtual void Waiting(const std::string& what) { (void)what; }
 };
 
 // How a run ended, for the dialog to tell the player and to set the program's exit status.
@@ -52,7 +55,10 @@ struct RunOutcome {
     std::string foreignOrigin;         // a credential page was refused because it was there
     std::optional<platform::LoadFailure> loadFailure;  // the browser showed its error page instead
     bool loginRefused = false;                         // the page said that the login failed
-    std::string pageTitle;                             // what the browser showed when a stage gave up
+    std::string refusal;           // what it said (as read, at most 200 characters); empty: its form again
+    bool pageComplete = false;     // the page had finished loading when the stage gave up
+    std::string noCharacters;      // the page's line that says the account has no characters
+    std::string pageTitle;         // what the browser showed when a stage gave up
     bool browserAnswering = true;  // false: the stage gave up because the browser no longer answered
     // Why the browser's requests failed when the stage gave up, as far as the browser could tell.
     platform::RequestFailure failure = platform::RequestFailure::None;
@@ -95,8 +101,9 @@ struct WebLoginRequest {
 // closeBrowser on. A browser that cannot be started ends the run before its first attempt. The account
 // name and password go only into pages of the site's origin (or its subdomains on the same scheme and
 // port, or the extra origins); on any other page their search fails as if the input were not there.
-// After each failed attempt the run looks at what the page says: the browser's own error page, or a site
-// page that says the login failed; the stages still make all their attempts.
+// Once the sign-in was sent, and after each failed attempt, the run looks at what the page says: the
+// browser's own error page, or a site page that refuses the login (see RefusalRecogniser). Either ends the
+// run at once, as no further attempt can change it; any other page keeps every attempt and pause.
 RunOutcome RunWebLogin(browser::BrowserAutomation& browser, platform::Clock& clock,
                        const WebLoginRequest& request, RunObserver* observer);
 

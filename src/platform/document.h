@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The HTML document model as the element operations see it. Every request reports whether it succeeded;
 // a text read that fails leaves its string untouched. A handle is released when it is destroyed. An
@@ -102,6 +103,25 @@ struct ElementSearch {
     std::string titlePattern;
 };
 
+// What a page shows its reader, for telling what it answered: its visible text, one line a line of the
+// page without the empty ones, at most 2000 characters; its visible elements that carry a mark (a role,
+// aria-live, a class or an id) with their visible text, and its visible inputs, of which only whether each is
+// empty is read, never a value. Texts are as the page shows them, white space run together, each marked text
+// at most 200 characters; the lists in document order, cut short on a big page.
+struct ShownPage {
+    struct Marked {
+        std::string role, live, classes, id;  // the attributes as written; empty when absent
+        std::string text;
+    };
+    struct Field {
+        std::string type, name;
+        bool empty = true;
+    };
+    std::string text;
+    std::vector<Marked> marked;
+    std::vector<Field> fields;
+};
+
 class HtmlDocument {
 public:
     virtual ~HtmlDocument() = default;
@@ -113,6 +133,11 @@ public:
     // (at most 200 characters): the words a page puts above all others. False when it cannot say.
     virtual bool GetHeadings(std::string& text) {
         (void)text;
+        return false;
+    }
+    // What the page shows; false when it cannot say.
+    virtual bool GetShownPage(ShownPage& shown) {
+        (void)shown;
         return false;
     }
     // The whole input search of the automation object done by the document itself, for a platform that

@@ -29,6 +29,7 @@ const char* SiteUsage() {
            "  --padding N       put N empty elements before everything on every page (default 0)\n"
            "  --redirect-to URL the login page sends the browser on to URL instead\n"
            "  --hold-path PATH  requests for PATH get no answer until the site stops\n"
+           "  --refusal-in-body a failed login shows the login page again, its refusal in the page only\n"
            "  --log FILE        append the request log to FILE (default standard error)\n";
 }
 
@@ -99,6 +100,10 @@ std::optional<SiteOptions> ParseSiteOptions(const std::vector<std::string>& argu
             target = *text;
         } else if (option == "--no-form") {
             if (!flag(options.noForm)) {
+                return std::nullopt;
+            }
+        } else if (option == "--refusal-in-body") {
+            if (!flag(options.refusalInBody)) {
                 return std::nullopt;
             }
         } else if (option == "--no-start") {

@@ -18,6 +18,8 @@ struct SiteOptions {
     int padding = 0;                    // empty elements every page puts before all of its content
     std::string redirectTo;             // not empty: "/" sends the browser to this address instead
     std::string holdPath;               // not empty: requests for this path are answered only at the stop
+    bool refusalInBody = false;         // a failed login shows the login page again, its refusal in a
+                                        // paragraph of its body, under the login page's own title
 };
 
 // Reads the command line (without argument zero); on a mistake gives nothing and says why in error.

@@ -77,17 +77,20 @@ std::string BackToLogin() {
 
 }  // namespace
 
-std::string LoginPage(const std::string& submitName, int padding) {
+std::string LoginPage(const std::string& submitName, int padding, const std::string& refusal) {
     const std::string nameAttribute = submitName.empty() ? "" : " name=\"" + EscapeHtml(submitName) + "\"";
-    return Frame(padding, "account login",
-                 Heading("Account login") +
-                     Paragraph("Sign in with your game account to choose a character.") +
-                     "<form id=\"login\" method=\"post\" action=\"/login\">\n" +
-                     Field("Account name", "text", "user", "username") +
-                     Field("Password", "password", "pass", "current-password") + "<p><input type=\"submit\"" +
-                     nameAttribute +
-                     " value=\"Log in\"></p>\n"
-                     "</form>\n");
+    return Frame(
+        padding, "account login",
+        Heading("Account login") +
+            (refusal.empty() ? std::string()
+                             : "<p class=\"error\">" + std::string(kCrest) + EscapeHtml(refusal) + "</p>\n") +
+            Paragraph("Sign in with your game account to choose a character.") +
+            "<form id=\"login\" method=\"post\" action=\"/login\">\n" +
+            Field("Account name", "text", "user", "username") +
+            Field("Password", "password", "pass", "current-password") + "<p><input type=\"submit\"" +
+            nameAttribute +
+            " value=\"Log in\"></p>\n"
+            "</form>\n");
 }
 
 std::string MaintenancePage(int padding) {

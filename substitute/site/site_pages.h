@@ -13,7 +13,8 @@ namespace site {
 //
 // Each page begins its body with a block of padding empty elements (none for 0), so that every search
 // of the login passes that many elements before it reaches anything it looks for.
-std::string LoginPage(const std::string& submitName, int padding);
+// The login form; with a refusal, that text in a paragraph marked as an error above it.
+std::string LoginPage(const std::string& submitName, int padding, const std::string& refusal = {});
 std::string MaintenancePage(int padding);
 std::string CharacterPage(const Account& account, int padding);
 std::string StartPage(const std::string& character, int padding);

@@ -173,8 +173,10 @@ void SiteServer::Login(const httplib::Request& req, httplib::Response& res) {
         // A name that is no account is not logged: it may be a password typed into the wrong box.
         m_log.Write(m_accounts.Find(name) ? "login refused: wrong password for account \"" + name + "\""
                                           : std::string("login refused: no such account"));
+        const char* refusal = "The account name or the password is wrong.";
         Reply(res, 403,
-              MessagePage("Login failed", "The account name or the password is wrong.", m_options.padding));
+              m_options.refusalInBody ? LoginPage(m_options.submitName, m_options.padding, refusal)
+                                      : MessagePage("Login failed", refusal, m_options.padding));
         return;
     }
     m_log.Write("login of account \"" + account->name + "\"");

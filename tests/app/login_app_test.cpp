@@ -70,6 +70,7 @@ TEST(LoginApp, ExitStatusTellsACancelFromARunThatGaveUp) {
     EXPECT_TRUE(fakes.messageBox.shown.empty());
 
     testsupport::ModalScript login({{res::IDD_LOGIN_DIALOG, [](framework::Dialog& dialog) {
+                                         testsupport::TypeInto(dialog, res::IDC_CHARACTER, "Hero");
                                          testsupport::PressKey(dialog, Qt::Key_Return);
                                      }}});
     EXPECT_EQ(application.Run(1, argv), 1);

@@ -68,6 +68,27 @@ TEST_F(LoginCommandTest, RecordsTheAttemptBeforeTheBrowserOpensAndAlwaysEndsTheD
     EXPECT_TRUE(fakes.fakeKeyring.passwords.empty());
 }
 
+// With no character to choose the site's page offers nothing to click: the dialog says so at once and
+// stays, before any browser exists or anything is written.
+TEST_F(LoginCommandTest, AnEmptyCharacterIsRefusedBeforeAnyBrowserStarts) {
+    Write("OV.ini", "0\r\n30\r\n0\r\n0\r\n1\r\n");
+    Open();
+    testsupport::TypeInto(*dialog, 1002, "acc");
+    testsupport::TypeInto(*dialog, 1003, "pw");
+    testsupport::PressKey(*dialog, Qt::Key_Return);
+    ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
+    const std::string& told = fakes.messageBox.shown[0].text;
+    EXPECT_EQ(told.rfind("LOGIN ! needs a character: the Character box is empty.", 0), 0u) << told;
+    EXPECT_NE(told.find("type the character's name into Character as the site shows it and press ADD"),
+              std::string::npos)
+        << told;
+    EXPECT_TRUE(fakes.browsers.windows.empty());
+    EXPECT_EQ(fakes.browsers.initializeCalls, 0);
+    EXPECT_TRUE(fakes.clock.pauses.empty());
+    EXPECT_FALSE(Exists("OVlastused.hal"));
+    EXPECT_EQ(dialog->ModalResult(), 0);  // still open, for the player to choose one
+}
+
 // The whole run from the dialog: the typed account goes to the page, the game the start button starts
 // is found because "Close IE on Launch" is on (another account's game, running before, is not it), the
 // browser is closed and the template is written with the discovery mode.

@@ -449,3 +449,38 @@ TEST_F(DocumentTest, HeadingsAreTheFirstH1AndH2AsShown) {
     ASSERT_TRUE(Html()->GetHeadings(text));
     EXPECT_EQ(text, "Horizons\nLogin failed");
 }
+
+// What the page shows: its visible lines, its visible marked elements with their marks and visible text,
+// its visible inputs with whether each is empty; nothing hidden, and no value of an input.
+TEST_F(DocumentTest, ShownPageTellsTheVisibleTextsMarksAndEmptyInputs) {
+    Open("/blank");
+    Evaluate(
+        "document.body.innerHTML = '<h1>Account  Login</h1>"
+        "<div class=\"alert alert-danger\" role=\"alert\"> Wrong\\n password \\u2014 try <b>again</b></div>"
+        "<p id=\"loginErr\" aria-live=\"polite\">Sign-in failed</p>"
+        "<div class=\"error\" style=\"display:none\">Hidden refusal</div>"
+        "<div class=\"warning\" style=\"visibility:hidden\">Invisible refusal</div>"
+        "<span class=\"empty\"></span>"
+        "<form><input name=\"user\" value=\"acc\"><input type=\"password\" name=\"pass\">"
+        "<input type=\"hidden\" name=\"token\" value=\"t\"><input type=\"submit\" value=\"Log in\"></form>'; "
+        "1");
+    platform::ShownPage shown;
+    ASSERT_TRUE(Html()->GetShownPage(shown));
+    EXPECT_EQ(shown.text.substr(0, shown.text.find('\n')), "Account Login");
+    EXPECT_NE(shown.text.find("Wrong password \xE2\x80\x94 try again"), std::string::npos) << shown.text;
+    EXPECT_EQ(shown.text.find("refusal"), std::string::npos) << shown.text;
+    EXPECT_EQ(shown.text.find("acc"), std::string::npos) << shown.text;
+    ASSERT_EQ(shown.marked.size(), 2u);
+    EXPECT_EQ(shown.marked[0].role, "alert");
+    EXPECT_EQ(shown.marked[0].classes, "alert alert-danger");
+    EXPECT_EQ(shown.marked[0].text, "Wrong password \xE2\x80\x94 try again");
+    EXPECT_EQ(shown.marked[1].id, "loginErr");
+    EXPECT_EQ(shown.marked[1].live, "polite");
+    EXPECT_EQ(shown.marked[1].text, "Sign-in failed");
+    ASSERT_EQ(shown.fields.size(), 3u);
+    EXPECT_EQ(shown.fields[0].name, "user");
+    EXPECT_FALSE(shown.fields[0].empty);
+    EXPECT_EQ(shown.fields[1].type, "password");
+    EXPECT_TRUE(shown.fields[1].empty);
+    EXPECT_EQ(shown.fields[2].type, "submit");
+}

@@ -92,31 +92,89 @@ TEST_F(Failures, ABrowserThatFailsItsStartIsToldAsItHappened) {
     }
 }
 
-// The site's refusal is what the player reads first, and the caption says it while the stage goes on.
-TEST_F(Failures, WrongPasswordOpensTheBoxWithTheSitesRefusalThenWhereTheRunStopped) {
-    StartSite();
-    Settings("0\r\n6\r\n0\r\n0\r\n1\r\n");
+// The site's refusal is what the player reads first, as soon as the site has answered, wherever its page
+// shows it: on a page of its own, or only in a paragraph of the login page shown again under its usual
+// title. None of a stage's 31 attempts is waited for.
+TEST_F(Failures, WrongPasswordOpensTheBoxWithTheSitesRefusalAsSoonAsItAnswers) {
+    Settings(kDefaults);
     password = "not the password";
-    Open();
-    Keys({"Return"});
-    EXPECT_TRUE(WaitUntil([&] { return Holds(WindowName(main), "the site did not accept the login"); }, 30s))
-        << WindowName(main);
-    std::string text = ReadAndCloseBox(40s);
-    EXPECT_TRUE(Opens(text,
-                      "The account site did not accept the login for demo: check the account name and the "
-                      "password.\n\nsubmitting: no submit button"))
-        << text;
-    EXPECT_TRUE(Holds(text, "after 7 attempts")) << text;
-    EXPECT_TRUE(Holds(text, "Login failed")) << text;
-    EXPECT_FALSE(Holds(text, password));
-    ExpectEndWithStatus(1);
-    ExpectOnlyTheLastUsedFileWritten();
-    EXPECT_FALSE(OurBrowsers().empty());  // left open on the site's page
+    struct Case {
+        std::vector<std::string> site;
+        std::string says;
+    };
+    for (const Case& c :
+         {Case{{}, "The site's page says: \"Login failed\""},
+          Case{{"--refusal-in-body"},
+               "The site's page says: \"The account name or the password is wrong.\"\nThe page's title: "
+               "\"Horizons \xC2\xB7 account login\""}}) {
+        site.Stop();
+        StartSite(c.site);
+        Open();
+        Keys({"Return"});
+        std::string text = ReadAndCloseBox(40s);
+        EXPECT_TRUE(
+            Opens(text,
+                  "The account site did not accept the login for demo: check the account name and the "
+                  "password, then try again.\n\n" +
+                      c.says))
+            << text;
+        EXPECT_FALSE(Holds(text, "attempt")) << text;
+        EXPECT_FALSE(Holds(text, password));
+        ExpectEndWithStatus(1);
+        ExpectOnlyTheLastUsedFileWritten();
+        EXPECT_FALSE(OurBrowsers().empty());  // left open on the site's page
+        // The run went no further than the site's answer.
+        const std::string log = ReadBytes(root.path() / "site.log");
+        EXPECT_TRUE(Holds(log, "login refused: wrong password")) << log;
+        EXPECT_FALSE(Holds(log, "/start")) << log;
+        for (pid_t pid : OurBrowsers()) {
+            kill(pid, SIGTERM);
+        }
+        WaitUntil([&] { return OurBrowsers().empty(); }, 5s);
+    }
 }
 
-// A site address where nothing listens, and one the site sends on to a name that cannot be looked up
-// (the tests' network has no name server): the browser's error page is told as the site not reached,
-// during the run and in the box, with nothing typed.
+// A character stage that gives up on a character page that had finished loading says what the page
+// showed: the account has no characters, or none of that name; never that the site may be slow.
+TEST_F(Failures, ACharacterNotOnTheFinishedPageIsToldByWhatThePageShowed) {
+    Settings("0\r\n2\r\n0\r\n0\r\n1\r\n");
+    struct Case {
+        std::string characters;  // the account's on the site
+        std::string character;   // the one typed
+        std::string says;
+    };
+    for (const Case& c : {Case{"", kCharacter,
+                               "The account site shows no characters for the account demo (its page says "
+                               "\"This account has no characters yet.\"), so there is none to choose."},
+                          Case{std::string(kCharacter) + ",Sidekick", "Nobody",
+                               "shows no character of that name: check that the name in Character is spelled "
+                               "as the site shows it"}}) {
+        site.Stop();
+        WriteBytes(game / "accounts.txt",
+                   std::string(kAccount) + "\t" + kPassword + "\t" + c.characters + "\n");
+        StartSite();
+        character = c.character;
+        Open();
+        Keys({"Return"});
+        std::string text = ReadAndCloseBox(40s);
+        EXPECT_TRUE(Holds(text, c.says)) << text;
+        EXPECT_TRUE(Holds(text,
+                          "choosing the character: no element on the page begins with the character's "
+                          "name \"" +
+                              c.character + "\" after 3 attempts."))
+            << text;
+        EXPECT_FALSE(Holds(text, "timing delay")) << text;
+        ExpectEndWithStatus(1);
+        for (pid_t pid : OurBrowsers()) {
+            kill(pid, SIGTERM);
+        }
+        WaitUntil([&] { return OurBrowsers().empty(); }, 5s);
+    }
+}
+
+// A site address where nothing listens (the site is not running), and one the site sends on to a name
+// that cannot be looked up (the tests' network has no name server): the browser's error page is told as
+// the site not reached, with nothing typed, at the first attempt: the others cannot bring the site back.
 TEST_F(Failures, ASiteTheBrowserCannotReachIsToldAsThatNotAsAnotherSite) {
     Settings("0\r\n4\r\n0\r\n0\r\n1\r\n");
     struct Case {
@@ -135,12 +193,10 @@ TEST_F(Failures, ASiteTheBrowserCannotReachIsToldAsThatNotAsAnotherSite) {
         }
         Open();
         Keys({"Return"});
-        EXPECT_TRUE(WaitUntil([&] { return Holds(WindowName(main), "could not reach"); }, 30s))
-            << WindowName(main);
         std::string text = ReadAndCloseBox(40s);
         EXPECT_TRUE(Opens(text, c.opens)) << text;
         EXPECT_TRUE(Holds(text, ". Check the network connection; nothing was typed.\n")) << text;
-        EXPECT_TRUE(Holds(text, "signing in: no input named \"user\" on the page after 5 attempts")) << text;
+        EXPECT_TRUE(Holds(text, "signing in: no input named \"user\" on the page after 1 attempt;")) << text;
         EXPECT_FALSE(Holds(text, "chromewebdata")) << text;
         EXPECT_FALSE(Holds(text, "a build of ORVELIN")) << text;
         ExpectEndWithStatus(1);

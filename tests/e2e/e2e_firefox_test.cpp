@@ -143,14 +143,13 @@ TEST_F(OnFirefox, ASiteTheBrowserCannotReachIsToldAsThat) {
     Settings("0\r\n4\r\n0\r\n0\r\n1\r\n");
     Open();
     Keys({"Return"});
-    EXPECT_TRUE(WaitUntil([&] { return Holds(WindowName(main), "could not reach"); }, 30s))
-        << WindowName(main);
     std::string text = ReadAndCloseBox(40s);
     EXPECT_TRUE(Opens(text, "The browser could not reach the account site " +
                                 std::string(ORVELIN_SITE_ADDRESS) +
                                 ": nothing accepts connections at that address and port."))
         << text;
     EXPECT_TRUE(Holds(text, ". Check the network connection; nothing was typed.\n")) << text;
+    EXPECT_TRUE(Holds(text, "after 1 attempt;")) << text;
     EXPECT_FALSE(Holds(text, "about:neterror")) << text;
     ExpectEndWithStatus(1);
     ExpectOnlyTheLastUsedFileWritten();

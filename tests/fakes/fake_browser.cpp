@@ -15,6 +15,12 @@ bool IsVoidTag(const std::string& lowerTag) {
            lowerTag == "meta" || lowerTag == "link";
 }
 
+std::string Trimmed(const std::string& text) {
+    const size_t start = text.find_first_not_of(" \n\t");
+    return start == std::string::npos ? std::string()
+                                      : text.substr(start, text.find_last_not_of(" \n\t") + 1 - start);
+}
+
 std::string OpeningTag(const FakeNode& node) {
     std::string html = "<" + text::LowerCase(node.tagName);
     const std::pair<const char*, const std::string*> attributes[] = {{"type", &node.type},
@@ -26,6 +32,9 @@ std::string OpeningTag(const FakeNode& node) {
         if (!value->empty()) {
             html += std::string(" ") + attribute + "=\"" + *value + "\"";
         }
+    }
+    for (const auto& [attribute, value] : node.attributes) {
+        html += " " + attribute + "=\"" + value + "\"";
     }
     if (node.checked) {
         html += " checked";
@@ -43,11 +52,14 @@ void Flatten(const FakeNode& node, std::vector<FakeNode>& elements) {
     elements[at].children.clear();
     std::string inner = node.text;
     std::string outerText = node.text;
-    for (const FakeNode& child : node.children) {
+    for (FakeNode child : node.children) {
+        child.hidden = child.hidden || node.hidden;
         const size_t childAt = elements.size();
         Flatten(child, elements);
         inner += *elements[childAt].outerHTML;
-        outerText += *elements[childAt].outerText;
+        if (!child.hidden) {
+            outerText += *elements[childAt].outerText;
+        }
     }
     FakeNode& element = elements[at];
     const std::string lowerTag = text::LowerCase(node.tagName);
@@ -296,6 +308,36 @@ public:
         text = first("h1") + "\n" + first("h2");
         return true;
     }
+    // As a browser would tell it, each element's own text a line of the page's.
+    bool GetShownPage(platform::ShownPage& shown) override {
+        if (!Ask("HtmlDocument.GetShownPage", {&m_page->failing})) {
+            return false;
+        }
+        shown = {};
+        for (const FakeNode& element : m_page->elements) {
+            if (element.hidden) {
+                continue;
+            }
+            const std::string own = Trimmed(element.text);
+            if (!own.empty()) {
+                shown.text += (shown.text.empty() ? "" : "\n") + own;
+            }
+            std::map<std::string, std::string> marks;
+            for (const auto& [attribute, value] : element.attributes) {
+                marks[attribute] = value;
+            }
+            const std::string said = Trimmed(*element.outerText);
+            if (!said.empty() && (marks.count("role") || marks.count("aria-live") || marks.count("class") ||
+                                  marks.count("id"))) {
+                shown.marked.push_back(
+                    {marks["role"], marks["aria-live"], marks["class"], marks["id"], said});
+            }
+            if (text::LowerCase(element.tagName) == "input") {
+                shown.fields.push_back({element.type, element.name, element.value.empty()});
+            }
+        }
+        return true;
+    }
 
 private:
     std::shared_ptr<FakePage> m_page;
@@ -394,8 +436,13 @@ public:
     bool GetLocationURL(std::string& t) override {
         return Read("Browser.GetLocationURL", {&m_window->failing}, m_window->locationURL, t);
     }
+    // Busy while the ready state read last is below complete, as a browser's loading page is.
     bool GetBusy(bool& busy) override {
-        return Read("Browser.GetBusy", {&m_window->failing}, m_window->busy, busy);
+        const std::vector<int32_t>& script = m_window->readyStates;
+        const size_t last = m_window->readyReads == 0 ? 0 : m_window->readyReads - 1;
+        const int32_t state = script.empty() ? 0 : script[std::min(last, script.size() - 1)];
+        const bool loading = state != platform::kReadyStateComplete && state != FakeWindow::kFailedRead;
+        return Read("Browser.GetBusy", {&m_window->failing}, m_window->busy || loading, busy);
     }
     bool GetWindowCaption(std::string& caption) override {
         if (!AskHere("Browser.GetWindowCaption") || !m_window->hasCaption) {

@@ -23,6 +23,9 @@ struct FakeNode {
     std::string text;     // text content before the children
     std::vector<FakeNode> children;
     std::string title, type, name, value, href;
+    // Further attributes, such as role, aria-live, class and id, in the order the page writes them.
+    std::vector<std::pair<std::string, std::string>> attributes;
+    bool hidden = false;  // not shown, nor any of its descendants; its text is no part of its parent's
     bool checked = false;
     bool selected = false;
     // Given texts replace the ones derived from the tree.
@@ -49,6 +52,14 @@ struct FakeNode {
     }
     FakeNode& Value(std::string v) {
         value = std::move(v);
+        return *this;
+    }
+    FakeNode& Attribute(std::string attribute, std::string v) {
+        attributes.emplace_back(std::move(attribute), std::move(v));
+        return *this;
+    }
+    FakeNode& Hidden() {
+        hidden = true;
         return *this;
     }
     FakeNode& Checked(bool v) {
@@ -111,7 +122,7 @@ struct FakeWindow {
     std::string type = "HTML Document";
     std::string locationName;
     std::string locationURL;
-    bool busy = false;
+    bool busy = false;  // besides while the ready state read last is below complete
     bool visible = false;
     bool open = true;
     bool answering = true;   // false: it hangs, as a stopped browser does

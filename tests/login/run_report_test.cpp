@@ -290,27 +290,84 @@ TEST(RunReport, ASiteTheBrowserCouldNotReachIsToldWithTheReasonFirst) {
     EXPECT_EQ(login::AttemptNotice(login::RunOutcome()), "");
 }
 
-TEST(RunReport, ALoginTheSiteRefusedOpensWithWhatToCheckThenTheTechnicalLine) {
-    login::RunOutcome outcome = Ended(End::StageGaveUp, login::Stage::Submit);
+// The run ends as soon as the site refused: the box says what to check and what the page said, and no
+// attempts, as none was left to run.
+TEST(RunReport, ALoginTheSiteRefusedSaysWhatToCheckAndWhatThePageSaid) {
+    login::RunOutcome outcome = Ended(End::StageGaveUp, login::Stage::Character, 0);
     outcome.loginRefused = true;
-    outcome.pageTitle = "Horizons \xC2\xB7 Login failed";
+    outcome.refusal = "The account name or the password is wrong.";
+    outcome.pageTitle = "Horizons \xC2\xB7 account login";
     login::WebLoginRequest request = Request();
     request.username = "demo";
     std::string text = login::RunFailureText(outcome, request);
     EXPECT_EQ(
-        text.rfind("The account site did not accept the login for demo: check the account name and the "
-                   "password.\n\nsubmitting: no submit button (an input of type \"submit\") on the page "
-                   "after 31 attempts.\nThe page's title: \"Horizons \xC2\xB7 Login failed\"\n\n",
-                   0),
-        0u)
-        << text;
-    EXPECT_FALSE(Holds(text, "If the site says the login failed")) << text;
+        text,
+        "The account site did not accept the login for demo: check the account name and the password, "
+        "then try again.\n\nThe site's page says: \"The account name or the password is wrong.\"\nThe "
+        "page's title: \"Horizons \xC2\xB7 account login\"\n\nThe browser is left open on the site's page, "
+        "so you can see what it shows.");
     EXPECT_FALSE(Holds(text, "hunter2"));
+    EXPECT_FALSE(Holds(text, "attempt")) << text;
     EXPECT_EQ(login::AttemptNotice(outcome), "the site did not accept the login");
+
+    // Its form shown again says it without words; a refusal that is the title is not said twice.
+    outcome.refusal.clear();
+    EXPECT_TRUE(Holds(login::RunFailureText(outcome, request),
+                      "The site showed its login form again, with the password field empty."));
+    outcome.refusal = outcome.pageTitle;
+    EXPECT_FALSE(Holds(login::RunFailureText(outcome, request), "The page's title")) << text;
     request.username.clear();
     EXPECT_EQ(login::RunFailureText(outcome, request)
                   .rfind("The account site did not accept the login for an empty account name: check", 0),
               0u);
+}
+
+// A page that had finished loading is told by what it showed, and never with the advice to raise the
+// timing delay, which only helps a page still loading.
+TEST(RunReport, AStageThatGaveUpOnAFinishedPageSaysWhatThePageShowed) {
+    struct Case {
+        login::Stage stage;
+        bool complete;
+        std::string noCharacters;
+        std::string says;
+    };
+    const Case cases[] = {
+        {login::Stage::Character, true, "This account has no characters yet.",
+         "The account site shows no characters for the account demo (its page says \"This account has no "
+         "characters yet.\"), so there is none to choose."},
+        {login::Stage::Character, true, "",
+         "shows no character of that name: check that the name in Character is spelled as the site shows it"},
+        {login::Stage::Start, true, "", "The site did not show its start page. Try again."},
+        {login::Stage::Credentials, true, "", "is up and shows its login form."},
+        {login::Stage::Start, false, "", "if the site is slow, raise the timing delay in SETTINGS"},
+        {login::Stage::Credentials, false, "", "if the site is slow, raise the timing delay in SETTINGS"},
+    };
+    for (const Case& c : cases) {
+        login::RunOutcome outcome = Ended(End::StageGaveUp, c.stage);
+        outcome.pageComplete = c.complete;
+        outcome.noCharacters = c.noCharacters;
+        login::WebLoginRequest request = Request();
+        request.username = "demo";
+        std::string text = login::RunFailureText(outcome, request);
+        EXPECT_TRUE(Holds(text, c.says)) << text;
+        EXPECT_EQ(Holds(text, "timing delay"), !c.complete) << text;
+        EXPECT_TRUE(Holds(text, "after 31 attempts")) << text;
+    }
+}
+
+// Past the sign-in the credentials were sent: an unreachable site then does not claim nothing was typed.
+TEST(RunReport, ASiteLostAfterTheSignInDoesNotSayNothingWasTyped) {
+    login::RunOutcome outcome = Ended(End::StageGaveUp, login::Stage::Character, 1);
+    outcome.loadFailure = platform::LoadFailure{"http://127.0.0.1:8642/characters",
+                                                "net::ERR_CONNECTION_RESET", "the connection was reset"};
+    std::string text = login::RunFailureText(outcome, Request());
+    EXPECT_EQ(
+        text.rfind("The browser could not reach the account site 127.0.0.1:8642: the connection was reset. "
+                   "Check the network connection.\n\n",
+                   0),
+        0u)
+        << text;
+    EXPECT_FALSE(Holds(text, "nothing was typed")) << text;
 }
 
 // The cause, the browser's telling line as the browser layer picked it, and what to do for that cause.

@@ -78,8 +78,10 @@ public:
         }
     }
     bool CancelRequested() override { return cancel; }
+    void Waiting(const std::string& what) override { waiting.push_back(what); }
 
     Strings seen;
+    Strings waiting;  // what each pause that is no failed attempt's waits for
     Strings notices;  // one per attempt
     std::optional<size_t> cancelAt;
     bool cancel = false;
@@ -212,6 +214,27 @@ TEST_F(WebLoginTest, EveryStageAtOnceThenTheGameIsFound) {
     EXPECT_TRUE(browserClosedAtCapture);
     EXPECT_EQ(observer.seen, (Strings{"signing in 1/31", "submitting 1/31", "choosing the character 1/31",
                                       "starting the game 1/31", "waiting for the game 1/31"}));
+}
+
+// The caption says what a pause waits for, and for how long, as it begins.
+TEST_F(WebLoginTest, EachPauseTheSettingsAskForIsToldAsItBegins) {
+    Strings toldAtPause;
+    fake.clock.onSleep = [&](uint32_t ms) {
+        if (ms == 2500 || ms == 5500) {
+            toldAtPause.push_back(observer.waiting.empty() ? "" : observer.waiting.back());
+        }
+        site.Refresh();
+    };
+    Run();
+    EXPECT_EQ(toldAtPause,
+              (Strings{"waiting 2.5 s for the account site's page, as the settings ask",
+                       "signed in; waiting 5.5 s for the characters page, as the settings ask"}));
+    request.timingDelay = 0;
+    observer = Observer();
+    Run();
+    EXPECT_EQ(observer.waiting,
+              (Strings{"waiting 1 s for the account site's page, as the settings ask",
+                       "signed in; waiting 4 s for the characters page, as the settings ask"}));
 }
 
 // A page that never completes shows where the readiness waits are: each looks every 10 ms for 250 ms.
@@ -703,10 +726,10 @@ TEST_F(WebLoginTest, CredentialsGoOnlyToPagesOfTheSitesOrigin) {
     EXPECT_EQ(Run().end, login::RunOutcome::End::GameStarted);
 }
 
-// The browser's own error page stands for the site it could not reach: it is told as that from the
-// second attempt on and at the end, never as a page elsewhere, and the stage keeps its attempts.
-TEST_F(WebLoginTest, BrowsersErrorPageIsToldAsTheSiteNotReachedNeverAsAForeignPage) {
-    request.retries = 2;
+// The browser's own error page stands for the site it could not reach: it is told as that, never as a
+// page elsewhere, and ends the run at its first failed attempt, as no further one can bring the site back.
+TEST_F(WebLoginTest, BrowsersErrorPageIsToldAsTheSiteNotReachedAndEndsTheRunAtOnce) {
+    request.retries = 30;
     site.page = [] {
         auto page = MakePage({Tag("HTML", {Tag("BODY", {Tag("H1").Text("This site can't be reached")})})},
                              "accounts.example");
@@ -719,34 +742,68 @@ TEST_F(WebLoginTest, BrowsersErrorPageIsToldAsTheSiteNotReachedNeverAsAForeignPa
     login::RunOutcome outcome = Run();
     EXPECT_EQ(outcome.end, login::RunOutcome::End::StageGaveUp);
     EXPECT_EQ(outcome.stage, login::Stage::Credentials);
+    EXPECT_EQ(outcome.attempts, 1);
     ASSERT_TRUE(outcome.loadFailure.has_value());
     EXPECT_EQ(outcome.loadFailure->error, "net::ERR_CONNECTION_REFUSED");
     EXPECT_EQ(outcome.foreignOrigin, "");
     EXPECT_FALSE(outcome.loginRefused);
-    EXPECT_EQ(fake.clock.TotalPaused(), 2500u + 3 * 500);
-    const std::string notice =
-        "could not reach accounts.example:8642: nothing accepts connections at that address and port";
-    EXPECT_EQ(observer.notices, (Strings{"", notice, notice}));
+    EXPECT_EQ(fake.clock.pauses, (Pauses{2500}));
+    EXPECT_EQ(observer.seen, (Strings{"signing in 1/31"}));
     EXPECT_FALSE(TypedCredentials(fake.browsers.actions));
 }
 
-// Once the credentials were sent, a page whose title or first headings say the login failed is told so,
-// while the stage goes on with all its attempts; before they were sent such words mean nothing of it.
-TEST_F(WebLoginTest, APageThatSaysTheLoginFailedIsToldDuringTheRunAndAtItsEnd) {
+// Once the sign-in was sent, a page of the site that refuses it ends the run as soon as it is there: right
+// after the click that sent it, or at the first failed attempt after the pause when it came later. Before
+// the sign-in was sent such words mean nothing of it, and a page that refuses nothing keeps every attempt.
+TEST_F(WebLoginTest, ThePagesRefusalEndsTheRunAsSoonAsItIsShown) {
     request.retries = 2;
-    site.readyStates = {3};  // each readiness wait pauses, so the page after the click is in place
     struct Case {
+        const char* what;
+        std::string submitName;  // the input whose click sends the sign-in
         std::string title, heading;
-        bool refused;
+        Pauses pauses;
+        login::Stage stage;
+        int64_t attempts;
+        std::string refusal;  // empty: none
     };
-    for (const Case& c : std::vector<Case>{{"Horizons \xC2\xB7 Login failed", "Account login", true},
-                                           {"Horizons", "Wrong password", true},
-                                           {"Horizons", "Choose a character", false}}) {
+    const Case cases[] = {
+        {"by its title, after the submit named so",
+         "submit",
+         "Horizons \xC2\xB7 Login failed",
+         "Account login",
+         {2500},
+         login::Stage::Submit,
+         0,
+         "Horizons \xC2\xB7 Login failed"},
+        {"by its heading, after the submit stage's click",
+         "go",
+         "Horizons",
+         "Wrong password",
+         {2500},
+         login::Stage::Character,
+         0,
+         "Wrong password"},
+        {"a page that refuses nothing",
+         "submit",
+         "Horizons",
+         "Choose a character",
+         {2500, 500, 500, 500},
+         login::Stage::Submit,
+         3,
+         ""},
+    };
+    for (const Case& c : cases) {
+        bool sent = false;
+        world().onAction = [&](const std::string& action) {
+            if (action == "Click " + c.submitName) {
+                sent = true;
+                site.Refresh();
+            }
+        };
         site.page = [&] {
-            const Strings& a = world().actions;
-            if (std::find(a.begin(), a.end(), "Click submit") == a.end()) {
+            if (!sent) {
                 return MakePage({Input("text", "user").Label("user"), Input("password", "pass").Label("pass"),
-                                 Input("submit", "submit").Label("submit")});
+                                 Input("submit", c.submitName).Label(c.submitName)});
             }
             return MakePage({Tag("H1").Text("Horizons"), Tag("H2").Text(c.heading)}, c.title);
         };
@@ -754,14 +811,57 @@ TEST_F(WebLoginTest, APageThatSaysTheLoginFailedIsToldDuringTheRunAndAtItsEnd) {
         fake.clock.pauses.clear();
         observer = Observer();
         login::RunOutcome outcome = Run();
-        EXPECT_EQ(outcome.stage, login::Stage::Submit) << c.heading;
-        EXPECT_EQ(outcome.loginRefused, c.refused) << c.heading;
-        EXPECT_EQ(PausesOf(500), 3) << c.heading;
-        EXPECT_EQ(observer.notices.back(), c.refused ? "the site did not accept the login" : "") << c.heading;
+        EXPECT_EQ(outcome.end, login::RunOutcome::End::StageGaveUp) << c.what;
+        EXPECT_EQ(outcome.stage, c.stage) << c.what;
+        EXPECT_EQ(outcome.attempts, c.attempts) << c.what;
+        EXPECT_EQ(outcome.loginRefused, !c.refusal.empty()) << c.what;
+        EXPECT_EQ(outcome.refusal, c.refusal) << c.what;
+        EXPECT_EQ(fake.clock.pauses, c.pauses) << c.what;
     }
+    world().onAction = nullptr;
+
+    // The refusal comes while the run pauses after the submit: the first look after it ends the run.
+    site.page = [this] {
+        const Strings& a = world().actions;
+        if (std::find(a.begin(), a.end(), "Click go") == a.end() || fake.clock.TotalPaused() < 8000) {
+            return MakePage({Input("text", "user").Label("user"), Input("password", "pass").Label("pass"),
+                             Input("submit", "go").Label("go")});
+        }
+        return MakePage({Tag("BODY", {Tag("DIV").Attribute("role", "alert").Text("Invalid password")})});
+    };
+    fake.browsers.actions.clear();
+    fake.clock.pauses.clear();
+    login::RunOutcome outcome = Run();
+    EXPECT_EQ(outcome.stage, login::Stage::Character);
+    EXPECT_EQ(outcome.attempts, 1);
+    EXPECT_EQ(outcome.refusal, "Invalid password");
+    EXPECT_EQ(fake.clock.pauses, (Pauses{2500, 5500}));
 
     site.page = [] { return MakePage({Tag("H1").Text("Access denied")}, "Access denied"); };
-    EXPECT_FALSE(Run().loginRefused);  // nothing was sent yet
+    outcome = Run();
+    EXPECT_FALSE(outcome.loginRefused);  // nothing was sent yet
+    EXPECT_EQ(outcome.attempts, 3);
+}
+
+// A character stage that gives up on a page that had finished loading keeps what the page said of the
+// account's characters, for the box; one still loading says nothing of the kind.
+TEST_F(WebLoginTest, ACharacterStageThatGivesUpKeepsWhatAFinishedPageSaidOfTheCharacters) {
+    request.retries = 1;
+    site.page = [] {
+        return MakePage({Tag("BODY", {Tag("H2").Text("Choose a character"),
+                                      Tag("P").Text("This account has no characters yet."),
+                                      Input("text", "user"), Input("submit", "go")})});
+    };
+    login::RunOutcome outcome = Run();
+    EXPECT_EQ(outcome.stage, login::Stage::Character);
+    EXPECT_TRUE(outcome.pageComplete);
+    EXPECT_EQ(outcome.noCharacters, "This account has no characters yet.");
+
+    site.readyStates = {3};
+    outcome = Run();
+    EXPECT_EQ(outcome.stage, login::Stage::Character);
+    EXPECT_FALSE(outcome.pageComplete);
+    EXPECT_EQ(outcome.noCharacters, "");
 }
 
 // The site took the sign-in once the character is found on the page that answers the form, however the

@@ -11,6 +11,7 @@
 #include "platform/chromium/page_scripts.h"
 #include "platform/chromium/request_limits.h"
 #include "platform/chromium/script_page.h"
+#include "platform/chromium/shown_page_text.h"
 
 namespace chromium {
 
@@ -142,6 +143,15 @@ public:
 
     bool GetTitle(std::string& title) override { return ReadString(scripts::kTitle, title); }
     bool GetHeadings(std::string& text) override { return ReadString(scripts::kHeadings, text); }
+    bool GetShownPage(platform::ShownPage& shown) override {
+        std::string text;
+        platform::ShownPage read;
+        if (!ReadString(scripts::kShownPage, text) || !ReadShownPage(text, read)) {
+            return false;
+        }
+        shown = std::move(read);
+        return true;
+    }
 
     // The browser's record of the address, bound to this very document.
     bool GetURL(std::string& url) override {
@@ -196,9 +206,10 @@ private:
         return true;
     }
 
-    // The document's own reads send their function whole: none is longer than a few hundred bytes, about
-    // what a call by the library's handle sends, and a document whose title alone is read (looking for the
-    // window reads every page's) then needs no library.
+    // The document's own reads send their function whole: most are a few hundred bytes, about what a call
+    // by the library's handle sends, and a document whose title alone is read (looking for the window reads
+    // every page's) then needs no library; the shown page's, of two kilobytes, is read only where a login
+    // looks at what the site answered.
     ScriptResult CallOnDocument(const char* function, ResultAs resultAs, Deadline deadline) {
         if (m_page->Generation() != m_generation) {
             return ScriptResult::Failed(ReplyStatus::Stale);

@@ -21,43 +21,47 @@ std::size_t SummaryText::ValueCount(int kind) {
     return 2;
 }
 
-bool SummaryText::Value(std::optional<std::string_view>& value) {
-    if (m_at >= m_text.size()) {
+bool ReadCountedValue(std::string_view text, std::size_t& at, std::optional<std::string_view>& value) {
+    if (at >= text.size()) {
         return false;
     }
-    if (m_text[m_at] == '-') {
-        ++m_at;
+    if (text[at] == '-') {
+        ++at;
         value.reset();
         return true;
     }
     std::size_t units = 0;
     std::size_t digits = 0;
-    while (m_at < m_text.size() && m_text[m_at] >= '0' && m_text[m_at] <= '9' && digits < 10) {
-        units = units * 10 + static_cast<std::size_t>(m_text[m_at] - '0');
-        ++m_at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 10) {
+        units = units * 10 + static_cast<std::size_t>(text[at] - '0');
+        ++at;
         ++digits;
     }
-    if (digits == 0 || m_at >= m_text.size() || m_text[m_at] != ':') {
+    if (digits == 0 || at >= text.size() || text[at] != ':') {
         return false;
     }
-    ++m_at;
+    ++at;
     // UTF-16 units to UTF-8 bytes: one unit per character, two beyond the basic plane.
-    std::size_t begin = m_at;
+    std::size_t begin = at;
     while (units > 0) {
-        if (m_at >= m_text.size()) {
+        if (at >= text.size()) {
             return false;
         }
-        auto lead = static_cast<unsigned char>(m_text[m_at]);
+        auto lead = static_cast<unsigned char>(text[at]);
         std::size_t size = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
         std::size_t weight = size == 4 ? 2 : 1;
-        if (weight > units || m_at + size > m_text.size()) {
+        if (weight > units || at + size > text.size()) {
             return false;
         }
-        m_at += size;
+        at += size;
         units -= weight;
     }
-    value = m_text.substr(begin, m_at - begin);
+    value = text.substr(begin, at - begin);
     return true;
+}
+
+bool SummaryText::Value(std::optional<std::string_view>& value) {
+    return ReadCountedValue(m_text, m_at, value);
 }
 
 bool SummaryText::Next(int& kind, std::vector<std::optional<std::string_view>>& values) {

@@ -10,6 +10,10 @@
 // rather than separators, so a value may hold any character and none needs escaping on the way.
 namespace chromium {
 
+// One counted value ('-' or its length, ':' and the text) of text at at, which moves past it; false where
+// the text is malformed.
+bool ReadCountedValue(std::string_view text, std::size_t& at, std::optional<std::string_view>& value);
+
 class SummaryText {
 public:
     explicit SummaryText(std::string_view text) : m_text(text) {}

@@ -6,11 +6,27 @@ namespace {
 
 TEST(SiteOptionsTest, ReadsEveryOption) {
     std::string error;
-    const auto options = site::ParseSiteOptions(
-        {"--accounts", "a.txt", "--port", "0", "--game-dir", "/g", "--delay-ms=250", "--no-form",
-         "--no-start", "--log", "l.txt", "--submit-name", "", "--padding", "30000", "--redirect-to",
-         "http://127.0.0.1:1/", "--hold-path", "/characters"},
-        error);
+    const auto options = site::ParseSiteOptions({"--accounts",
+                                                 "a.txt",
+                                                 "--port",
+                                                 "0",
+                                                 "--game-dir",
+                                                 "/g",
+                                                 "--delay-ms=250",
+                                                 "--no-form",
+                                                 "--no-start",
+                                                 "--log",
+                                                 "l.txt",
+                                                 "--submit-name",
+                                                 "",
+                                                 "--padding",
+                                                 "30000",
+                                                 "--redirect-to",
+                                                 "http://127.0.0.1:1/",
+                                                 "--hold-path",
+                                                 "/characters",
+                                                 "--refusal-in-body"},
+                                                error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->accountsFile, "a.txt");
     EXPECT_EQ(options->port, 0);
@@ -23,13 +39,14 @@ TEST(SiteOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options->padding, 30000);
     EXPECT_EQ(options->redirectTo, "http://127.0.0.1:1/");
     EXPECT_EQ(options->holdPath, "/characters");
+    EXPECT_TRUE(options->refusalInBody);
 
     const auto defaults = site::ParseSiteOptions({"--accounts=a.txt"}, error);
     ASSERT_TRUE(defaults);
     EXPECT_EQ(defaults->port, 8642);
     EXPECT_EQ(defaults->gameDir, ".");
     EXPECT_EQ(defaults->delayMs, 0);
-    EXPECT_FALSE(defaults->noForm || defaults->noStart);
+    EXPECT_FALSE(defaults->noForm || defaults->noStart || defaults->refusalInBody);
     EXPECT_EQ(defaults->submitName, "submit");
     EXPECT_EQ(defaults->padding, 0);
     EXPECT_EQ(defaults->redirectTo, "");

@@ -159,6 +159,31 @@ TEST_F(SitePagesTest, PagesWithoutASessionOfferNothingToFill) {
     }
 }
 
+// A refusal shown in the page only: the login page again under its own title, the form's password empty,
+// the refusal in a paragraph of its body.
+TEST_F(SitePagesTest, ARefusalInTheBodyKeepsTheLoginPagesTitleAndForm) {
+    site::SiteOptions options;
+    options.refusalInBody = true;
+    StartSite(options);
+    const auto refused = Login("alice", "wrong");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 403);
+    const auto login = Client().Get("/");
+    ASSERT_TRUE(login);
+    const auto title = [](const std::string& page) {
+        return page.substr(page.find("<title>"), page.find("</title>") - page.find("<title>"));
+    };
+    EXPECT_EQ(title(refused->body), title(login->body));
+    EXPECT_EQ(refused->body.find("failed"), std::string::npos);
+    EXPECT_NE(refused->body.find("<p class=\"error\">"), std::string::npos);
+    EXPECT_NE(refused->body.find("The account name or the password is wrong."), std::string::npos);
+    const auto elements = WalkHtml(refused->body);
+    const HtmlElement* pass = FirstInput(elements, "name", "pass");
+    ASSERT_TRUE(pass);
+    EXPECT_EQ(pass->Attribute("value"), "");
+    ExpectNoElementBeginsWithANameOn(refused->body);
+}
+
 // With padding every element the login looks for comes after that many empty elements on each page it
 // walks, and the login still goes through to the client's start.
 TEST_F(SitePagesTest, PaddedPagesStillLogIn) {
