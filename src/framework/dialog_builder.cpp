@@ -20,9 +20,14 @@ namespace framework {
 namespace {
 
 // The stand-in font is a little wider than the Windows one for running text; a label whose wrapped text
-// would be clipped by its rectangle takes a slightly smaller size instead.
-void FitLabelText(QLabel* label) {
+// would be clipped by its rectangle takes a slightly smaller size instead. At a desktop font larger than
+// the template's the player needs that size to read, so the label grows taller instead.
+void FitLabelText(QLabel* label, int templatePointSize) {
     QFont font = label->font();
+    if (font.pointSizeF() > templatePointSize) {
+        label->resize(label->width(), std::max(label->height(), label->heightForWidth(label->width())));
+        return;
+    }
     while (label->heightForWidth(label->width()) > label->height() && font.pointSizeF() > 6.0) {
         font.setPointSizeF(font.pointSizeF() - 0.5);
         label->setFont(font);
@@ -54,7 +59,7 @@ QRect ToPixels(const ControlTemplate& c, const DialogBaseUnits& base) {
 }
 
 QWidget* MakeControl(Dialog::Impl& impl, const ControlTemplate& c, const DialogBaseUnits& base,
-                     QWidget* window) {
+                     int templatePointSize, QWidget* window) {
     QString text = QString::fromStdString(c.text);
     QRect rect = ToPixels(c, base);
     switch (c.kind) {
@@ -103,7 +108,7 @@ QWidget* MakeControl(Dialog::Impl& impl, const ControlTemplate& c, const DialogB
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             label->setText(c.style & kNoPrefix ? text : QString(text).remove(QLatin1Char('&')));
             label->setGeometry(rect);
-            FitLabelText(label);
+            FitLabelText(label, templatePointSize);
             return label;
         }
         case ControlKind::GroupBox: {
@@ -167,7 +172,7 @@ bool Dialog::Impl::Build() {
     QWidget* previousTabStop = nullptr;
     QLabel* previousLabel = nullptr;
     for (const ControlTemplate& c : t.controls) {
-        QWidget* widget = MakeControl(*this, c, base, window);
+        QWidget* widget = MakeControl(*this, c, base, t.fontPointSize, window);
         NameAfterLabel(previousLabel, widget, c);
         previousLabel = c.kind == ControlKind::Label ? static_cast<QLabel*>(widget) : nullptr;
         if (c.id != kNoId) {
