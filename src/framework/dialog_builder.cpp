@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QShortcut>
 #include <QValidator>
+#include <algorithm>
+#include <vector>
 
 #include "framework/accessible_combo.h"
 #include "framework/caption_button.h"
@@ -153,6 +155,29 @@ void NameAfterLabel(QLabel* label, QWidget* control, const ControlTemplate& c) {
     label->setBuddy(control);
 }
 
+// A label grown taller for a large font would cover what lies beneath it: everything below its place in
+// the template moves down by as much, and the window grows with it.
+int MakeRoomBelow(QWidget* window, QWidget* label, int templateBottom) {
+    int growth = label->geometry().bottom() + 1 - templateBottom;
+    if (growth <= 0) {
+        return 0;
+    }
+    const QList<QWidget*> controls = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    bool covers = std::any_of(controls.begin(), controls.end(), [&](QWidget* w) {
+        return w != label && w->y() >= templateBottom && w->x() < label->x() + label->width() &&
+               label->x() < w->x() + w->width();
+    });
+    if (!covers) {
+        return 0;
+    }
+    for (QWidget* w : controls) {
+        if (w != label && w->y() >= templateBottom) {
+            w->move(w->x(), w->y() + growth);
+        }
+    }
+    return growth;
+}
+
 }  // namespace
 
 bool Dialog::Impl::Build() {
@@ -171,10 +196,15 @@ bool Dialog::Impl::Build() {
 
     QWidget* previousTabStop = nullptr;
     QLabel* previousLabel = nullptr;
+    std::vector<std::pair<QWidget*, int>> grownLabels;  // with their height as the template gives it
     for (const ControlTemplate& c : t.controls) {
         QWidget* widget = MakeControl(*this, c, base, t.fontPointSize, window);
         NameAfterLabel(previousLabel, widget, c);
         previousLabel = c.kind == ControlKind::Label ? static_cast<QLabel*>(widget) : nullptr;
+        if (int templateHeight = ToPixels(c, base).height();
+            previousLabel && widget->height() > templateHeight) {
+            grownLabels.emplace_back(widget, templateHeight);
+        }
         if (c.id != kNoId) {
             controls[c.id] = widget;
         }
@@ -191,6 +221,13 @@ bool Dialog::Impl::Build() {
         if (c.kind == ControlKind::GroupBox) {
             widget->lower();
         }
+    }
+    // Top down; a label that one above it moved down is measured where it now is.
+    std::sort(grownLabels.begin(), grownLabels.end(),
+              [](auto& a, auto& b) { return a.first->y() < b.first->y(); });
+    for (auto& [label, templateHeight] : grownLabels) {
+        int growth = MakeRoomBelow(window, label, label->y() + templateHeight);
+        window->setFixedSize(window->width(), window->height() + growth);
     }
     auto* menuKey = new QShortcut(QKeySequence(Qt::AltModifier | Qt::Key_Space), window);
     QObject::connect(menuKey, &QShortcut::activated, window,

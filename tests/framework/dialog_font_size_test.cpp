@@ -41,10 +41,51 @@ struct DialogLayout {
 
 // Recorded from the dialogs as they were drawn before the desktop's font size was followed.
 const std::vector<DialogLayout> kDefaultLayouts = {
-    {100, 411, 89, {{12, 11, 130, 13, 8}, {145, 11, 145, 13, 7.5}, {312, 11, 88, 23, 8}, {12, 33, 291, 46, 8}}},
-    {102, 436, 270, {{12, 11, 308, 107, 8}, {336, 21, 88, 23, 8}, {336, 59, 88, 23, 8}, {336, 96, 88, 23, 8}, {33, 33, 65, 13, 8}, {98, 29, 207, 22, 8}, {33, 59, 63, 13, 8}, {98, 54, 207, 23, 8}, {35, 85, 63, 13, 8}, {98, 81, 207, 22, 8}, {12, 122, 191, 137, 8}, {336, 236, 88, 23, 8}, {336, 141, 88, 54, 8}}},
-    {132, 326, 146, {{226, 11, 88, 23, 8}, {12, 11, 137, 16, 8}, {12, 29, 117, 16, 8}, {12, 47, 149, 16, 8}, {240, 98, 74, 13, 8}, {240, 112, 70, 23, 8}, {177, 98, 40, 13, 8}, {165, 112, 70, 23, 8}}},
-    {133, 579, 263, {{457, 229, 88, 23, 8}, {12, 11, 555, 33, 7.5}, {84, 102, 67, 13, 8}, {161, 99, 298, 23, 8}, {84, 133, 67, 13, 8}, {161, 132, 298, 23, 8}, {84, 167, 67, 13, 8}, {161, 164, 298, 23, 8}, {84, 202, 67, 13, 8}, {161, 197, 298, 23, 8}, {12, 55, 555, 46, 8}}},
+    {100,
+     411,
+     89,
+     {{12, 11, 130, 13, 8}, {145, 11, 145, 13, 7.5}, {312, 11, 88, 23, 8}, {12, 33, 291, 46, 8}}},
+    {102,
+     436,
+     270,
+     {{12, 11, 308, 107, 8},
+      {336, 21, 88, 23, 8},
+      {336, 59, 88, 23, 8},
+      {336, 96, 88, 23, 8},
+      {33, 33, 65, 13, 8},
+      {98, 29, 207, 22, 8},
+      {33, 59, 63, 13, 8},
+      {98, 54, 207, 23, 8},
+      {35, 85, 63, 13, 8},
+      {98, 81, 207, 22, 8},
+      {12, 122, 191, 137, 8},
+      {336, 236, 88, 23, 8},
+      {336, 141, 88, 54, 8}}},
+    {132,
+     326,
+     146,
+     {{226, 11, 88, 23, 8},
+      {12, 11, 137, 16, 8},
+      {12, 29, 117, 16, 8},
+      {12, 47, 149, 16, 8},
+      {240, 98, 74, 13, 8},
+      {240, 112, 70, 23, 8},
+      {177, 98, 40, 13, 8},
+      {165, 112, 70, 23, 8}}},
+    {133,
+     579,
+     263,
+     {{457, 229, 88, 23, 8},
+      {12, 11, 555, 33, 7.5},
+      {84, 102, 67, 13, 8},
+      {161, 99, 298, 23, 8},
+      {84, 133, 67, 13, 8},
+      {161, 132, 298, 23, 8},
+      {84, 167, 67, 13, 8},
+      {161, 164, 298, 23, 8},
+      {84, 202, 67, 13, 8},
+      {161, 197, 298, 23, 8},
+      {12, 55, 555, 46, 8}}},
 };
 
 TEST(DialogAtDefaultFont, EveryDialogKeepsItsSizeControlsAndFonts) {
@@ -57,7 +98,8 @@ TEST(DialogAtDefaultFont, EveryDialogKeepsItsSizeControlsAndFonts) {
         ASSERT_EQ(size_t(children.size()), expected.controls.size()) << expected.id;
         for (size_t i = 0; i < expected.controls.size(); ++i) {
             const ShownRect& e = expected.controls[i];
-            EXPECT_EQ(children[i]->geometry(), QRect(e.x, e.y, e.width, e.height)) << expected.id << " #" << i;
+            EXPECT_EQ(children[i]->geometry(), QRect(e.x, e.y, e.width, e.height))
+                << expected.id << " #" << i;
             EXPECT_EQ(children[i]->font().pointSizeF(), e.pointSize) << expected.id << " #" << i;
         }
     }
@@ -107,12 +149,13 @@ QRect TextArea(QWidget* widget, QString* text, int* flags) {
     return {};
 }
 
-TEST_P(DialogAtLargeDesktopFont, NoTextIsClippedAndNoLabelIsSmallerThanTheDialogFont) {
+TEST_P(DialogAtLargeDesktopFont, NoTextIsClippedCoveredOrSmallerThanTheDialogFont) {
     framework::Dialog dialog(GetParam(), nullptr);
     ASSERT_TRUE(dialog.Create());
     QWidget* window = framework::WindowOf(dialog);
     EXPECT_EQ(window->font().pointSizeF(), 20.0);
-    for (QWidget* widget : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const QList<QWidget*> controls = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* widget : controls) {
         QString text;
         int flags = 0;
         QRect area = TextArea(widget, &text, &flags);
@@ -122,8 +165,17 @@ TEST_P(DialogAtLargeDesktopFont, NoTextIsClippedAndNoLabelIsSmallerThanTheDialog
         QRect drawn = QFontMetrics(widget->font()).boundingRect(area, flags, text);
         EXPECT_TRUE(area.contains(drawn)) << text.toStdString() << ": " << drawn.width() << "x"
                                           << drawn.height() << " in " << area.width() << "x" << area.height();
-        if (qobject_cast<QLabel*>(widget)) {
-            EXPECT_GE(widget->font().pointSizeF(), 20.0) << text.toStdString();
+        EXPECT_TRUE(window->rect().contains(widget->geometry())) << text.toStdString();
+        if (!qobject_cast<QLabel*>(widget)) {
+            continue;
+        }
+        EXPECT_GE(widget->font().pointSizeF(), 20.0) << text.toStdString();
+        // A label's lines lie clear of the other controls, but for a group box that frames it.
+        QRect lines = drawn.translated(widget->pos());
+        for (QWidget* other : controls) {
+            if (other != widget && !qobject_cast<QGroupBox*>(other)) {
+                EXPECT_FALSE(lines.intersects(other->geometry())) << text.toStdString();
+            }
         }
     }
 }
