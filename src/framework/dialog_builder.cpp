@@ -156,7 +156,7 @@ void NameAfterLabel(QLabel* label, QWidget* control, const ControlTemplate& c) {
 }
 
 // A label grown taller for a large font would cover what lies beneath it: everything below its place in
-// the template moves down by as much, and the window grows with it.
+// the template moves down by as much, a group box around it grows with it, and so does the window.
 int MakeRoomBelow(QWidget* window, QWidget* label, int templateBottom) {
     int growth = label->geometry().bottom() + 1 - templateBottom;
     if (growth <= 0) {
@@ -171,8 +171,13 @@ int MakeRoomBelow(QWidget* window, QWidget* label, int templateBottom) {
         return 0;
     }
     for (QWidget* w : controls) {
-        if (w != label && w->y() >= templateBottom) {
+        if (w == label) {
+            continue;
+        }
+        if (w->y() >= templateBottom) {
             w->move(w->x(), w->y() + growth);
+        } else if (qobject_cast<QGroupBox*>(w) && w->geometry().contains(label->pos())) {
+            w->resize(w->width(), w->height() + growth);
         }
     }
     return growth;

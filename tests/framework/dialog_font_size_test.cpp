@@ -173,8 +173,10 @@ TEST_P(DialogAtLargeDesktopFont, NoTextIsClippedCoveredOrSmallerThanTheDialogFon
         // A label's lines lie clear of the other controls, but for a group box that frames it.
         QRect lines = drawn.translated(widget->pos());
         for (QWidget* other : controls) {
-            if (other != widget && !qobject_cast<QGroupBox*>(other)) {
-                EXPECT_FALSE(lines.intersects(other->geometry())) << text.toStdString();
+            if (!qobject_cast<QGroupBox*>(other)) {
+                EXPECT_TRUE(other == widget || !lines.intersects(other->geometry())) << text.toStdString();
+            } else if (other->geometry().contains(widget->pos())) {
+                EXPECT_TRUE(other->geometry().contains(lines)) << text.toStdString();
             }
         }
     }
