@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QShortcut>
 #include <QValidator>
+#include <algorithm>
+#include <vector>
 
 #include "framework/accessible_combo.h"
 #include "framework/caption_button.h"
@@ -20,9 +22,14 @@ namespace framework {
 namespace {
 
 // The stand-in font is a little wider than the Windows one for running text; a label whose wrapped text
-// would be clipped by its rectangle takes a slightly smaller size instead.
-void FitLabelText(QLabel* label) {
+// would be clipped by its rectangle takes a slightly smaller size instead. At a desktop font larger than
+// the template's the player needs that size to read, so the label grows taller instead.
+void FitLabelText(QLabel* label, int templatePointSize) {
     QFont font = label->font();
+    if (font.pointSizeF() > templatePointSize) {
+        label->resize(label->width(), std::max(label->height(), label->heightForWidth(label->width())));
+        return;
+    }
     while (label->heightForWidth(label->width()) > label->height() && font.pointSizeF() > 6.0) {
         font.setPointSizeF(font.pointSizeF() - 0.5);
         label->setFont(font);
@@ -54,7 +61,7 @@ QRect ToPixels(const ControlTemplate& c, const DialogBaseUnits& base) {
 }
 
 QWidget* MakeControl(Dialog::Impl& impl, const ControlTemplate& c, const DialogBaseUnits& base,
-                     QWidget* window) {
+                     int templatePointSize, QWidget* window) {
     QString text = QString::fromStdString(c.text);
     QRect rect = ToPixels(c, base);
     switch (c.kind) {
@@ -103,7 +110,7 @@ QWidget* MakeControl(Dialog::Impl& impl, const ControlTemplate& c, const DialogB
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             label->setText(c.style & kNoPrefix ? text : QString(text).remove(QLatin1Char('&')));
             label->setGeometry(rect);
-            FitLabelText(label);
+            FitLabelText(label, templatePointSize);
             return label;
         }
         case ControlKind::GroupBox: {
@@ -148,6 +155,34 @@ void NameAfterLabel(QLabel* label, QWidget* control, const ControlTemplate& c) {
     label->setBuddy(control);
 }
 
+// A label grown taller for a large font would cover what lies beneath it: everything below its place in
+// the template moves down by as much, a group box around it grows with it, and so does the window.
+int MakeRoomBelow(QWidget* window, QWidget* label, int templateBottom) {
+    int growth = label->geometry().bottom() + 1 - templateBottom;
+    if (growth <= 0) {
+        return 0;
+    }
+    const QList<QWidget*> controls = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    bool covers = std::any_of(controls.begin(), controls.end(), [&](QWidget* w) {
+        return w != label && w->y() >= templateBottom && w->x() < label->x() + label->width() &&
+               label->x() < w->x() + w->width();
+    });
+    if (!covers) {
+        return 0;
+    }
+    for (QWidget* w : controls) {
+        if (w == label) {
+            continue;
+        }
+        if (w->y() >= templateBottom) {
+            w->move(w->x(), w->y() + growth);
+        } else if (qobject_cast<QGroupBox*>(w) && w->geometry().contains(label->pos())) {
+            w->resize(w->width(), w->height() + growth);
+        }
+    }
+    return growth;
+}
+
 }  // namespace
 
 bool Dialog::Impl::Build() {
@@ -166,10 +201,15 @@ bool Dialog::Impl::Build() {
 
     QWidget* previousTabStop = nullptr;
     QLabel* previousLabel = nullptr;
+    std::vector<std::pair<QWidget*, int>> grownLabels;  // with their height as the template gives it
     for (const ControlTemplate& c : t.controls) {
-        QWidget* widget = MakeControl(*this, c, base, window);
+        QWidget* widget = MakeControl(*this, c, base, t.fontPointSize, window);
         NameAfterLabel(previousLabel, widget, c);
         previousLabel = c.kind == ControlKind::Label ? static_cast<QLabel*>(widget) : nullptr;
+        if (int templateHeight = ToPixels(c, base).height();
+            previousLabel && widget->height() > templateHeight) {
+            grownLabels.emplace_back(widget, templateHeight);
+        }
         if (c.id != kNoId) {
             controls[c.id] = widget;
         }
@@ -186,6 +226,13 @@ bool Dialog::Impl::Build() {
         if (c.kind == ControlKind::GroupBox) {
             widget->lower();
         }
+    }
+    // Top down; a label that one above it moved down is measured where it now is.
+    std::sort(grownLabels.begin(), grownLabels.end(),
+              [](auto& a, auto& b) { return a.first->y() < b.first->y(); });
+    for (auto& [label, templateHeight] : grownLabels) {
+        int growth = MakeRoomBelow(window, label, label->y() + templateHeight);
+        window->setFixedSize(window->width(), window->height() + growth);
     }
     auto* menuKey = new QShortcut(QKeySequence(Qt::AltModifier | Qt::Key_Space), window);
     QObject::connect(menuKey, &QShortcut::activated, window,
