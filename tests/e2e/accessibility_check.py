@@ -2,7 +2,8 @@
 """The program as a screen reader sees it: started with the toolkit's accessibility on, in the D-Bus
 session this runs in (dbus-run-session, which starts the accessibility bus when asked), each dialog is
 read through AT-SPI. Every control that takes the keyboard must have a name: a field its label's text,
-without the colon, a button or check box its caption. A message box's text must be readable.
+without the colon, a button or check box its caption. A message box's text must be readable, once.
+A password typed is heard by no one: the field has no text, and no event of it carries a character.
 
 The first start shows the setup dialog; the main dialog follows, then SETTINGS, a wrong timing delay's
 message box, and About from the window menu. Buttons are pressed through AT-SPI, as a screen reader
@@ -17,6 +18,7 @@ import tempfile
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 SECONDS = 20
 failures = []
@@ -147,6 +149,48 @@ def press(node):
     node.queryAction().doAction(0)
 
 
+def check_password(field, typed):
+    """Types into the password field while listening to what the bridge says of it."""
+    heard = []
+
+    def listen(event):
+        if event.source == field:
+            heard.append((event.type, event.detail1, event.any_data))
+
+    def moved_on(event):
+        if event.source != field and event.detail1 == 1:
+            moved.append(event.source)
+
+    moved = []
+    kinds = ["object:text-changed", "object:text-caret-moved", "object:text-selection-changed"]
+    pyatspi.Registry.registerEventListener(listen, *kinds)
+    pyatspi.Registry.registerEventListener(moved_on, "object:state-changed:focused")
+    context = GLib.MainContext.default()
+
+    def focus_left():
+        while context.iteration(False):
+            pass
+        return moved
+
+    try:
+        field.queryComponent().grabFocus()
+        # The focus leaves with Tab once all is typed: the program's events come in order, so when its
+        # move is heard, everything the field said of the typing has been heard before it.
+        keys("ORVELIN", text=typed)
+        keys("ORVELIN", "Tab")
+        wait_for(focus_left, "the focus to leave the password field")
+    finally:
+        pyatspi.Registry.deregisterEventListener(listen, *kinds)
+        pyatspi.Registry.deregisterEventListener(moved_on, "object:state-changed:focused")
+    for kind, offset, data in heard:
+        if isinstance(data, str) and any(character in data for character in typed):
+            fail(f"the password field's {kind} at {offset} carries {data!r}")
+    text = field.queryText()
+    if text.characterCount != 0 or text.getText(0, -1):
+        fail(f"the password field's text is {text.getText(0, -1)!r}, {text.characterCount} characters")
+    print(f"password field: {len(heard)} events heard while typed into")
+
+
 def main():
     if not os.environ.get("DISPLAY"):
         print("needs an X display (scripts/test starts Xvfb)")
@@ -188,6 +232,7 @@ def run(program):
         print("express button: " + express[0].description)
     if not any(n.getRole() == pyatspi.ROLE_IMAGE and n.name for n in descendants(main_dialog)):
         fail("the picture has no name")
+    check_password(named["Password"], "wrong")
     press(named["SETTINGS"])
 
     settings = wait_for(lambda: showing_window(app, "ORVELIN Settings Page"), "the settings dialog")
@@ -199,8 +244,8 @@ def run(program):
 
     text = "Please enter an integer."
     box = wait_for(lambda: showing_window(app, holding=text), "the message box")
-    if box.description != text:
-        fail(f"the message box describes itself as {box.description!r}")
+    if box.description == text:
+        fail("the message box repeats its text as its description, so it is read twice")
     named = check_names(box, {"OK"}, fields=0)
     press(named["OK"])
     wait_for(lambda: not has(box, pyatspi.STATE_SHOWING), "the message box to close")
