@@ -85,6 +85,7 @@ bool LoginDialog::OnInitDialog() {
     RestoreLastUsed();
     LoadSettings();
     m_btnExpress.SetToolTip([this] { return ExpressToolTipNow(); });
+    DescribeControl(framework::IDCANCEL, "Quits ORVELIN.");
     if (!m_username.empty()) {
         FillPasswordFromKeyring(m_username);
     }

@@ -11,7 +11,7 @@ namespace framework {
 namespace {
 
 // The toolkit's own combo box interface, but for its name: the list, then the field, as its children;
-// its field's text as its value; dropping and closing the list as its action.
+// its field's text as its value; dropping and closing the list as its action; whether it is dropped.
 class AccessibleCombo : public QAccessibleWidget {
 public:
     explicit AccessibleCombo(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
@@ -50,6 +50,15 @@ public:
             return name.isEmpty() ? Value() : name;
         }
         return QAccessibleWidget::text(t);
+    }
+
+    // It drops a list, and says whether the list is down, as the toolkit's own does.
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = Combo()->view()->isVisible();
+        s.editable = Combo()->isEditable();
+        return s;
     }
 
     QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }

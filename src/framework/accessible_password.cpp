@@ -97,9 +97,9 @@ void WithholdPasswordText(QAccessibleEvent* event) {
 
 void InstallAccessiblePasswords() {
     // The factories installed last are asked first, before the toolkit's own.
-    static const bool installed = (QAccessible::installFactory(AccessiblePasswordFactory),
-                                   PreviousHandler() = QAccessible::installUpdateHandler(WithholdPasswordText),
-                                   true);
+    static const bool installed =
+        (QAccessible::installFactory(AccessiblePasswordFactory),
+         PreviousHandler() = QAccessible::installUpdateHandler(WithholdPasswordText), true);
     (void)installed;
 }
 

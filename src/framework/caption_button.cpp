@@ -24,8 +24,13 @@ void CaptionButton::SetToolTipSource(std::function<QString()> source) {
     RefreshDescription();
 }
 
+void CaptionButton::SetDescription(const QString& description) {
+    m_description = description;
+    RefreshDescription();
+}
+
 void CaptionButton::RefreshDescription() {
-    const QString description = currentToolTip();
+    const QString description = m_toolTipSource ? currentToolTip() : m_description;
     if (description != accessibleDescription()) {
         setAccessibleDescription(description);
     }

@@ -18,6 +18,8 @@ public:
     void SetToolTipSource(std::function<QString()> source);
     QString currentToolTip() const { return m_toolTipSource ? m_toolTipSource() : QString(); }
     void ShowToolTipNow();
+    // What a screen reader hears after its name while it has no tooltip.
+    void SetDescription(const QString& description);
 
 protected:
     bool event(QEvent* event) override;
@@ -29,6 +31,7 @@ private:
     QString m_caption;
     bool m_multiLine;
     std::function<QString()> m_toolTipSource;
+    QString m_description;
 };
 
 }  // namespace framework

@@ -191,6 +191,24 @@ def check_password(field, typed):
     print(f"password field: {len(heard)} events heard while typed into")
 
 
+def check_combo_boxes(window):
+    """A combo box says it drops a list and whether it is dropped; its field, empty, reads as empty."""
+    for box in descendants(window):
+        if box.getRole() != pyatspi.ROLE_COMBO_BOX:
+            continue
+        if not has(box, pyatspi.STATE_EXPANDABLE) or has(box, pyatspi.STATE_EXPANDED):
+            fail(f"the combo box {box.name!r} is not expandable and closed: {box.getState().getStates()}")
+        for field in box:
+            if field is not None and field.getRole() == pyatspi.ROLE_TEXT and box.name == "Character":
+                if field.queryText().getText(0, -1) or field.queryText().characterCount:
+                    fail(f"the empty Character field reads {field.queryText().getText(0, -1)!r}")
+        if box.name == "Username":
+            press(box)
+            wait_for(lambda: has(box, pyatspi.STATE_EXPANDED), "the Username list to say it is dropped")
+            press(box)
+            wait_for(lambda: not has(box, pyatspi.STATE_EXPANDED), "the Username list to say it is closed")
+
+
 def main():
     if not os.environ.get("DISPLAY"):
         print("needs an X display (scripts/test starts Xvfb)")
@@ -230,14 +248,20 @@ def run(program):
         fail("the express button has no description")
     else:
         print("express button: " + express[0].description)
+    if not named["Cancel"].description:
+        fail("Cancel, which quits the program, has no description")
     if not any(n.getRole() == pyatspi.ROLE_IMAGE and n.name for n in descendants(main_dialog)):
         fail("the picture has no name")
     check_password(named["Password"], "wrong")
+    check_combo_boxes(main_dialog)
     press(named["SETTINGS"])
 
     settings = wait_for(lambda: showing_window(app, "ORVELIN Settings Page"), "the settings dialog")
     named = check_names(settings, {"OK", "Close IE on Launch", "Discovery Mode", "Enable Express Mode"},
                         fields=2)
+    for box in ("Close IE on Launch", "Discovery Mode", "Enable Express Mode"):
+        if not named[box].description:
+            fail(f"the check box {box!r} has no description")
     named["Timing Delay"].queryComponent().grabFocus()
     keys("ORVELIN Settings Page", "ctrl+a", text="x")
     keys("ORVELIN Settings Page", "Return")

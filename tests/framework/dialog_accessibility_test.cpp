@@ -95,6 +95,26 @@ TEST(DialogAccessibility, AComboBoxKeepsItsNameWhateverItsFieldHolds) {
     EXPECT_EQ(accessible->child(1)->object(), combo->lineEdit());
     EXPECT_EQ(accessible->indexOfChild(accessible->child(1)), 1);
     EXPECT_EQ(accessible->focusChild()->object(), combo->lineEdit());
+    EXPECT_TRUE(accessible->state().expandable);
+    EXPECT_FALSE(accessible->state().expanded);
+    EXPECT_TRUE(accessible->state().editable);
+}
+
+// An empty field reads as empty: no text, and its value is not its name.
+TEST(DialogAccessibility, AnEmptyComboBoxHasNoValue) {
+    framework::Dialog dialog(res::IDD_LOGIN_DIALOG, nullptr);
+    ASSERT_TRUE(dialog.Create());
+    auto* combo = qobject_cast<QComboBox*>(framework::ControlOf(dialog, res::IDC_CHARACTER));
+    ASSERT_NE(combo, nullptr);
+    combo->clear();
+    combo->lineEdit()->clear();
+    EXPECT_EQ(AccessibleText(combo, QAccessible::Name), "Character");
+    EXPECT_EQ(AccessibleText(combo, QAccessible::Value), "");
+    EXPECT_EQ(AccessibleText(combo->lineEdit(), QAccessible::Value), "");
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(combo->lineEdit())->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), 0);
 }
 
 // A password typed into its field is read by no one: not as its value, not through its text, not masked.
