@@ -12,7 +12,11 @@ CaptionButton::CaptionButton(const QString& caption, bool multiLine, QWidget* pa
 }
 
 void CaptionButton::SetCaption(const QString& caption) {
+    const bool changed = caption != m_caption;
     m_caption = caption;
+    if (changed && hasFocus()) {
+        m_announcement = QString(caption).remove(QLatin1Char('&'));
+    }
     // Named by the caption as given, not by its wrapped lines.
     setAccessibleName(QString(caption).remove(QLatin1Char('&')));
     Rewrap();
@@ -29,15 +33,28 @@ void CaptionButton::SetDescription(const QString& description) {
     RefreshDescription();
 }
 
+void CaptionButton::Announce(const QString& text) {
+    m_announcement = text;
+    RefreshDescription();
+}
+
 void CaptionButton::RefreshDescription() {
-    const QString description = m_toolTipSource ? currentToolTip() : m_description;
+    const QString standing = m_toolTipSource ? currentToolTip() : m_description;
+    QString description = m_announcement;
+    if (!standing.isEmpty()) {
+        description = description.isEmpty() ? standing : description + QStringLiteral(". ") + standing;
+    }
     if (description != accessibleDescription()) {
         setAccessibleDescription(description);
     }
 }
 
 bool CaptionButton::event(QEvent* event) {
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::WindowActivate) {
+    if (event->type() == QEvent::FocusOut) {
+        m_announcement.clear();
+    }
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut ||
+        event->type() == QEvent::WindowActivate) {
         RefreshDescription();
     }
     if (event->type() == QEvent::ToolTip && m_toolTipSource) {

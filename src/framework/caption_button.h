@@ -20,6 +20,10 @@ public:
     void ShowToolTipNow();
     // What a screen reader hears after its name while it has no tooltip.
     void SetDescription(const QString& description);
+    // Says text to a screen reader through the description, before what it says otherwise, until the
+    // button loses the keyboard: a screen reader speaks a changed description of the focus, not a changed
+    // name. A caption changed under the keyboard is said so.
+    void Announce(const QString& text);
 
 protected:
     bool event(QEvent* event) override;
@@ -32,6 +36,7 @@ private:
     bool m_multiLine;
     std::function<QString()> m_toolTipSource;
     QString m_description;
+    QString m_announcement;
 };
 
 }  // namespace framework

@@ -209,6 +209,34 @@ def check_combo_boxes(window):
             wait_for(lambda: not has(box, pyatspi.STATE_EXPANDED), "the Username list to say it is closed")
 
 
+def check_announced(button, words):
+    """Pressed from the keyboard, the button tells what came of it in a change of its description, which
+    a screen reader speaks for the focus, where it would not speak a change of its name."""
+    told = []
+
+    def listen(event):  # the event names the object; a screen reader reads its description from it
+        if event.source == button:
+            told.append(button.description)
+
+    kind = "object:property-change:accessible-description"
+    pyatspi.Registry.registerEventListener(listen, kind)
+    context = GLib.MainContext.default()
+
+    def heard():
+        while context.iteration(False):
+            pass
+        return any(description.startswith(words) for description in told)
+
+    try:
+        button.queryComponent().grabFocus()
+        keys("ORVELIN", "space")
+        wait_for(heard, f"{button.name!r} to say {words!r}")
+    except TimeoutError:
+        fail(f"pressed, {button.name!r} said nothing of {words!r}; its descriptions: {told}")
+    finally:
+        pyatspi.Registry.deregisterEventListener(listen, kind)
+
+
 def main():
     if not os.environ.get("DISPLAY"):
         print("needs an X display (scripts/test starts Xvfb)")
@@ -254,6 +282,9 @@ def run(program):
         fail("the picture has no name")
     check_password(named["Password"], "wrong")
     check_combo_boxes(main_dialog)
+    named["Character"].queryComponent().grabFocus()
+    keys("ORVELIN", text="Hero")
+    check_announced(named["ADD"], 'The character "Hero" is added to "demo".')
     press(named["SETTINGS"])
 
     settings = wait_for(lambda: showing_window(app, "ORVELIN Settings Page"), "the settings dialog")
