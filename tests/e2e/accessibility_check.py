@@ -4,6 +4,8 @@ session this runs in (dbus-run-session, which starts the accessibility bus when 
 read through AT-SPI. Every control that takes the keyboard must have a name: a field its label's text,
 without the colon, a button or check box its caption. A message box's text must be readable, once.
 A password typed is heard by no one: the field has no text, and no event of it carries a character.
+Combo boxes say whether their list is down; controls whose effect their caption leaves unsaid describe
+it; what ADD did is told through its description.
 
 The first start shows the setup dialog; the main dialog follows, then SETTINGS, a wrong timing delay's
 message box, and About from the window menu. Buttons are pressed through AT-SPI, as a screen reader
