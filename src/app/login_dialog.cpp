@@ -69,6 +69,7 @@ LoginDialog::LoginDialog(framework::Dialog* parent, platform::Services& services
 
 void LoginDialog::DoDataExchange(framework::DataExchange& dx) {
     dx.Control(res::IDC_EXPRESS, m_btnExpress);
+    dx.Control(res::IDC_ADD, m_btnAdd);
     dx.Control(res::IDC_CHARACTER, m_cbCharacter);
     dx.Control(res::IDC_USERNAME, m_cbUsername);
     dx.Text(res::IDC_PASSWORD, m_password);
@@ -85,6 +86,7 @@ bool LoginDialog::OnInitDialog() {
     RestoreLastUsed();
     LoadSettings();
     m_btnExpress.SetToolTip([this] { return ExpressToolTipNow(); });
+    DescribeControl(framework::IDCANCEL, "Quits ORVELIN.");
     if (!m_username.empty()) {
         FillPasswordFromKeyring(m_username);
     }
@@ -334,6 +336,11 @@ void LoginDialog::OnAdd() {
                      "Its character " + Quoted(m_character) + " is saved in the file " + Quoted(m_username) +
                          ", so adding the account again with ADD once OV.ini can be written brings it back.");
     }
+    // Nothing on screen changes under the keyboard, so a screen reader is told what was done.
+    m_btnAdd.Announce(
+        alreadyListed
+            ? "The character " + Quoted(m_character) + " was already saved for " + Quoted(m_username) + "."
+            : "The character " + Quoted(m_character) + " is added to " + Quoted(m_username) + ".");
 }
 
 void LoginDialog::TellAccountNameRefused(const std::string& why) {

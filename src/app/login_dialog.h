@@ -54,6 +54,7 @@ public:
     void SetCommandLinePlay(const PlayRequest& play) { m_play = play; }
 
     framework::Button m_btnExpress;
+    framework::Button m_btnAdd;
     framework::ComboBox m_cbCharacter;
     framework::ComboBox m_cbUsername;
     std::string m_password;

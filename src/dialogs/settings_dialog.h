@@ -9,6 +9,7 @@ namespace dialogs {
 class SettingsDialog : public framework::Dialog {
 public:
     explicit SettingsDialog(framework::Dialog* parent);
+    bool OnInitDialog() override;
     void DoDataExchange(framework::DataExchange& dx) override;
     void OnOK() override;
 

@@ -5,11 +5,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "framework/accessible_password.h"
+
 namespace framework {
 namespace {
 
 // The toolkit's own combo box interface, but for its name: the list, then the field, as its children;
-// its field's text as its value; dropping and closing the list as its action.
+// its field's text as its value; dropping and closing the list as its action; whether it is dropped.
 class AccessibleCombo : public QAccessibleWidget {
 public:
     explicit AccessibleCombo(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
@@ -50,6 +52,15 @@ public:
         return QAccessibleWidget::text(t);
     }
 
+    // It drops a list, and says whether the list is down, as the toolkit's own does.
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = Combo()->view()->isVisible();
+        s.editable = Combo()->isEditable();
+        return s;
+    }
+
     QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
 
     void doAction(const QString& actionName) override {
@@ -83,6 +94,8 @@ QAccessibleInterface* AccessibleComboFactory(const QString& className, QObject* 
 }  // namespace
 
 void InstallAccessibleComboNames() {
+    // Every dialog's controls are built after this; the password fields' interfaces go in with it.
+    InstallAccessiblePasswords();
     // The factories installed last are asked first, before the toolkit's own.
     static const bool installed = (QAccessible::installFactory(AccessibleComboFactory), true);
     (void)installed;

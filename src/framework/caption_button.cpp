@@ -12,7 +12,11 @@ CaptionButton::CaptionButton(const QString& caption, bool multiLine, QWidget* pa
 }
 
 void CaptionButton::SetCaption(const QString& caption) {
+    const bool changed = caption != m_caption;
     m_caption = caption;
+    if (changed && hasFocus()) {
+        m_announcement = QString(caption).remove(QLatin1Char('&'));
+    }
     // Named by the caption as given, not by its wrapped lines.
     setAccessibleName(QString(caption).remove(QLatin1Char('&')));
     Rewrap();
@@ -24,15 +28,33 @@ void CaptionButton::SetToolTipSource(std::function<QString()> source) {
     RefreshDescription();
 }
 
+void CaptionButton::SetDescription(const QString& description) {
+    m_description = description;
+    RefreshDescription();
+}
+
+void CaptionButton::Announce(const QString& text) {
+    m_announcement = text;
+    RefreshDescription();
+}
+
 void CaptionButton::RefreshDescription() {
-    const QString description = currentToolTip();
+    const QString standing = m_toolTipSource ? currentToolTip() : m_description;
+    QString description = m_announcement;
+    if (!standing.isEmpty()) {
+        description = description.isEmpty() ? standing : description + QStringLiteral(". ") + standing;
+    }
     if (description != accessibleDescription()) {
         setAccessibleDescription(description);
     }
 }
 
 bool CaptionButton::event(QEvent* event) {
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::WindowActivate) {
+    if (event->type() == QEvent::FocusOut) {
+        m_announcement.clear();
+    }
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut ||
+        event->type() == QEvent::WindowActivate) {
         RefreshDescription();
     }
     if (event->type() == QEvent::ToolTip && m_toolTipSource) {

@@ -18,6 +18,12 @@ public:
     void SetToolTipSource(std::function<QString()> source);
     QString currentToolTip() const { return m_toolTipSource ? m_toolTipSource() : QString(); }
     void ShowToolTipNow();
+    // What a screen reader hears after its name while it has no tooltip.
+    void SetDescription(const QString& description);
+    // Says text to a screen reader through the description, before what it says otherwise, until the
+    // button loses the keyboard: a screen reader speaks a changed description of the focus, not a changed
+    // name. A caption changed under the keyboard is said so.
+    void Announce(const QString& text);
 
 protected:
     bool event(QEvent* event) override;
@@ -29,6 +35,8 @@ private:
     QString m_caption;
     bool m_multiLine;
     std::function<QString()> m_toolTipSource;
+    QString m_description;
+    QString m_announcement;
 };
 
 }  // namespace framework

@@ -56,6 +56,12 @@ std::string Button::GetToolTip() const {
     return button ? BytesFromText(button->currentToolTip()) : std::string();
 }
 
+void Button::Announce(const std::string& text) {
+    if (auto* button = WidgetOf<CaptionButton>(m_dialog, m_id)) {
+        button->Announce(TextFromBytes(text));
+    }
+}
+
 void Button::ShowToolTip() {
     if (auto* button = WidgetOf<CaptionButton>(m_dialog, m_id)) {
         button->ShowToolTipNow();

@@ -30,6 +30,9 @@ public:
     void SetToolTip(std::function<std::string()> source);
     std::string GetToolTip() const;  // what it would show now; empty without a source
     void ShowToolTip();              // shows it at once below the button, as a resting pointer would
+    // Tells a screen reader what a press did, where the keyboard is; it is said until the button loses
+    // the keyboard. A caption changed under the keyboard is told without this.
+    void Announce(const std::string& text);
 };
 
 class Edit : public Control {

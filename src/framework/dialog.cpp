@@ -12,6 +12,8 @@
 
 #include "files/text_file.h"
 #include "framework/application.h"
+#include "framework/byte_text.h"
+#include "framework/caption_button.h"
 #include "framework/data_exchange.h"
 #include "framework/dialog_impl.h"
 #include "framework/keyboard_move.h"
@@ -342,6 +344,15 @@ QWidget* Dialog::Impl::OwnerWidget() const {
         return DialogAccess::Of(*app->m_pMainWnd).window;
     }
     return nullptr;
+}
+
+void Dialog::DescribeControl(int id, const std::string& description) {
+    QWidget* widget = m_impl->ControlWidget(id);
+    if (auto* button = dynamic_cast<CaptionButton*>(widget)) {
+        button->SetDescription(TextFromBytes(description));
+    } else if (widget) {
+        widget->setAccessibleDescription(TextFromBytes(description));
+    }
 }
 
 QWidget* Dialog::Impl::ControlWidget(int id) const {

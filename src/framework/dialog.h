@@ -70,6 +70,9 @@ public:
     ClientRect GetClientRect() const;
     int TemplateId() const;
     Dialog* parent() const;
+    // What a screen reader says of a control after its name, for one whose effect its caption leaves
+    // unsaid. Does nothing before the window is made.
+    void DescribeControl(int id, const std::string& description);
 
     // The service that shows this dialog's messages; by default the owner's, else the toolkit's own.
     void SetMessageBox(platform::MessageBox& messageBox);

@@ -40,9 +40,8 @@ QWidget* BoxOwner() {
 }
 
 // Runs the box. Ctrl+C copies it as a Windows message box does, so a player can paste what it said. A
-// screen reader hears its text as the box's description when it opens, besides finding it in the box.
+// screen reader reads the box's text from its label once; a description saying it again is read twice.
 int RunBox(QMessageBox& box, QWidget* owner, const QString& buttons) {
-    box.setAccessibleDescription(box.text());
     QShortcut copy(QKeySequence::Copy, &box);
     QObject::connect(&copy, &QShortcut::activated, [&] {
         const QString rule = QStringLiteral("---------------------------\n");

@@ -2,7 +2,10 @@
 """The program as a screen reader sees it: started with the toolkit's accessibility on, in the D-Bus
 session this runs in (dbus-run-session, which starts the accessibility bus when asked), each dialog is
 read through AT-SPI. Every control that takes the keyboard must have a name: a field its label's text,
-without the colon, a button or check box its caption. A message box's text must be readable.
+without the colon, a button or check box its caption. A message box's text must be readable, once.
+A password typed is heard by no one: the field has no text, and no event of it carries a character.
+Combo boxes say whether their list is down; controls whose effect their caption leaves unsaid describe
+it; what ADD did is told through its description.
 
 The first start shows the setup dialog; the main dialog follows, then SETTINGS, a wrong timing delay's
 message box, and About from the window menu. Buttons are pressed through AT-SPI, as a screen reader
@@ -17,6 +20,7 @@ import tempfile
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 SECONDS = 20
 failures = []
@@ -147,6 +151,94 @@ def press(node):
     node.queryAction().doAction(0)
 
 
+def check_password(field, typed):
+    """Types into the password field while listening to what the bridge says of it."""
+    heard = []
+
+    def listen(event):
+        if event.source == field:
+            heard.append((event.type, event.detail1, event.any_data))
+
+    def moved_on(event):
+        if event.source != field and event.detail1 == 1:
+            moved.append(event.source)
+
+    moved = []
+    kinds = ["object:text-changed", "object:text-caret-moved", "object:text-selection-changed"]
+    pyatspi.Registry.registerEventListener(listen, *kinds)
+    pyatspi.Registry.registerEventListener(moved_on, "object:state-changed:focused")
+    context = GLib.MainContext.default()
+
+    def focus_left():
+        while context.iteration(False):
+            pass
+        return moved
+
+    try:
+        field.queryComponent().grabFocus()
+        # The focus leaves with Tab once all is typed: the program's events come in order, so when its
+        # move is heard, everything the field said of the typing has been heard before it.
+        keys("ORVELIN", text=typed)
+        keys("ORVELIN", "Tab")
+        wait_for(focus_left, "the focus to leave the password field")
+    finally:
+        pyatspi.Registry.deregisterEventListener(listen, *kinds)
+        pyatspi.Registry.deregisterEventListener(moved_on, "object:state-changed:focused")
+    for kind, offset, data in heard:
+        if isinstance(data, str) and any(character in data for character in typed):
+            fail(f"the password field's {kind} at {offset} carries {data!r}")
+    text = field.queryText()
+    if text.characterCount != 0 or text.getText(0, -1):
+        fail(f"the password field's text is {text.getText(0, -1)!r}, {text.characterCount} characters")
+    print(f"password field: {len(heard)} events heard while typed into")
+
+
+def check_combo_boxes(window):
+    """A combo box says it drops a list and whether it is dropped; its field, empty, reads as empty."""
+    for box in descendants(window):
+        if box.getRole() != pyatspi.ROLE_COMBO_BOX:
+            continue
+        if not has(box, pyatspi.STATE_EXPANDABLE) or has(box, pyatspi.STATE_EXPANDED):
+            fail(f"the combo box {box.name!r} is not expandable and closed: {box.getState().getStates()}")
+        for field in box:
+            if field is not None and field.getRole() == pyatspi.ROLE_TEXT and box.name == "Character":
+                if field.queryText().getText(0, -1) or field.queryText().characterCount:
+                    fail(f"the empty Character field reads {field.queryText().getText(0, -1)!r}")
+        if box.name == "Username":
+            press(box)
+            wait_for(lambda: has(box, pyatspi.STATE_EXPANDED), "the Username list to say it is dropped")
+            press(box)
+            wait_for(lambda: not has(box, pyatspi.STATE_EXPANDED), "the Username list to say it is closed")
+
+
+def check_announced(button, words):
+    """Pressed from the keyboard, the button tells what came of it in a change of its description, which
+    a screen reader speaks for the focus, where it would not speak a change of its name."""
+    told = []
+
+    def listen(event):  # the event names the object; a screen reader reads its description from it
+        if event.source == button:
+            told.append(button.description)
+
+    kind = "object:property-change:accessible-description"
+    pyatspi.Registry.registerEventListener(listen, kind)
+    context = GLib.MainContext.default()
+
+    def heard():
+        while context.iteration(False):
+            pass
+        return any(description.startswith(words) for description in told)
+
+    try:
+        button.queryComponent().grabFocus()
+        keys("ORVELIN", "space")
+        wait_for(heard, f"{button.name!r} to say {words!r}")
+    except TimeoutError:
+        fail(f"pressed, {button.name!r} said nothing of {words!r}; its descriptions: {told}")
+    finally:
+        pyatspi.Registry.deregisterEventListener(listen, kind)
+
+
 def main():
     if not os.environ.get("DISPLAY"):
         print("needs an X display (scripts/test starts Xvfb)")
@@ -186,21 +278,31 @@ def run(program):
         fail("the express button has no description")
     else:
         print("express button: " + express[0].description)
+    if not named["Cancel"].description:
+        fail("Cancel, which quits the program, has no description")
     if not any(n.getRole() == pyatspi.ROLE_IMAGE and n.name for n in descendants(main_dialog)):
         fail("the picture has no name")
+    check_password(named["Password"], "wrong")
+    check_combo_boxes(main_dialog)
+    named["Character"].queryComponent().grabFocus()
+    keys("ORVELIN", text="Hero")
+    check_announced(named["ADD"], 'The character "Hero" is added to "demo".')
     press(named["SETTINGS"])
 
     settings = wait_for(lambda: showing_window(app, "ORVELIN Settings Page"), "the settings dialog")
     named = check_names(settings, {"OK", "Close IE on Launch", "Discovery Mode", "Enable Express Mode"},
                         fields=2)
+    for box in ("Close IE on Launch", "Discovery Mode", "Enable Express Mode"):
+        if not named[box].description:
+            fail(f"the check box {box!r} has no description")
     named["Timing Delay"].queryComponent().grabFocus()
     keys("ORVELIN Settings Page", "ctrl+a", text="x")
     keys("ORVELIN Settings Page", "Return")
 
     text = "Please enter an integer."
     box = wait_for(lambda: showing_window(app, holding=text), "the message box")
-    if box.description != text:
-        fail(f"the message box describes itself as {box.description!r}")
+    if box.description == text:
+        fail("the message box repeats its text as its description, so it is read twice")
     named = check_names(box, {"OK"}, fields=0)
     press(named["OK"])
     wait_for(lambda: not has(box, pyatspi.STATE_SHOWING), "the message box to close")

@@ -69,4 +69,38 @@ TEST(CaptionButton, TheDescriptionFollowsTheTooltip) {
     EXPECT_EQ(accessible->text(QAccessible::Description), QString());
 }
 
+// A screen reader speaks a changed description of the focus, not a changed name: a caption changed
+// under the keyboard, or what a press did, is said before the standing description until the focus goes.
+TEST(CaptionButton, WhatChangesUnderTheKeyboardIsSaidUntilTheFocusLeaves) {
+    QWidget window;
+    auto* other = new QPushButton(QStringLiteral("other"), &window);
+    auto* express = new framework::CaptionButton(QStringLiteral("Express  Login"), true, &window);
+    auto* add = new framework::CaptionButton(QStringLiteral("ADD"), false, &window);
+    express->setGeometry(0, 30, 50, 50);
+    add->setGeometry(0, 90, 50, 20);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    express->SetToolTipSource([] { return QStringLiteral("No template yet"); });
+    add->SetDescription(QStringLiteral("Saves the character"));
+    auto description = [](QWidget* w) {
+        return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Description);
+    };
+    express->SetCaption(QStringLiteral("Express  Unavailable"));  // not under the keyboard: not said
+    EXPECT_EQ(description(express), QStringLiteral("No template yet"));
+    express->setFocus();
+    QApplication::processEvents();
+    express->SetCaption(QStringLiteral("&Express  Login"));
+    EXPECT_EQ(description(express), QStringLiteral("Express  Login. No template yet"));
+    add->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(description(express), QStringLiteral("No template yet"));
+    EXPECT_EQ(description(add), QStringLiteral("Saves the character"));
+    add->Announce(QStringLiteral("Added"));
+    EXPECT_EQ(description(add), QStringLiteral("Added. Saves the character"));
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(description(add), QStringLiteral("Saves the character"));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <map>
 
 #include "framework/dialog_ids.h"
@@ -94,6 +95,48 @@ TEST(DialogAccessibility, AComboBoxKeepsItsNameWhateverItsFieldHolds) {
     EXPECT_EQ(accessible->child(1)->object(), combo->lineEdit());
     EXPECT_EQ(accessible->indexOfChild(accessible->child(1)), 1);
     EXPECT_EQ(accessible->focusChild()->object(), combo->lineEdit());
+    EXPECT_TRUE(accessible->state().expandable);
+    EXPECT_FALSE(accessible->state().expanded);
+    EXPECT_TRUE(accessible->state().editable);
+}
+
+// An empty field reads as empty: no text, and its value is not its name.
+TEST(DialogAccessibility, AnEmptyComboBoxHasNoValue) {
+    framework::Dialog dialog(res::IDD_LOGIN_DIALOG, nullptr);
+    ASSERT_TRUE(dialog.Create());
+    auto* combo = qobject_cast<QComboBox*>(framework::ControlOf(dialog, res::IDC_CHARACTER));
+    ASSERT_NE(combo, nullptr);
+    combo->clear();
+    combo->lineEdit()->clear();
+    EXPECT_EQ(AccessibleText(combo, QAccessible::Name), "Character");
+    EXPECT_EQ(AccessibleText(combo, QAccessible::Value), "");
+    EXPECT_EQ(AccessibleText(combo->lineEdit(), QAccessible::Value), "");
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(combo->lineEdit())->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), 0);
+}
+
+// A password typed into its field is read by no one: not as its value, not through its text, not masked.
+TEST(DialogAccessibility, APasswordFieldHasNoTextToRead) {
+    framework::Dialog dialog(res::IDD_LOGIN_DIALOG, nullptr);
+    ASSERT_TRUE(dialog.Create());
+    auto* field = qobject_cast<QLineEdit*>(framework::ControlOf(dialog, res::IDC_PASSWORD));
+    ASSERT_NE(field, nullptr);
+    field->setText(QStringLiteral("wrong"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), "Password");
+    EXPECT_EQ(accessible->text(QAccessible::Value).toStdString(), "");
+    EXPECT_TRUE(accessible->state().passwordEdit);
+    EXPECT_TRUE(accessible->state().editable);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), 0);
+    EXPECT_EQ(text->text(0, 5).toStdString(), "");
+    int start = -1;
+    int end = -1;
+    EXPECT_EQ(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end).toStdString(), "");
 }
 
 TEST(DialogAccessibility, ThePictureSaysWhatItShows) {
