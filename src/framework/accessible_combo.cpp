@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "framework/accessible_password.h"
 
 namespace framework {
 namespace {
@@ -94,8 +93,6 @@ QAccessibleInterface* AccessibleComboFactory(const QString& className, QObject* 
 }  // namespace
 
 void InstallAccessibleComboNames() {
-    // Every dialog's controls are built after this; the password fields' interfaces go in with it.
-    InstallAccessiblePasswords();
     // The factories installed last are asked first, before the toolkit's own.
     static const bool installed = (QAccessible::installFactory(AccessibleComboFactory), true);
     (void)installed;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/accessible_combo.h"
+#include "framework/accessible_password.h"
 #include "framework/caption_button.h"
 #include "framework/combo_widget.h"
 #include "framework/dialog_font.h"
@@ -186,7 +187,9 @@ int MakeRoomBelow(QWidget* window, QWidget* label, int templateBottom) {
 }  // namespace
 
 bool Dialog::Impl::Build() {
+    // Every dialog's controls are built after these.
     InstallAccessibleComboNames();
+    InstallAccessiblePasswords();
     dialogTemplate = FindDialogTemplate(templateId);
     if (!dialogTemplate) {
         return false;
