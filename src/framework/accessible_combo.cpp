@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-
 namespace framework {
 namespace {
 
